@@ -1,0 +1,18 @@
+#include "app/argomenti.h"
+
+namespace {
+int conteggio = 0;
+const char* const* valori = nullptr;
+}  // namespace
+
+void ImpostaArgomenti(int argc, const char* const* argv) {
+  conteggio = argc;
+  valori = argv;
+}
+
+int ParamCount() { return conteggio > 0 ? conteggio - 1 : 0; }
+
+std::string_view ParamStr(int n) {
+  if (n < 0 || n >= conteggio || valori[n] == nullptr) return {};
+  return valori[n];
+}

@@ -1,0 +1,8 @@
+// The report: month and file choice, reading, listing, totals.
+#pragma once
+
+#include "data/tipi.h"
+
+TipoMese SceltaMese();
+void ApreFileDati();
+void StampaElencoMese();

@@ -1,0 +1,48 @@
+// The console operations the program is written against, over one
+// process-wide console: a screen model mirrored by a device.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/device.h"
+#include "console/screen.h"
+
+// Starts the console on a device: a fresh model, the window the whole
+// screen. The device must outlive every call below.
+void AvviaConsole(Device& device);
+Screen& SchermoConsole();
+Device& DeviceConsole();
+
+void Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
+void ClrScr();
+void ClrEol();
+void GotoXY(std::uint8_t x, std::uint8_t y);
+std::uint8_t WhereX();
+std::uint8_t WhereY();
+void TextColor(std::uint8_t c);
+void TextBackground(std::uint8_t c);
+void HighVideo();
+std::uint8_t TextAttr();
+void SetTextAttr(std::uint8_t attr);
+
+// Writing: every byte is a code-page-437 code.
+void Write(std::string_view testo);
+void Write(char c);
+void WriteLn(std::string_view testo = {});
+
+void Sound(std::uint16_t hz);
+void NoSound();
+void Delay(std::uint16_t ms);
+std::uint8_t ReadKey();
+bool KeyPressed();
+void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine);
+
+DataSistema GetDate();
+
+// Every end of the process goes through here.
+[[noreturn]] void Termina(int codice);
+
+// The platform's fatal runtime error: "Runtime error N at WHERE." on its
+// own line, then the end with code N.
+[[noreturn]] void ErroreRuntime(int codice, std::string_view dove);

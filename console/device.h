@@ -1,0 +1,45 @@
+// The outside world of the console: what shows the screen, sounds the tones,
+// waits, reads the keyboard, knows the date and ends the process. The
+// terminal implements it for real; tests use a scripted one.
+#pragma once
+
+#include <cstdint>
+
+#include "console/screen.h"
+
+struct DataSistema {
+  std::uint16_t anno;
+  std::uint8_t mese;    // 1..12
+  std::uint8_t giorno;  // 1..31
+  std::uint8_t giorno_settimana;  // 0 = Sunday
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // Called once when the console starts: the device may place the model's
+  // cursor where its own cursor stands.
+  virtual void Avvia(Screen& schermo) = 0;
+  // Mirrors the model, then takes its log of scrolls and clears.
+  virtual void Mostra(Screen& schermo) = 0;
+
+  virtual void Suona(std::uint16_t hz) = 0;  // hz > 18; replaces any tone
+  virtual void Silenzio() = 0;
+  virtual void Attendi(std::uint16_t ms) = 0;
+
+  // Whether a key code is waiting; a poll that finds none waits a moment,
+  // so that about 2000 empty polls take half a second.
+  virtual bool TastoInAttesa() = 0;
+  // The next key code, waiting as long as it takes. Keys without a code
+  // arrive as 0 followed by their scan code.
+  virtual std::uint8_t LeggiTasto() = 0;
+  // Whether the user asked to break (Ctrl-C, code 3) before any waiting
+  // key that follows; if so the request and what precedes it are used up.
+  virtual bool Interruzione() = 0;
+
+  virtual DataSistema Oggi() = 0;
+
+  // Ends the process with this exit code, leaving the screen as it is.
+  [[noreturn]] virtual void Termina(int codice) = 0;
+};

@@ -1,0 +1,87 @@
+// The screen model: 80 x 25 cells, the window, the cursor, the current
+// attribute and every effect of writing. It does no I/O; the devices mirror
+// it. All the console's rules live here, once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct Cella {
+  std::uint8_t car = ' ';   // code-page-437 code
+  std::uint8_t attr = 7;    // bits 0-3 foreground, 4-6 background, 7 blink
+  friend bool operator==(const Cella&, const Cella&) = default;
+};
+
+// The cursor spans scan lines `inizio` to `fine` of its 8-line cell.
+struct FormaCursore {
+  std::uint16_t inizio = 6;
+  std::uint16_t fine = 7;
+  friend bool operator==(const FormaCursore&, const FormaCursore&) = default;
+};
+
+// A rectangle in screen coordinates, 1-based and inclusive.
+struct Rettangolo {
+  int x1 = 1, y1 = 1, x2 = 80, y2 = 25;
+  friend bool operator==(const Rettangolo&, const Rettangolo&) = default;
+};
+
+class Screen {
+ public:
+  static constexpr int kColonne = 80;
+  static constexpr int kRighe = 25;
+
+  // Window-relative operations, with the names and rules of the console.
+  void Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
+  void ClrScr();
+  void ClrEol();
+  void GotoXY(std::uint8_t x, std::uint8_t y);
+  std::uint8_t WhereX() const { return static_cast<std::uint8_t>(x_ - finestra_.x1 + 1); }
+  std::uint8_t WhereY() const { return static_cast<std::uint8_t>(y_ - finestra_.y1 + 1); }
+  void TextColor(std::uint8_t c);
+  void TextBackground(std::uint8_t c);
+  void HighVideo() { attr_ |= 8; }
+  std::uint8_t TextAttr() const { return attr_; }
+  void SetTextAttr(std::uint8_t a) { attr_ = a; }
+  void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine) { forma_ = {inizio, fine}; }
+
+  // Writes one code at the cursor: 13, 10, 8 and 7 act, the rest shows.
+  void Scrivi(std::uint8_t code);
+
+  // Screen coordinates, 1-based, independent of the window.
+  const Cella& At(int colonna, int riga) const { return celle_[Indice(colonna, riga)]; }
+  int CursoreColonna() const { return x_; }
+  int CursoreRiga() const { return y_; }
+  void PosizionaCursore(int colonna, int riga);  // where a device found it
+  FormaCursore Forma() const { return forma_; }
+  Rettangolo Finestra() const { return finestra_; }
+
+  // What changed besides cells, for a device that mirrors the model with
+  // terminal scrolls and clears. Each device takes the log and resets it.
+  struct Scorrimento {
+    Rettangolo area;
+    std::uint8_t attr;  // of the new bottom row
+  };
+  struct Registro {
+    static constexpr int kMassimo = 32;
+    std::array<Scorrimento, kMassimo> scorrimenti{};
+    int quanti = 0;
+    bool troppi = false;        // more scrolls than kept: redraw instead
+    unsigned pulizie_totali = 0;  // ClrScr of the whole screen
+    unsigned campanelli = 0;      // code 7 written
+  };
+  const Registro& Modifiche() const { return registro_; }
+  void AzzeraModifiche() { registro_ = {}; }
+
+ private:
+  static int Indice(int colonna, int riga) { return (riga - 1) * kColonne + (colonna - 1); }
+  void Riempi(int x1, int x2, int riga);
+  void ScorriFinestra();
+  void ACapo();
+
+  std::array<Cella, kColonne * kRighe> celle_{};
+  Rettangolo finestra_{};
+  int x_ = 1, y_ = 1;
+  std::uint8_t attr_ = 7;
+  FormaCursore forma_{};
+  Registro registro_{};
+};

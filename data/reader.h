@@ -1,0 +1,20 @@
+// The reader: turns the lines of the data file into person records.
+#pragma once
+
+#include <cstdint>
+
+#include "data/testo.h"
+#include "data/tipi.h"
+
+inline constexpr char SeparatoreCampi = '.';
+inline constexpr char CarIdentNota = ';';
+
+// The first non-blank character of the line, or a blank.
+char PrimoCar(const TipoRiga& s);
+// Scans the next field of `s` from the 1-based position `i`.
+void PrelevaDaI(const TipoRiga& s, std::int16_t& i, TipoFrase& campo);
+// Splits a date field by character position: day 1-2, month 4-5, year 7-.
+void SpezzaData(const TipoRiga& d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno);
+// The next person of FileDati, skipping notes; false when only notes or
+// nothing were left. A read failure ends the process with code 128.
+void PrelevaPersona(TipoPersona& p, bool& trovata);

@@ -1,0 +1,41 @@
+// A test fixture that starts the process-wide console on a scripted device,
+// and ways to read the screen as a user sees it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "console/crt.h"
+#include "testing/scripted_device.h"
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { AvviaConsole(device); }
+
+  // Runs `corpo` and returns the exit code it ended the process with, or -1
+  // when it returned.
+  static int CodiceDiUscita(const std::function<void()>& corpo) {
+    try {
+      corpo();
+    } catch (const FineProcesso& fine) {
+      return fine.codice;
+    }
+    return -1;
+  }
+
+  ScriptedDevice device;
+};
+
+// The characters of columns da..a (1-based, inclusive) of a screen row, as
+// code-page-437 bytes.
+std::string Riga(const Screen& s, int riga, int da = 1, int a = Screen::kColonne);
+// The same row with trailing blanks removed.
+std::string RigaSenzaCoda(const Screen& s, int riga);
+// One character per cell of the row: the attribute's hex digit pair, so that
+// a test can state a row's colours as text ("70" black on grey ...).
+std::string AttributiRiga(const Screen& s, int riga, int da = 1, int a = Screen::kColonne);
+// True when every cell of columns da..a of the row has this attribute.
+::testing::AssertionResult RigaConAttributo(const Screen& s, int riga, std::uint8_t attr, int da = 1,
+                                            int a = Screen::kColonne);

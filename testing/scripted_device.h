@@ -1,0 +1,87 @@
+// A console device for tests: a virtual clock that waits advance at once,
+// keys scripted ahead, a log of every tone and wait, a snapshot of the screen
+// at every key read, and the end of the process as an exception.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/device.h"
+#include "console/screen.h"
+
+// Thrown where the real process would end.
+struct FineProcesso {
+  int codice;
+};
+
+struct Tono {
+  std::uint16_t hz;
+  double inizio_ms;
+  double durata_ms;  // until Silenzio or the next Suona
+  friend bool operator==(const Tono&, const Tono&) = default;
+};
+
+struct Attesa {
+  double inizio_ms;
+  std::uint16_t ms;
+};
+
+class ScriptedDevice : public Device {
+ public:
+  // How long an empty keyboard poll takes on the virtual clock.
+  static constexpr double kPollVuotoMs = 0.25;
+
+  ScriptedDevice();
+
+  // Scripting.
+  void TastoAlTempo(double ms, std::uint8_t code);  // waiting from that time on
+  void Tasti(std::string_view codes, double ms = 0);  // each byte a key code
+  void TastoAllaLettura(int n, std::uint8_t code);    // returned by the nth ReadKey (1-based)
+  void ImpostaOggi(std::uint16_t anno, std::uint8_t mese, std::uint8_t giorno);
+  void CursoreIniziale(int colonna, int riga) { cursore_iniziale_ = {colonna, riga}; }
+
+  // What happened.
+  double Adesso() const { return adesso_; }
+  const std::vector<Tono>& Toni() const;  // a tone still sounding has its length so far
+  const std::vector<Attesa>& Attese() const { return attese_; }
+  const std::vector<Screen>& SchermiAlleLetture() const { return schermi_; }
+  int Letture() const { return letture_; }
+  int Poll() const { return poll_; }
+  bool Suonando() const { return tono_in_corso_; }
+
+  // Device.
+  void Avvia(Screen& schermo) override;
+  void Mostra(Screen& schermo) override;
+  void Suona(std::uint16_t hz) override;
+  void Silenzio() override;
+  void Attendi(std::uint16_t ms) override;
+  bool TastoInAttesa() override;
+  std::uint8_t LeggiTasto() override;
+  bool Interruzione() override;
+  DataSistema Oggi() override { return oggi_; }
+  [[noreturn]] void Termina(int codice) override;
+
+ private:
+  struct TastoProgrammato {
+    double ms;
+    std::uint8_t code;
+  };
+  void ChiudiTono();
+  std::optional<std::size_t> PrimoDisponibile() const;
+
+  double adesso_ = 0;
+  std::deque<TastoProgrammato> tasti_;
+  std::vector<std::pair<int, std::uint8_t>> per_lettura_;
+  mutable std::vector<Tono> toni_;
+  bool tono_in_corso_ = false;
+  std::vector<Attesa> attese_;
+  std::vector<Screen> schermi_;
+  const Screen* schermo_ = nullptr;
+  int letture_ = 0;
+  int poll_ = 0;
+  DataSistema oggi_{2026, 12, 22, 2};
+  std::optional<std::pair<int, int>> cursore_iniziale_;
+};
