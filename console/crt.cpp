@@ -1,6 +1,7 @@
 #include "console/crt.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace {
 
@@ -113,6 +114,7 @@ DataSistema GetDate() { return C().device->Oggi(); }
 void Termina(int codice) {
   Mostra();
   C().device->Termina(codice);
+  std::abort();  // a device's Termina never returns
 }
 
 void ErroreRuntime(int codice, std::string_view dove) {
