@@ -15,6 +15,10 @@ char PrimoCar(const TipoRiga& s);
 void PrelevaDaI(const TipoRiga& s, std::int16_t& i, TipoFrase& campo);
 // Splits a date field by character position: day 1-2, month 4-5, year 7-.
 void SpezzaData(const TipoRiga& d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno);
+// Whether FileDati has no character left before the end of its data. A
+// read that fails here is reported like any read failure (exit code 128):
+// an unreadable file must not look like an empty one.
+bool FineDati();
 // The next person of FileDati, skipping notes; false when only notes or
 // nothing were left. A read failure ends the process with code 128.
 void PrelevaPersona(TipoPersona& p, bool& trovata);
