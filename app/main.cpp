@@ -3,10 +3,11 @@
 #include "app/startup.h"
 #include "console/crt.h"
 #include "console/terminal_device.h"
+#include "console/tone.h"
 
 int main(int argc, char** argv) {
   ImpostaArgomenti(argc, argv);
-  TerminalDevice terminale;
+  TerminalDevice terminale(ApriGeneratoreAudio());
   AvviaConsole(terminale);
   ControlloAmbiente();
   StampaElencoMese();

@@ -47,11 +47,12 @@ class FileTesto {
   // Whether no character remains before the end of the data. A read that
   // fails here answers true and leaves its status.
   bool Fine();
-  // The status of the last operation; reading it resets it to 0.
+  // The status of the last operation: 0 when it succeeded, else the errno
+  // of its failure. Reading it resets it to 0.
   int Stato();
 
  private:
-  int Carattere();  // next byte or -1 at the end of the data; -2 on error
+  int Carattere();  // next byte, not consumed; -1 at the end of the data; -2 on error
   void Consuma() { ++pos_; }
   bool Riempi();
 

@@ -26,7 +26,9 @@ class Testo {
     Aggiungi(s);
   }
   constexpr void Aggiungi(std::string_view s) {
-    for (const char c : s) Aggiungi(c);
+    const std::size_t n = s.size() < N - lunghezza_ ? s.size() : N - lunghezza_;
+    for (std::size_t i = 0; i < n; ++i) byte_[lunghezza_ + i] = s[i];
+    lunghezza_ = static_cast<std::uint8_t>(lunghezza_ + n);
   }
   constexpr void Aggiungi(char c) {
     if (lunghezza_ < N) byte_[lunghezza_++] = c;

@@ -8,14 +8,31 @@
 #include "data/testo.h"
 #include "data/tipi.h"
 
+// The version character: it follows the program's name wherever that is
+// printed or compared.
+inline constexpr char FestivaVer = '4';
+
+// The credit line of the frame's row 4, written from column 3 (at most 77
+// characters, so that it never reaches the next row).
+inline constexpr std::string_view RigaCrediti = "Versione C++20 per terminale di testo 80x25, a colori e con suoni";
+static_assert(RigaCrediti.size() <= 77);
+
+// The column of the names; surnames and the date stand at fixed distances
+// from it, in the headings and in every person row alike.
+inline constexpr std::uint8_t ColonnaBase = 13;
+
 // The month names, index 0 to 12. Entry 0 stands in the month column of a
 // person whose month was not given.
 extern const std::array<TipoFrase, 13> StrMese;
 
-// Writes `testo` (its first 40 characters) on the current row from `colonna`.
-void PrintX(std::uint8_t colonna, const TipoFrase& testo);
+// Writes `testo`, taken as a TipoFrase (its first 40 characters), on the
+// current row from `colonna`; the cursor stays on the row, after the text.
+void PrintX(std::uint8_t colonna, std::string_view testo);
 // Draws the whole frame for the month (0: every person) and leaves the cursor
 // at column 1 of row 10 (11 with a very long file name) in page colours.
 void Schermo(TipoMese mese);
+// The column headings on the current row; the cursor goes to the next row.
 void DescriviCampi();
+// Shows the prompt on row 25, waits for a key, empties the page area (rows 9
+// to 24) and leaves the cursor at column 1 of row 10 in page colours.
 void Pausa();

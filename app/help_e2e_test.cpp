@@ -1,0 +1,112 @@
+// The start-up check on the real program in a terminal emulator: a wrong
+// start types the help and ends on the abort screen; a right one reaches
+// the report.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/argomenti.h"
+#include "app/startup.h"
+#include "console/cp437.h"
+#include "help/help_screen.h"
+#include "testing/console_fixture.h"
+#include "testing/vterm_rig.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kBlocco = '\xDB';
+
+class AvvioNelTerminale : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    char modello[] = "/tmp/festiva-e2e-avvio-XXXXXX";
+    ASSERT_NE(mkdtemp(modello), nullptr);
+    cartella = modello;
+  }
+  void TearDown() override { fs::remove_all(cartella); }
+
+  // The abort screen that the same start gives on the scripted console.
+  Screen SchermataDiAbbandono(const std::vector<const char*>& argv) {
+    ImpostaArgomenti(static_cast<int>(argv.size()), argv.data());
+    device.Tasti("\x1b");
+    EXPECT_EQ(CodiceDiUscita(ControlloAmbiente), 1);
+    return SchermoConsole();
+  }
+
+  fs::path cartella;
+};
+
+// The column of the typewriter's block on the help window's bottom row, 0
+// when it is not there.
+int ColonnaDelBlocco(const Schermata& s) {
+  for (int x = 1; x <= 80; ++x)
+    if (s.At(x, 24).car == static_cast<std::uint8_t>(kBlocco)) return x;
+  return 0;
+}
+
+TEST_F(AvvioNelTerminale, ThreeArgumentsTypeTheHelpUntilEscShowsTheReason) {
+  const Screen abbandono = SchermataDiAbbandono({"festiva4", "a", "b", "c"});
+
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {"a", "b", "c"});
+  ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return ColonnaDelBlocco(s) > 0; }));
+  Schermata s = rig.Fotografia();
+  EXPECT_EQ(s.Riga(25), "  " + std::string(RigaTasti));
+  EXPECT_EQ(s.At(3, 25).primo_piano, 15);
+  EXPECT_EQ(s.At(3, 25).sfondo, 0);
+  EXPECT_EQ(s.At(1, 24).sfondo, 7);  // the help window: black on light grey
+  EXPECT_EQ(s.At(1, 24).primo_piano, 0);
+  const int prima = ColonnaDelBlocco(s);
+  ASSERT_TRUE(rig.AttendiChe([&](const Schermata& f) { return ColonnaDelBlocco(f) > prima + 3; }))
+      << "the block runs ahead of the text";
+
+  rig.Invia("\x1b");
+  ASSERT_TRUE(rig.AttendiTesto("Motivo: Troppi parametri passati!"));
+  const EsitoProcesso esito = rig.AttendiFine();
+  ASSERT_TRUE(esito.finito);
+  EXPECT_EQ(esito.codice, 1);
+  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), abbandono));
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+}
+
+TEST_F(AvvioNelTerminale, ACopyUnderAnotherNameShowsTheNameReason) {
+  const Screen abbandono = SchermataDiAbbandono({"festiva5"});
+  const fs::path copia = cartella / "festiva5";
+  fs::copy_file(FESTIVA_BINARY, copia);
+
+  VtermRig rig;
+  rig.Avvia(copia.string(), {}, {}, cartella.string());
+  ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return ColonnaDelBlocco(s) > 0; }));
+  rig.Invia("\x1b");
+  ASSERT_TRUE(rig.AttendiTesto("Motivo: NOME PROGRAMMA CORROTTO!! \"FESTIVA4\""));
+  const EsitoProcesso esito = rig.AttendiFine();
+  ASSERT_TRUE(esito.finito);
+  EXPECT_EQ(esito.codice, 1);
+  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), abbandono));
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+}
+
+TEST_F(AvvioNelTerminale, OneMonthArgumentPassesToTheReport) {
+  std::ofstream(cartella / "DEFAULT.FST") << "Tebro. Morvalesi.   01/07/1972.\r\n";
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {"7"}, {}, cartella.string());
+  ASSERT_TRUE(rig.AttendiTesto("<premi un tasto>"));
+  const Schermata s = rig.Fotografia();
+  EXPECT_EQ(s.Riga(2), std::string(24, ' ') + "F  E  S  T  I  V  A  N  T  I   4");
+  EXPECT_NE(s.Riga(7).find("nate nel mese di Luglio"), std::string::npos);
+  rig.Invia("x");
+  const EsitoProcesso esito = rig.AttendiFine();
+  ASSERT_TRUE(esito.finito);
+  EXPECT_EQ(esito.codice, 0);
+}
+
+}  // namespace

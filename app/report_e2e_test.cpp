@@ -1,0 +1,113 @@
+// The report through a real terminal emulator: the built program on a
+// fixture file must show, page after page, exactly the cells the same
+// report gives on the scripted console, and every end must leave the
+// terminal as it was found.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/argomenti.h"
+#include "app/report_run.h"
+#include "testing/console_fixture.h"
+#include "testing/vterm_rig.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReportTerminale : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    // The model's today is the program's: a birthday today blinks in both.
+    const std::time_t adesso = std::time(nullptr);
+    std::tm oggi{};
+    localtime_r(&adesso, &oggi);
+    device.ImpostaOggi(static_cast<std::uint16_t>(oggi.tm_year + 1900), static_cast<std::uint8_t>(oggi.tm_mon + 1),
+                       static_cast<std::uint8_t>(oggi.tm_mday));
+    char modello[] = "/tmp/festiva-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(modello), nullptr);
+    cartella_ = modello;
+    precedente_ = fs::current_path();
+    fs::current_path(cartella_);
+  }
+  void TearDown() override {
+    ImpostaArgomenti(0, nullptr);
+    fs::current_path(precedente_);
+    fs::remove_all(cartella_);
+  }
+
+  // The report on the scripted console, a key for each pause.
+  void Modello(const std::vector<std::string>& argomenti) {
+    argomenti_ = {"festiva4"};
+    argomenti_.insert(argomenti_.end(), argomenti.begin(), argomenti.end());
+    for (const auto& a : argomenti_) puntatori_.push_back(a.c_str());
+    ImpostaArgomenti(static_cast<int>(puntatori_.size()), puntatori_.data());
+    device.Tasti("     ");
+    ASSERT_EQ(CodiceDiUscita(StampaElencoMese), -1);
+  }
+
+  std::string Cartella() const { return cartella_.string(); }
+
+ private:
+  fs::path cartella_, precedente_;
+  std::vector<std::string> argomenti_;
+  std::vector<const char*> puntatori_;
+};
+
+TEST_F(ReportTerminale, PagesTotalsAndTheClosingScreenAsTheModelShowsThem) {
+  std::string file = "; aprile e un maggio\r\n";
+  for (int giorno = 14; giorno >= 1; --giorno)
+    file += "Persona" + std::to_string(giorno) + ". Cogn\x8a" "me. " + (giorno < 10 ? "0" : "") + std::to_string(giorno) +
+            "/04/1980.\r\n";
+  file += "Maggio. Uno. 01/05/1990.\r\n";
+  std::ofstream("aprile.fst", std::ios::binary) << file;
+  Modello({"aprile.fst", "4"});
+  ASSERT_EQ(device.SchermiAlleLetture().size(), 2u);
+  const Screen prima = device.SchermiAlleLetture()[0];
+  const Screen seconda = device.SchermiAlleLetture()[1];
+  const Screen chiusura = SchermoConsole();
+  ASSERT_EQ(RigaSenzaCoda(seconda, 12), std::string(20, ' ') + "14 Persone su 15 compiono gli anni in Aprile");
+
+  VtermRig rig;
+  rig.Prepara("$ festiva4 aprile.fst 4\r\n");
+  rig.Avvia(FESTIVA_BINARY, {"aprile.fst", "4"}, {}, Cartella());
+  ASSERT_TRUE(rig.AttendiModello(prima));
+  rig.Invia(" ");
+  ASSERT_TRUE(rig.AttendiModello(seconda));
+  rig.Invia("x");
+  const EsitoProcesso esito = rig.AttendiFine();
+  ASSERT_TRUE(esito.finito);
+  EXPECT_EQ(esito.codice, 0);
+  const Schermata s = rig.Fotografia();
+  EXPECT_TRUE(UgualeAlModello(s, chiusura));
+  EXPECT_EQ(s.Riga(1), "");
+  EXPECT_EQ(s.cursore_riga, 1);
+  EXPECT_EQ(s.cursore_colonna, 1);
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+}
+
+TEST_F(ReportTerminale, MissingDefaultFileMessageUnderThePromptAndCode128) {
+  VtermRig rig;
+  rig.Prepara("$ festiva4\r\n");
+  rig.Avvia(FESTIVA_BINARY, {}, {}, Cartella());
+  const EsitoProcesso esito = rig.AttendiFine();
+  ASSERT_TRUE(esito.finito);
+  EXPECT_EQ(esito.codice, 128);
+  const Schermata s = rig.Fotografia();
+  EXPECT_EQ(s.Riga(1), "$ festiva4");
+  EXPECT_EQ(s.Riga(2), "Errore #2 durante l'apertura del file DEFAULT.FST");
+  EXPECT_EQ(s.Riga(3), "  Proramma abortito! <==");
+  EXPECT_EQ(s.Riga(4), "");
+  EXPECT_EQ(s.cursore_riga, 4);
+  EXPECT_EQ(s.cursore_colonna, 1);
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+}
+
+}  // namespace

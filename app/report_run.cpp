@@ -1,0 +1,124 @@
+#include "app/report_run.h"
+
+#include <string>
+
+#include "app/argomenti.h"
+#include "console/crt.h"
+#include "data/converti.h"
+#include "data/file_dati.h"
+#include "data/lista.h"
+#include "data/reader.h"
+#include "report/frame.h"
+#include "report/row.h"
+
+namespace {
+
+const TipoFrase NomeFileDefault("DEFAULT.FST");
+
+// An argument of one or two characters is a month (or nothing); from three
+// characters on it is a file name.
+constexpr std::size_t kLunghezzaMaxMese = 2;
+
+// Only the letters a-z: every other byte, code-page-437 letters included,
+// stays as typed.
+std::string Maiuscolo(std::string_view nome) {
+  std::string out(nome);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+[[noreturn]] void ErroreApertura(int stato) {
+  Write("Errore #");
+  Write(NumeroInTesto(stato));
+  Write(" durante l'apertura del file ");
+  WriteLn(NomeFile);
+  WriteLn("  Proramma abortito! <==");
+  Termina(128);
+}
+
+}  // namespace
+
+TipoMese SceltaMese() {
+  TipoFrase testo_mese;
+  if (ParamCount() == 2) {
+    testo_mese = ParamStr(2);
+  } else if (ParamCount() == 1 && ParamStr(1).size() <= kLunghezzaMaxMese) {
+    const Conversione c = ConvertiIntero(ParamStr(1));
+    const auto valore = static_cast<std::int16_t>(c.valore);
+    if (c.riuscita && valore >= 0 && valore <= 12) testo_mese = ParamStr(1);
+  }
+  if (testo_mese.empty()) return GetDate().mese;
+  // With two arguments the start-up check has already required a month.
+  return static_cast<TipoMese>(ConvertiIntero(testo_mese).valore);
+}
+
+void ApreFileDati() {
+  std::string_view come_scritto = NomeFileDefault;
+  std::string nome(come_scritto);
+  if (ParamCount() >= 1 && ParamStr(1).size() > kLunghezzaMaxMese) {
+    come_scritto = ParamStr(1);
+    nome = Maiuscolo(come_scritto);
+  }
+  // A name of more than 40 characters is opened whole; only the screen and
+  // the messages show its first 40.
+  NomeFile.Assegna(nome);
+
+  // The upper-cased name is the one shown; on a file system that tells case
+  // apart, the file it means may be stored under the name as typed or under
+  // another mix of cases.
+  std::string percorso = TrovaFile(nome, come_scritto);
+  if (percorso.empty()) percorso = nome;  // the error then is the platform's own
+  FileDati.Apri(percorso);
+  const int stato = FileDati.Stato();
+  if (stato != 0) ErroreApertura(stato);
+}
+
+void StampaElencoMese() {
+  const TipoMese mese = SceltaMese();
+  ApreFileDati();
+  Lista lista;
+  InizializzaLista(lista);
+  Schermo(mese);
+
+  // Back to the first line. The status is left alone: the file is still
+  // open, and one that cannot be rewound (a pipe) has not been read yet.
+  FileDati.Riapri();
+  std::int32_t tot = 0;
+  TipoPersona p;
+  bool trovata = false;
+  while (!FineDati()) {
+    PrelevaPersona(p, trovata);
+    if (trovata) {
+      ++tot;
+      if (p.DataNas.Mese == mese || mese == 0) InsOrdinatoLista(lista, p);
+    }
+  }
+
+  DescriviCampi();
+  for (ElemPtr e = lista.primo; e != nullptr; e = e->Pun) {
+    StampaPersona(e->Inf);
+    if (WhereY() == 24) {
+      Pausa();
+      DescriviCampi();
+    }
+  }
+
+  const std::int32_t n = NumElemLista(lista);
+  if (n == 0 && mese != 0) {
+    GotoXY(1, WhereY() - 1);
+    ClrEol();
+    PrintX(17, "NESSUNO COMPIE GLI ANNI NEL ");
+    Write("MESE DI ");
+    WriteLn(NomeMese(mese));
+  } else {
+    TotPersone(n, tot, mese);
+  }
+  Pausa();
+
+  TextColor(15);
+  TextBackground(0);
+  ClrScr();
+  AltezzaCursore(6, 7);
+  RimuoviLista(lista);
+}

@@ -1,0 +1,84 @@
+#include "app/startup.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/argomenti.h"
+#include "console/crt.h"
+#include "data/converti.h"
+#include "data/file_dati.h"
+#include "help/help_screen.h"
+#include "report/frame.h"
+
+namespace {
+
+constexpr std::size_t kLunghezzaNome = 8;
+
+constexpr TipoRiga NomeAtteso() {
+  TipoRiga nome = std::string_view("FESTIVA");
+  nome += FestivaVer;
+  return nome;
+}
+
+std::string Maiuscolo(std::string_view testo) {
+  std::string maiuscolo(testo);
+  for (char& c : maiuscolo)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return maiuscolo;
+}
+
+// Only the name part counts: the program may be started from any directory
+// and under any extension. The whole path is split, however long it is.
+bool NomeProgrammaGiusto() {
+  std::string_view nome = ParamStr(0);
+  if (const auto barra = nome.rfind('/'); barra != std::string_view::npos) nome.remove_prefix(barra + 1);
+  nome = nome.substr(0, nome.find('.')).substr(0, kLunghezzaNome);
+  return Maiuscolo(nome) == NomeAtteso().view();
+}
+
+bool SiApre(const std::string& percorso) {
+  int errore = 0;
+  return ApriSorgenteFile(percorso, errore) != nullptr;  // closed again at once
+}
+
+// Whether argument n names a file that opens for reading. The name as typed
+// first; failing that, the file the report's open would choose, so that the
+// check and the report always mean the same file.
+bool EsisteFile(int n) {
+  const std::string scritto(ParamStr(n));
+  if (SiApre(scritto)) return true;
+  const std::string trovato = TrovaFile(Maiuscolo(scritto), scritto);
+  return !trovato.empty() && SiApre(trovato);
+}
+
+// A month argument keeps the low 16 bits of its value, read as signed.
+bool MeseValido(int n) {
+  const Conversione c = ConvertiIntero(ParamStr(n));
+  const auto mese = static_cast<std::int16_t>(c.valore);
+  return c.riuscita && mese >= 0 && mese <= 12;
+}
+
+[[noreturn]] void Ferma(std::string_view motivo) { QuitProgram(TipoRiga(motivo)); }
+
+}  // namespace
+
+void ControlloAmbiente() {
+  AltezzaCursore(12, 12);
+  // The frame under the help screen must carry no file name.
+  NomeFile.Svuota();
+
+  if (!NomeProgrammaGiusto()) {
+    TipoRiga motivo = std::string_view("NOME PROGRAMMA CORROTTO!! \"");
+    motivo += NomeAtteso();
+    motivo += '"';
+    QuitProgram(motivo);
+  }
+  if (ParamCount() > 2) Ferma("Troppi parametri passati!");
+  if (ParamCount() == 1 && !EsisteFile(1) && !MeseValido(1))
+    Ferma("Valore del mese fuori dal range (0..12) o Nome File inesistente");
+  if (ParamCount() == 2) {
+    if (!EsisteFile(1)) Ferma("Nome File errato o inesistente.");
+    if (!MeseValido(2)) Ferma("Valore del mese fuori dal range (0..12).");
+  }
+}

@@ -1,0 +1,323 @@
+// The tones through the system's default ALSA device (on a desktop that
+// reaches PulseAudio or PipeWire too).
+//
+// The program stays single-threaded in everything it does: Suona and
+// Silenzio only note the change with the time it was made and return. One
+// audio thread, started at the first tone, opens the device, places each
+// change a fixed latency after it was made (Scaletta), renders the samples
+// (Sintetizzatore) and keeps the device fed a few milliseconds ahead of the
+// clock. So a tone is exactly as long as the program's Delay between its
+// Sound and its NoSound, whatever the device's period, and sound adds no
+// wait to the program.
+//
+// The device is paced by the clock, not only by blocking writes: a device
+// that never blocks (the null device, a file) then records in real time, and
+// a real one never holds more than the few milliseconds we give it. After a
+// while of silence the thread stops the device and sleeps until the next
+// tone.
+//
+// Nothing of the sound system may reach the screen: ALSA's error printer,
+// which writes to the terminal's stderr, is silenced before the first ALSA
+// call, and a device that cannot be opened or fails later leaves the
+// program silent and otherwise unchanged.
+
+#include <alsa/asoundlib.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "console/synth.h"
+#include "console/tone.h"
+
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;  // nanoseconds
+constexpr unsigned kCampioniAlSecondo = 48000;
+constexpr unsigned kPeriodoRichiestoUs = 2500;
+constexpr unsigned kBufferRichiestoUs = 20000;
+constexpr std::int64_t kGiroNs = 2500'000;         // how often the thread tops the device up
+constexpr std::int64_t kMarginePartenzaNs = 2 * kMs;  // for the thread waking late
+constexpr std::int64_t kSilenzioPerPausaNs = 250 * kMs;
+constexpr std::size_t kMassimoInAttesa = 4096;  // changes the thread has not taken yet
+constexpr auto kAttesaChiusura = std::chrono::milliseconds(100);
+
+std::int64_t Adesso() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 * kMs + t.tv_nsec;
+}
+
+void DormiFinoA(std::int64_t istante) {
+  const timespec t{static_cast<time_t>(istante / (1000 * kMs)), static_cast<long>(istante % (1000 * kMs))};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+  }
+}
+
+void Zitto(const char*, int, const char*, int, const char*, ...) {}
+
+struct Cambio {
+  std::int64_t istante;
+  std::uint16_t hz;  // 0: silence
+};
+
+// What the program's thread and the audio thread share. It outlives the
+// generator when the audio thread has to be left behind at the end (a device
+// that hangs): the process end then takes the thread with it.
+struct Condiviso {
+  std::mutex mutex;
+  std::condition_variable sveglia;  // changes, or the end, for the audio thread
+  std::condition_variable chiuso;   // the audio thread is done
+  std::vector<Cambio> cambi;
+  bool fine = false;
+  bool morto = false;   // no usable device: changes are no longer taken
+  bool finito = false;  // the audio thread has let the device go
+};
+
+// The opened device, with the format it agreed to.
+class Uscita {
+ public:
+  ~Uscita() {
+    if (pcm_) snd_pcm_close(pcm_);
+  }
+
+  bool Apri() {
+    if (snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+      pcm_ = nullptr;
+      return false;
+    }
+    return Configura();
+  }
+
+  unsigned CampioniAlSecondo() const { return campioni_al_secondo_; }
+  std::int64_t PeriodoNs() const {
+    return static_cast<std::int64_t>(periodo_) * 1000 * kMs / campioni_al_secondo_;
+  }
+
+  // Writes the samples, riding out an underrun or a suspend; false when the
+  // device is lost.
+  bool Scrivi(const std::vector<std::int16_t>& mono) {
+    const std::int16_t* dati = mono.data();
+    if (canali_ > 1) {
+      intrecciati_.resize(mono.size() * canali_);
+      for (std::size_t i = 0; i < mono.size(); ++i) {
+        std::fill_n(intrecciati_.begin() + static_cast<std::ptrdiff_t>(i * canali_), canali_, mono[i]);
+      }
+      dati = intrecciati_.data();
+    }
+    snd_pcm_uframes_t restano = mono.size();
+    while (restano > 0) {
+      const snd_pcm_sframes_t scritti = snd_pcm_writei(pcm_, dati, restano);
+      if (scritti < 0) {
+        // The samples lost meanwhile are skipped by the audio thread.
+        return snd_pcm_recover(pcm_, static_cast<int>(scritti), 1) >= 0;
+      }
+      restano -= static_cast<snd_pcm_uframes_t>(scritti);
+      dati += static_cast<std::size_t>(scritti) * canali_;
+    }
+    return true;
+  }
+
+  // Playback stops until Riprendi; queued silence is thrown away.
+  void Ferma() { snd_pcm_drop(pcm_); }
+  bool Riprendi() { return snd_pcm_prepare(pcm_) >= 0; }
+  void Svuota() { snd_pcm_drain(pcm_); }
+
+ private:
+  bool Configura() {
+    snd_pcm_hw_params_t* hw = nullptr;
+    if (snd_pcm_hw_params_malloc(&hw) < 0) return false;
+    const std::unique_ptr<snd_pcm_hw_params_t, void (*)(snd_pcm_hw_params_t*)> libera_hw(hw, snd_pcm_hw_params_free);
+    unsigned periodo_us = kPeriodoRichiestoUs, buffer_us = kBufferRichiestoUs;
+    campioni_al_secondo_ = kCampioniAlSecondo;
+    canali_ = 1;
+    int dir = 0;
+    if (snd_pcm_hw_params_any(pcm_, hw) < 0 ||
+        snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
+        snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_S16) < 0 ||
+        snd_pcm_hw_params_set_channels_near(pcm_, hw, &canali_) < 0 ||
+        snd_pcm_hw_params_set_rate_near(pcm_, hw, &campioni_al_secondo_, &dir) < 0) {
+      return false;
+    }
+    // The device may not do such small sizes; what it grants is then used.
+    dir = 0;
+    snd_pcm_hw_params_set_period_time_near(pcm_, hw, &periodo_us, &dir);
+    dir = 0;
+    snd_pcm_hw_params_set_buffer_time_near(pcm_, hw, &buffer_us, &dir);
+    if (snd_pcm_hw_params(pcm_, hw) < 0) return false;
+    snd_pcm_uframes_t buffer = 0;
+    if (snd_pcm_hw_params_get_period_size(hw, &periodo_, &dir) < 0 ||
+        snd_pcm_hw_params_get_buffer_size(hw, &buffer) < 0 || canali_ == 0 || campioni_al_secondo_ == 0) {
+      return false;
+    }
+
+    snd_pcm_sw_params_t* sw = nullptr;
+    if (snd_pcm_sw_params_malloc(&sw) < 0) return false;
+    const std::unique_ptr<snd_pcm_sw_params_t, void (*)(snd_pcm_sw_params_t*)> libera_sw(sw, snd_pcm_sw_params_free);
+    // Playback starts with the first samples: they are already on time.
+    return snd_pcm_sw_params_current(pcm_, sw) >= 0 && snd_pcm_sw_params_set_start_threshold(pcm_, sw, 1) >= 0 &&
+           snd_pcm_sw_params_set_avail_min(pcm_, sw, periodo_) >= 0 && snd_pcm_sw_params(pcm_, sw) >= 0;
+  }
+
+  snd_pcm_t* pcm_ = nullptr;
+  unsigned campioni_al_secondo_ = 0;
+  unsigned canali_ = 1;
+  snd_pcm_uframes_t periodo_ = 0;
+  std::vector<std::int16_t> intrecciati_;
+};
+
+// The audio thread: returns when the generator ends or the device is gone.
+void FiloAudio(Condiviso& c) {
+  snd_lib_error_set_handler(Zitto);
+  Uscita uscita;
+  if (!uscita.Apri()) return;
+
+  // How far ahead of the clock the device is fed: two turns, or a turn more
+  // than a period for a device that moves in coarse periods. A change is
+  // placed beyond that, so that it never falls among samples already gone.
+  const std::int64_t anticipo_ns = std::max(2 * kGiroNs, uscita.PeriodoNs() + kGiroNs);
+  const std::int64_t latenza_ns = anticipo_ns + kGiroNs + kMarginePartenzaNs;
+  const unsigned al_secondo = uscita.CampioniAlSecondo();
+  const std::int64_t anticipo = anticipo_ns * al_secondo / (1000 * kMs);
+  const std::int64_t giro = std::max<std::int64_t>(1, kGiroNs * al_secondo / (1000 * kMs));
+
+  Sintetizzatore sintetizzatore(al_secondo);
+  Scaletta scaletta(al_secondo, latenza_ns);
+  scaletta.Allinea(Adesso(), 0);
+  std::vector<Cambio> nuovi;
+  std::vector<std::int16_t> blocco;
+  std::int64_t ultimo_cambio = Adesso();
+  bool fine = false, ultimo_silenzio = false;
+
+  for (;;) {
+    {
+      std::unique_lock lock(c.mutex);
+      if (!fine && c.cambi.empty() && sintetizzatore.Tace() && Adesso() - ultimo_cambio > kSilenzioPerPausaNs) {
+        // A long silence: let the device rest until the next change.
+        lock.unlock();
+        uscita.Ferma();
+        lock.lock();
+        c.sveglia.wait(lock, [&] { return c.fine || !c.cambi.empty(); });
+        if (c.cambi.empty()) return;
+        lock.unlock();
+        if (!uscita.Riprendi()) return;
+        scaletta.Allinea(Adesso(), sintetizzatore.Posizione());
+        continue;
+      }
+      nuovi.swap(c.cambi);
+      fine = c.fine;
+    }
+    const std::int64_t adesso = Adesso();
+    for (const Cambio& cambio : nuovi) {
+      sintetizzatore.Cambia(scaletta.Colloca(cambio.istante, cambio.hz, sintetizzatore.Posizione()), cambio.hz);
+      ultimo_cambio = cambio.istante;
+    }
+    nuovi.clear();
+    if (fine && !ultimo_silenzio) {
+      // Whatever still sounds at the end stops, on time and softly.
+      if (!sintetizzatore.Tace()) sintetizzatore.Cambia(scaletta.Colloca(adesso, 0, sintetizzatore.Posizione()), 0);
+      ultimo_silenzio = true;
+    }
+
+    // Held up for longer than a turn (a busy machine, a device that ran dry
+    // or blocked): carry on from now, everything a little later, rather
+    // than cut what was meant to sound meanwhile.
+    std::int64_t ora = scaletta.CampioneA(adesso);
+    if (ora > static_cast<std::int64_t>(sintetizzatore.Posizione()) + giro) {
+      scaletta.Ritarda(adesso, sintetizzatore.Posizione());
+      ora = scaletta.CampioneA(adesso);
+    }
+    const std::int64_t meta = ora + anticipo;
+    if (meta > static_cast<std::int64_t>(sintetizzatore.Posizione())) {
+      blocco.resize(static_cast<std::size_t>(meta - static_cast<std::int64_t>(sintetizzatore.Posizione())));
+      sintetizzatore.Rendi(blocco);
+      if (!uscita.Scrivi(blocco)) return;
+    }
+
+    if (fine && sintetizzatore.Tace()) {
+      uscita.Svuota();
+      return;
+    }
+    DormiFinoA(adesso + kGiroNs);
+  }
+}
+
+class GeneratoreAudio : public GeneratoreToni {
+ public:
+  GeneratoreAudio() : condiviso_(std::make_shared<Condiviso>()) {}
+
+  ~GeneratoreAudio() override {
+    if (!filo_.joinable()) return;
+    std::unique_lock lock(condiviso_->mutex);
+    condiviso_->fine = true;
+    condiviso_->sveglia.notify_one();
+    // The last tone ends with the samples already on their way; a device
+    // that hangs does not hold up the end of the program.
+    if (condiviso_->chiuso.wait_for(lock, kAttesaChiusura, [&] { return condiviso_->finito; })) {
+      lock.unlock();
+      filo_.join();
+    } else {
+      lock.unlock();
+      filo_.detach();
+    }
+  }
+
+  void Suona(std::uint16_t hz) override {
+    if (hz <= 18) return;
+    // The moment of the call, not of the end of starting the thread.
+    const std::int64_t istante = Adesso();
+    if (!avviato_) Avvia();
+    Annota(istante, hz);
+  }
+
+  void Silenzio() override {
+    if (avviato_) Annota(Adesso(), 0);
+  }
+
+ private:
+  void Avvia() {
+    // Signals are for the program's thread: this one only ever sleeps,
+    // renders and writes.
+    sigset_t tutti, prima;
+    sigfillset(&tutti);
+    pthread_sigmask(SIG_BLOCK, &tutti, &prima);
+    avviato_ = true;
+    try {
+      filo_ = std::thread([c = condiviso_] {
+        FiloAudio(*c);
+        const std::lock_guard lock(c->mutex);
+        c->morto = true;
+        c->cambi.clear();
+        c->finito = true;
+        c->chiuso.notify_all();
+      });
+    } catch (const std::system_error&) {
+      condiviso_->morto = true;  // no thread to be had: silence, like no device
+    }
+    pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+  }
+
+  void Annota(std::int64_t istante, std::uint16_t hz) {
+    const std::lock_guard lock(condiviso_->mutex);
+    if (condiviso_->morto || condiviso_->cambi.size() >= kMassimoInAttesa) return;
+    condiviso_->cambi.push_back({istante, hz});
+    condiviso_->sveglia.notify_one();
+  }
+
+  std::shared_ptr<Condiviso> condiviso_;
+  bool avviato_ = false;
+  std::thread filo_;
+};
+
+}  // namespace
+
+std::unique_ptr<GeneratoreToni> ApriGeneratoreAudio() { return std::make_unique<GeneratoreAudio>(); }

@@ -1,0 +1,158 @@
+// The generator through real ALSA: a temporary home whose .asoundrc makes
+// the default device a recorder (the file plugin over the null device), so
+// the test hears what a sound card would have played.
+#include <alsa/asoundlib.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "console/analisi_toni.h"
+#include "console/tone.h"
+
+namespace {
+
+using Orologio = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// A few samples, and the clock readings around each call.
+constexpr double kTolleranzaMs = 1;
+
+class GeneratoreAudio : public testing::Test {
+ protected:
+  void SetUp() override {
+    char modello[] = "/tmp/festiva_suono_XXXXXX";
+    ASSERT_NE(mkdtemp(modello), nullptr);
+    casa_ = modello;
+    registrazione_ = casa_ / "registrazione.wav";
+    if (const char* h = getenv("HOME")) casa_prima_ = h;
+    if (const char* p = getenv("ALSA_CONFIG_PATH")) percorso_prima_ = p;
+    setenv("HOME", casa_.c_str(), 1);
+  }
+
+  void TearDown() override {
+    if (casa_prima_) setenv("HOME", casa_prima_->c_str(), 1);
+    if (percorso_prima_) {
+      setenv("ALSA_CONFIG_PATH", percorso_prima_->c_str(), 1);
+    } else {
+      unsetenv("ALSA_CONFIG_PATH");
+    }
+    snd_config_update_free_global();
+    std::filesystem::remove_all(casa_);
+  }
+
+  // ALSA keeps its configuration once read: a new home needs a fresh read.
+  void Configura(const std::string& asoundrc) {
+    std::ofstream(casa_ / ".asoundrc") << asoundrc;
+    snd_config_update_free_global();
+  }
+  void ConfiguraRegistratore() {
+    Configura("pcm.!default { type file; slave.pcm \"null\"; file \"" + registrazione_.string() +
+              "\"; format \"wav\" }\n");
+  }
+
+  // Plays a programme as the program would, with real waits between the
+  // changes (hz 0: Silenzio), then ends the generator. The moments of the
+  // calls, in ms from the first: a busy machine may wake the caller late,
+  // and the tones must follow the calls, not the plan.
+  std::vector<double> Suona(std::initializer_list<std::pair<std::uint16_t, int>> programma) {
+    auto generatore = ApriGeneratoreAudio();
+    const auto inizio = Orologio::now();
+    auto quando = inizio;
+    std::vector<double> chiamate;
+    for (const auto& [hz, ms] : programma) {
+      chiamate.push_back(std::chrono::duration<double, std::milli>(Orologio::now() - inizio).count());
+      if (hz == 0) {
+        generatore->Silenzio();
+      } else {
+        generatore->Suona(hz);
+      }
+      quando += milliseconds(ms);
+      std::this_thread::sleep_until(quando);
+    }
+    return chiamate;
+  }
+
+  std::vector<ToneUdito> Ascolta() {
+    const auto r = LeggiWav(registrazione_.string());
+    if (!r) {
+      ADD_FAILURE() << "no recording at " << registrazione_;
+      return {};
+    }
+    return MisuraToni(r->campioni, r->al_secondo);
+  }
+
+  std::filesystem::path casa_, registrazione_;
+  std::optional<std::string> casa_prima_, percorso_prima_;
+};
+
+TEST_F(GeneratoreAudio, TheBirthdayBeepReachesTheDeviceWithItsPitchesAndLengths) {
+  ConfiguraRegistratore();
+  testing::internal::CaptureStderr();
+  const auto t = Suona({{5000, 7}, {3000, 13}, {1000, 20}, {0, 0}});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const auto toni = Ascolta();
+  ASSERT_EQ(toni.size(), 3u);
+  // Heard from half the fade-in to half the fade-out: the first tone is
+  // half a millisecond short, the last half a millisecond long.
+  const double hz[] = {5000, 3000, 1000};
+  const double ms[] = {t[1] - t[0] - 0.5, t[2] - t[1], t[3] - t[2] + 0.5};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(toni[i].hz, hz[i], hz[i] * 0.01) << i;
+    EXPECT_NEAR(toni[i].durata_ms, ms[i], kTolleranzaMs) << i;
+  }
+}
+
+TEST_F(GeneratoreAudio, SilencesBetweenTonesKeepTheirLengthAndTheLastToneEnds) {
+  ConfiguraRegistratore();
+  // The generator ends while the last tone still sounds.
+  const auto t = Suona({{1000, 30}, {0, 40}, {2000, 20}, {0, 10}, {1500, 25}});
+  const auto toni = Ascolta();
+  ASSERT_EQ(toni.size(), 3u);
+  const auto fine = [&](std::size_t i) { return toni[i].inizio_ms + toni[i].durata_ms; };
+  EXPECT_NEAR(toni[0].durata_ms, t[1] - t[0], kTolleranzaMs);
+  EXPECT_NEAR(toni[1].inizio_ms - fine(0), t[2] - t[1], kTolleranzaMs);
+  EXPECT_NEAR(toni[1].durata_ms, t[3] - t[2], kTolleranzaMs);
+  EXPECT_NEAR(toni[2].inizio_ms - fine(1), t[4] - t[3], kTolleranzaMs);
+  EXPECT_NEAR(toni[2].hz, 1500, 15);
+  EXPECT_GT(toni[2].durata_ms, 20);
+}
+
+TEST_F(GeneratoreAudio, WithoutAToneTheSoundSystemIsNotTouched) {
+  ConfiguraRegistratore();
+  {
+    auto generatore = ApriGeneratoreAudio();
+    generatore->Silenzio();
+    generatore->Suona(18);
+  }
+  EXPECT_FALSE(std::filesystem::exists(registrazione_));
+}
+
+TEST_F(GeneratoreAudio, WithoutAUsableDeviceItIsSilentAndSaysNothing) {
+  struct Caso {
+    const char* nome;
+    const char* asoundrc;
+    bool configurazione_falsa;
+  };
+  const Caso casi[] = {
+      {"missing card", "pcm.!default { type hw; card 99 }\n", false},
+      {"broken .asoundrc", "pcm.!default { type \n", false},
+      {"no configuration", "", true},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    if (caso.configurazione_falsa) setenv("ALSA_CONFIG_PATH", (casa_ / "nessuna.conf").c_str(), 1);
+    Configura(caso.asoundrc);
+    testing::internal::CaptureStderr();
+    Suona({{4000, 20}, {2000, 20}, {0, 5}, {1000, 5}});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+}
+
+}  // namespace

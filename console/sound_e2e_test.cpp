@@ -1,0 +1,130 @@
+// The built program's tones through real ALSA. Its home is a temporary
+// folder whose .asoundrc makes the default device a recorder (the file
+// plugin over the null device): a report with a birthday of today must
+// leave the three-tone beep in the recording; with no usable device the
+// same report must run and look exactly the same.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/analisi_toni.h"
+#include "testing/vterm_rig.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Cell by cell: character, colours, blink.
+testing::AssertionResult StessoSchermo(const Schermata& s, const Schermata& atteso) {
+  if (s.righe != atteso.righe || s.colonne != atteso.colonne) return testing::AssertionFailure() << "other size";
+  for (int riga = 1; riga <= s.righe; ++riga) {
+    for (int colonna = 1; colonna <= s.colonne; ++colonna) {
+      const CellaTerminale& a = s.At(colonna, riga);
+      const CellaTerminale& b = atteso.At(colonna, riga);
+      if (a.glifo != b.glifo || a.primo_piano != b.primo_piano || a.sfondo != b.sfondo || a.lampeggio != b.lampeggio) {
+        return testing::AssertionFailure() << "cell " << colonna << "," << riga << ": row \"" << s.Riga(riga)
+                                           << "\" instead of \"" << atteso.Riga(riga) << "\"";
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+class SuonoDelProgramma : public testing::Test {
+ protected:
+  void SetUp() override {
+    char modello[] = "/tmp/festiva_suono_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(modello), nullptr);
+    casa_ = modello;
+    registrazione_ = casa_ / "registrazione.wav";
+    const std::time_t adesso = std::time(nullptr);
+    std::tm oggi{};
+    localtime_r(&adesso, &oggi);
+    mese_ = std::to_string(oggi.tm_mon + 1);
+    char data[16];
+    std::snprintf(data, sizeof data, "%02d/%02d/1980", oggi.tm_mday, oggi.tm_mon + 1);
+    std::ofstream(casa_ / "oggi.fst", std::ios::binary) << "Rita. Bianchi. " << data << ".\r\n";
+  }
+  void TearDown() override { fs::remove_all(casa_); }
+
+  // The report of today's month, its screen when the totals show, and how
+  // it ended.
+  struct Esito {
+    Schermata totali;
+    EsitoProcesso fine;
+  };
+  Esito Rapporto(const std::string& asoundrc, std::vector<std::string> ambiente = {}) {
+    std::ofstream(casa_ / ".asoundrc") << asoundrc;
+    ambiente.push_back("HOME=" + casa_.string());
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {"oggi.fst", mese_}, ambiente, casa_.string());
+    Esito esito;
+    // The prompt of the last pause follows the totals line.
+    EXPECT_TRUE(rig.AttendiTesto("<premi un tasto>"));
+    esito.totali = rig.Fotografia();
+    bool totali = false;
+    for (int riga = 1; riga <= esito.totali.righe; ++riga) {
+      totali = totali || esito.totali.Riga(riga).find("1 Persona su 1 compie gli anni") != std::string::npos;
+    }
+    EXPECT_TRUE(totali);
+    rig.Invia(" ");
+    esito.fine = rig.AttendiFine();
+    return esito;
+  }
+
+  std::string Registratore() const {
+    return "pcm.!default { type file; slave.pcm \"null\"; file \"" + registrazione_.string() +
+           "\"; format \"wav\" }\n";
+  }
+
+  fs::path casa_, registrazione_;
+  std::string mese_;
+};
+
+TEST_F(SuonoDelProgramma, ABirthdayTodaySoundsTheThreeTonesInOrderWithTheirLengths) {
+  const Esito esito = Rapporto(Registratore());
+  ASSERT_TRUE(esito.fine.finito);
+  EXPECT_EQ(esito.fine.codice, 0);
+  const auto r = LeggiWav(registrazione_.string());
+  ASSERT_TRUE(r) << "no recording at " << registrazione_;
+  const auto toni = MisuraToni(r->campioni, r->al_secondo);
+  ASSERT_EQ(toni.size(), 3u);
+  // Heard from half the fade-in to half the fade-out: the first tone is
+  // half a millisecond short, the last half a millisecond long.
+  const double hz[] = {5000, 3000, 1000}, ms[] = {6.5, 13, 20.5};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(toni[i].hz, hz[i], hz[i] * 0.01) << i;
+    EXPECT_NEAR(toni[i].durata_ms, ms[i], 3) << i;
+  }
+}
+
+TEST_F(SuonoDelProgramma, WithoutAUsableDeviceTheReportRunsAndLooksTheSame) {
+  const Esito con_suono = Rapporto(Registratore());
+  ASSERT_TRUE(con_suono.fine.finito);
+  struct Caso {
+    const char* nome;
+    std::string asoundrc;
+    std::vector<std::string> ambiente;
+  };
+  const Caso casi[] = {
+      {"missing card", "pcm.!default { type hw; card 99 }\n", {}},
+      {"broken .asoundrc", "pcm.!default { type \n", {}},
+      {"no configuration", "", {"ALSA_CONFIG_PATH=" + (casa_ / "nessuna.conf").string()}},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    const Esito esito = Rapporto(caso.asoundrc, caso.ambiente);
+    ASSERT_TRUE(esito.fine.finito);
+    EXPECT_EQ(esito.fine.codice, 0);
+    EXPECT_TRUE(StessoSchermo(esito.totali, con_suono.totali));
+  }
+}
+
+}  // namespace

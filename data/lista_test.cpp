@@ -1,0 +1,275 @@
+#include "data/lista.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "testing/console_fixture.h"
+
+namespace {
+
+TipoPersona Persona(std::string_view nome, int giorno, int mese, int anno = 1970) {
+  return {TipoFrase(nome), TipoFrase(), {static_cast<TipoGiorno>(giorno), static_cast<TipoMese>(mese), static_cast<std::uint16_t>(anno)}};
+}
+
+std::vector<std::string> Nomi(const Lista& l) {
+  std::vector<std::string> nomi;
+  for (ElemPtr e = l.primo; e != nullptr; e = e->Pun) nomi.emplace_back(e->Inf.Nome.view());
+  return nomi;
+}
+
+// The handle is large (its index), so tests keep it on the heap.
+struct ListaDiProva {
+  ListaDiProva() { InizializzaLista(*l); }
+  ~ListaDiProva() { RimuoviLista(*l); }
+  std::unique_ptr<Lista> l = std::make_unique<Lista>();
+  Lista& operator*() { return *l; }
+};
+
+TEST(Chiave, SignedMonthTimes31PlusSignedDay) {
+  EXPECT_EQ(Chiave({1, 1, 0}), 32);
+  EXPECT_EQ(Chiave({0, 2, 0}), 62);
+  EXPECT_EQ(Chiave({31, 1, 0}), 62);
+  EXPECT_EQ(Chiave({40, 1, 0}), Chiave({9, 2, 0}));
+  EXPECT_EQ(Chiave({255, 255, 0}), -32);
+  EXPECT_EQ(Chiave({128, 128, 0}), Lista::kChiaveMin);
+  EXPECT_EQ(Chiave({127, 127, 0}), Lista::kChiaveMax);
+  EXPECT_FALSE(Maggiore({3, 4, 1972}, {3, 4, 1972}));
+  EXPECT_FALSE(Maggiore({3, 4, 1972}, {3, 4, 2000}));  // the year plays no part
+  EXPECT_TRUE(Maggiore({1, 5, 0}, {31, 4, 0}));
+  EXPECT_FALSE(Maggiore({0, 2, 0}, {31, 1, 0}));
+  EXPECT_TRUE(Maggiore({0, 0, 0}, {255, 255, 0}));
+}
+
+TEST(Lista, EmptyAndOneElement) {
+  ListaDiProva l;
+  EXPECT_EQ(NumElemLista(*l), 0);
+  RimuoviLista(*l);
+  EXPECT_EQ((*l).primo, nullptr);
+  InsOrdinatoLista(*l, Persona("Tebro", 1, 4, 1972));
+  ASSERT_NE((*l).primo, nullptr);
+  EXPECT_EQ((*l).primo->Pun, nullptr);
+  EXPECT_EQ((*l).primo->Inf, Persona("Tebro", 1, 4, 1972));
+  EXPECT_EQ(NumElemLista(*l), 1);
+  RimuoviLista(*l);
+  EXPECT_EQ((*l).primo, nullptr);
+  EXPECT_EQ(NumElemLista(*l), 0);
+  // The handle serves a new list.
+  InsOrdinatoLista(*l, Persona("B", 2, 2));
+  InsOrdinatoLista(*l, Persona("A", 1, 2));
+  EXPECT_EQ(Nomi(*l), (std::vector<std::string>{"A", "B"}));
+}
+
+struct CasoOrdine {
+  const char* nome;
+  std::vector<TipoPersona> inseriti;
+  std::vector<std::string> ordine;
+};
+
+class Ordine : public ::testing::TestWithParam<CasoOrdine> {};
+
+TEST_P(Ordine, ByKeyEqualKeysInInsertionOrder) {
+  ListaDiProva l;
+  for (const TipoPersona& p : GetParam().inseriti) InsOrdinatoLista(*l, p);
+  EXPECT_EQ(Nomi(*l), GetParam().ordine);
+  EXPECT_EQ(NumElemLista(*l), static_cast<std::int32_t>(GetParam().ordine.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, Ordine,
+    ::testing::Values(
+        CasoOrdine{"AprileEMarzo",
+                   {Persona("15apr", 15, 4), Persona("3apr", 3, 4), Persona("20mar", 20, 3), Persona("3apr-bis", 3, 4)},
+                   {"20mar", "3apr", "3apr-bis", "15apr"}},
+        CasoOrdine{"StessoGiornoAnniDiversi",
+                   {Persona("A", 7, 7, 1990), Persona("B", 7, 7, 1950), Persona("C", 7, 7, 2010)},
+                   {"A", "B", "C"}},
+        CasoOrdine{"UgualeAlPrimoNonDiventaPrimo",
+                   {Persona("primo", 5, 5), Persona("dopo", 9, 5), Persona("uguale", 5, 5)},
+                   {"primo", "uguale", "dopo"}},
+        CasoOrdine{"MinoreDiventaPrimoMaggioreUltimo",
+                   {Persona("mezzo", 5, 5), Persona("ultimo", 6, 5), Persona("primo", 4, 5)},
+                   {"primo", "mezzo", "ultimo"}},
+        CasoOrdine{"Giorno0DiFebbraioE31Gennaio",
+                   {Persona("1feb", 1, 2), Persona("0feb", 0, 2), Persona("31gen", 31, 1), Persona("30gen", 30, 1)},
+                   {"30gen", "0feb", "31gen", "1feb"}},
+        CasoOrdine{"Giorno40DiGennaioE9Febbraio",
+                   {Persona("9feb", 9, 2), Persona("40gen", 40, 1), Persona("10feb", 10, 2)},
+                   {"9feb", "40gen", "10feb"}},
+        CasoOrdine{"Chiave0EChiaviNegativePrima",
+                   {Persona("1gen", 1, 1), Persona("vuota", 0, 0), Persona("meno1", 255, 255), Persona("vuota2", 0, 0),
+                    Persona("giorno-1", 255, 0)},
+                   {"meno1", "giorno-1", "vuota", "vuota2", "1gen"}},
+        CasoOrdine{"EstremiDellaChiave",
+                   {Persona("max", 127, 127), Persona("zero", 0, 0), Persona("min", 128, 128), Persona("max2", 127, 127),
+                    Persona("min2", 128, 128)},
+                   {"min", "min2", "zero", "max", "max2"}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// InsTestaLista alone does not keep the order; sorted insertions that follow
+// still place each person before the first greater key, as the walk does.
+TEST(Lista, HeadInsertionsOutOfOrder) {
+  ListaDiProva l;
+  InsOrdinatoLista(*l, Persona("1mag", 1, 5));
+  InsTestaLista(*l, Persona("1gen", 1, 1));  // in order
+  InsTestaLista(*l, Persona("1dic", 1, 12));  // out of order
+  InsOrdinatoLista(*l, Persona("1mar", 1, 3));
+  InsOrdinatoLista(*l, Persona("1dic-bis", 1, 12));
+  // 1 December heads the list and is greater than 1 March, which therefore
+  // goes first; nothing is greater than 1 December, which goes last.
+  EXPECT_EQ(Nomi(*l), (std::vector<std::string>{"1mar", "1dic", "1gen", "1mag", "1dic-bis"}));
+}
+
+// The list as its definition builds it: every insertion walks from the head.
+class ListaDiRiferimento {
+ public:
+  ~ListaDiRiferimento() { Svuota(); }
+  void InsTesta(const TipoPersona& p) { primo_ = new Nodo{p, primo_}; }
+  void InsOrdinato(const TipoPersona& p) {
+    if (primo_ == nullptr || Chiave(primo_->p.DataNas) > Chiave(p.DataNas)) return InsTesta(p);
+    Nodo* r = primo_;
+    while (r->pun != nullptr && Chiave(r->pun->p.DataNas) <= Chiave(p.DataNas)) r = r->pun;
+    r->pun = new Nodo{p, r->pun};
+  }
+  void Svuota() {
+    while (primo_ != nullptr) delete std::exchange(primo_, primo_->pun);
+  }
+  std::vector<std::string> Nomi() const {
+    std::vector<std::string> nomi;
+    for (const Nodo* n = primo_; n != nullptr; n = n->pun) nomi.emplace_back(n->p.Nome.view());
+    return nomi;
+  }
+
+ private:
+  struct Nodo {
+    TipoPersona p;
+    Nodo* pun;
+  };
+  Nodo* primo_ = nullptr;
+};
+
+TEST(Lista, SameOrderAsTheWalkForRandomInput) {
+  for (const unsigned seme : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    std::mt19937 caso(seme);
+    std::uniform_int_distribution<int> byte(0, 255), giorno(0, 32), mese(0, 13), tipo(0, 99);
+    ListaDiProva l;
+    ListaDiRiferimento riferimento;
+    // Some seeds crowd a few keys (many equal keys), others spread over all.
+    const bool pochi = seme % 2 == 0;
+    for (int i = 0; i < 3000; ++i) {
+      const int t = tipo(caso);
+      TipoPersona p = pochi ? Persona("", giorno(caso) % 4, mese(caso) % 3)
+                            : (t < 20 ? Persona("", byte(caso), byte(caso)) : Persona("", giorno(caso), mese(caso)));
+      p.Nome = NumeroInTesto(i);
+      if (t == 0 && seme > 4) {  // the later seeds also put some at the head, breaking the order
+        InsTestaLista(*l, p);
+        riferimento.InsTesta(p);
+      } else if (i == 1000 && seme % 2 == 1) {
+        RimuoviLista(*l);
+        riferimento.Svuota();
+      } else {
+        InsOrdinatoLista(*l, p);
+        riferimento.InsOrdinato(p);
+      }
+    }
+    const auto attesi = riferimento.Nomi();
+    ASSERT_EQ(Nomi(*l), attesi) << "seed " << seme;
+    EXPECT_EQ(NumElemLista(*l), static_cast<std::int32_t>(attesi.size()));
+    EXPECT_GT(attesi.size(), 100u);
+  }
+}
+
+// Memory running out while the list grows.
+int allocazioni_consentite = 0;
+ElemPtr AllocatoreLimitato() { return allocazioni_consentite-- > 0 ? new (std::nothrow) Elem : nullptr; }
+
+class MemoriaEsaurita : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    precedente_ = ImpostaAllocatoreElem(AllocatoreLimitato);
+  }
+  void TearDown() override { ImpostaAllocatoreElem(precedente_); }
+  AllocatoreElem precedente_ = nullptr;
+};
+
+TEST_F(MemoriaEsaurita, Exit203WithTheRuntimeLineAndTheListKept) {
+  ListaDiProva l;
+  allocazioni_consentite = 3;
+  InsOrdinatoLista(*l, Persona("b", 2, 4));
+  InsOrdinatoLista(*l, Persona("c", 3, 4));
+  InsOrdinatoLista(*l, Persona("a", 1, 4));
+  GotoXY(1, 18);
+  SetTextAttr(0x70);
+  EXPECT_EQ(CodiceDiUscita([&] { InsOrdinatoLista(*l, Persona("d", 4, 4)); }), 203);
+  EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), 18), "Runtime error 203 at InsDopo.");
+  EXPECT_EQ(SchermoConsole().CursoreRiga(), 19);
+  EXPECT_EQ(SchermoConsole().CursoreColonna(), 1);
+  EXPECT_EQ(Nomi(*l), (std::vector<std::string>{"a", "b", "c"})) << "nothing released or relinked";
+
+  EXPECT_EQ(CodiceDiUscita([&] { InsOrdinatoLista(*l, Persona("primo", 1, 1)); }), 203);
+  EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), 19), "Runtime error 203 at InsTestaLista.");
+  EXPECT_EQ(Nomi(*l), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// The same with the system's own allocator, in a child process whose
+// address space is limited: `new (std::nothrow)` really returns nothing and
+// the process ends with 203.
+using MemoriaDiSistema = ConsoleTest;
+
+TEST_F(MemoriaDiSistema, MemoryExhaustedForRealEndsWith203) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space; a limit on it cannot be set";
+#else
+  int tubo[2];
+  ASSERT_EQ(pipe(tubo), 0);
+  const pid_t figlio = fork();
+  ASSERT_GE(figlio, 0);
+  if (figlio == 0) {
+    close(tubo[0]);
+    static Lista lista;
+    InizializzaLista(lista);
+    long pagine = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pagine) != 1) pagine = 0;
+      std::fclose(statm);
+    }
+    const rlim_t limite = static_cast<rlim_t>(pagine) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+    const rlimit r{limite, limite};
+    setrlimit(RLIMIT_AS, &r);
+    int codice = 0;
+    try {
+      for (std::uint32_t i = 0;; ++i) InsOrdinatoLista(lista, Persona("x", static_cast<int>(i % 31), 4));
+    } catch (const FineProcesso& fine) {
+      codice = fine.codice;
+    }
+    // Memory is still exhausted: the row is copied without allocating.
+    char riga[Screen::kColonne];
+    for (int x = 1; x <= Screen::kColonne; ++x) riga[x - 1] = static_cast<char>(SchermoConsole().At(x, WhereY() - 1).car);
+    std::size_t lunghezza = Screen::kColonne;
+    while (lunghezza > 0 && riga[lunghezza - 1] == ' ') --lunghezza;
+    if (write(tubo[1], riga, lunghezza) < 0) _exit(1);
+    _exit(codice);
+  }
+  close(tubo[1]);
+  char letto[128] = {};
+  const ssize_t n = read(tubo[0], letto, sizeof letto - 1);
+  close(tubo[0]);
+  int stato = 0;
+  ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+  ASSERT_TRUE(WIFEXITED(stato));
+  EXPECT_EQ(WEXITSTATUS(stato), 203);
+  EXPECT_EQ(std::string(letto, n > 0 ? static_cast<std::size_t>(n) : 0), "Runtime error 203 at InsDopo.");
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "report/row.h"
+
+#include "console/crt.h"
+#include "report/frame.h"
+
+namespace {
+
+TipoFrase NumeroCodificato(std::int64_t numero, int larghezza = 0) {
+  TipoFrase testo = NumeroInTesto(numero, larghezza);
+  CodificaZero(testo);
+  return testo;
+}
+
+bool NatoOggi(const TipoData& data) {
+  const DataSistema oggi = GetDate();
+  return data.Mese == oggi.mese && data.Giorno == oggi.giorno;
+}
+
+void SuonaCompleanno() {
+  Sound(5000);
+  Delay(7);
+  Sound(3000);
+  Delay(13);
+  Sound(1000);
+  Delay(20);
+  NoSound();
+}
+
+TipoFrase TestoGiorno(TipoGiorno giorno) {
+  if (ConSegno(giorno) <= 0) return TipoFrase("  ");
+  return NumeroCodificato(ConSegno(giorno), 2);
+}
+
+// A year below 1000 was written with fewer digits and is read in the 1900s:
+// its first two places become "19" whatever they held (5 gives "19 5").
+TipoFrase TestoAnno(std::uint16_t anno) {
+  if (anno == 0) return TipoFrase("    ");
+  TipoFrase testo = NumeroInTesto(anno, 4);
+  if (testo[0] == ' ') {
+    testo[0] = '1';
+    testo[1] = '9';
+  }
+  CodificaZero(testo);
+  return testo;
+}
+
+}  // namespace
+
+void CodificaZero(TipoFrase& testo) {
+  for (char& c : testo)
+    if (c == '0') c = ZeroCar;
+}
+
+TipoFrase NomeMese(TipoMese mese) {
+  const int valore = ConSegno(mese);
+  if (valore >= 0 && valore < static_cast<int>(StrMese.size())) return StrMese[static_cast<std::size_t>(valore)];
+  return NumeroCodificato(valore);
+}
+
+void StampaPersona(TipoPersona persona) {
+  const TipoData& data = persona.DataNas;
+  TextColor(0);
+  if (NatoOggi(data)) {
+    TextColor(128);
+    // The tones come first: the row appears once the announcement is over.
+    SuonaCompleanno();
+  }
+  // Each field starts at its own column over whatever an earlier, longer
+  // field left there; a long name therefore shows through after a short
+  // surname, and a long surname between and after the date's parts.
+  PrintX(ColonnaBase, persona.Nome);
+  PrintX(ColonnaBase + 20, persona.Cognome);
+  PrintX(ColonnaBase + 40, TestoGiorno(data.Giorno));
+  Write(' ');
+  Write(NomeMese(data.Mese));
+  PrintX(ColonnaBase + 53, TestoAnno(data.Anno));
+  WriteLn();
+  TextColor(0);
+}
+
+void TotPersone(std::int32_t persone, std::int32_t record, TipoMese mese) {
+  TipoFrase inizio = NumeroCodificato(persone);
+  inizio += " Person";
+  PrintX(21, inizio);
+  Write(persone == 1 ? "a" : "e");
+  if (mese >= 1 && mese <= 12) {
+    Write(" su ");
+    Write(NumeroCodificato(record));
+    Write(" compi");
+    Write(persone == 1 ? "e" : "ono");
+    Write(" gli anni in ");
+    WriteLn(StrMese[mese]);
+  } else {
+    WriteLn(" in elenco");
+  }
+}

@@ -1,0 +1,27 @@
+// The console on this terminal, for the eye and for the end-to-end tests.
+//
+//   console_demo            the demonstration screen, then a key ends it
+//   console_demo righe N    N lines written where the cursor is, no screen
+//   console_demo tasti      the code of every key read, until "q"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "console/crt.h"
+#include "console/terminal_device.h"
+#include "testing/console_demo_draw.h"
+
+int main(int argc, char** argv) {
+  TerminalDevice terminale;
+  AvviaConsole(terminale);
+  const std::string_view modo = argc > 1 ? argv[1] : "";
+  if (modo == "righe") {
+    ScriviRighe(argc > 2 ? std::atoi(argv[2]) : 1);
+  } else if (modo == "tasti") {
+    MostraTasti();
+  } else {
+    DisegnaDimostrazione();
+    ReadKey();
+  }
+  Termina(0);
+}

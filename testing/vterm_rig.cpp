@@ -1,0 +1,377 @@
+#include "testing/vterm_rig.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+
+#include "console/cp437.h"
+#include "testing/console_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+// ANSI orders the colours red-green-blue from the low bit, the PC
+// blue-green-red: the same swap of bits 0 and 2 turns either into the other.
+int PcDaAnsi(int ansi) { return (ansi & 2) | ((ansi & 1) << 2) | ((ansi & 4) >> 2); }
+
+std::uint8_t CodiceDelGlifo(char32_t glifo) {
+  if (glifo == U' ') return ' ';
+  for (int c = 1; c < 256; ++c)
+    if (cp437::kGlifi[static_cast<std::size_t>(c)] == glifo) return static_cast<std::uint8_t>(c);
+  return '?';
+}
+
+std::string Descrivi(const CellaTerminale& c) {
+  std::ostringstream out;
+  out << "car " << int(c.car) << " (U+" << std::hex << std::uppercase << static_cast<unsigned>(c.glifo) << std::dec
+      << ") fg " << int(c.primo_piano) << " bg " << int(c.sfondo) << (c.lampeggio ? " blink" : "")
+      << (c.altro ? " +other attributes" : "");
+  return out.str();
+}
+
+std::string Descrivi(const Cella& c) {
+  std::ostringstream out;
+  out << "car " << int(c.car) << " fg " << (c.attr & 15) << " bg " << ((c.attr >> 4) & 7)
+      << ((c.attr & 128) ? " blink" : "");
+  return out.str();
+}
+
+// The row as UTF-8, for failure messages.
+std::string Leggibile(std::string_view cp437_testo) {
+  std::string out;
+  for (const char c : cp437_testo) out += cp437::Utf8(static_cast<std::uint8_t>(c));
+  return out;
+}
+
+}  // namespace
+
+// libvterm's callbacks, with access to the rig.
+struct VtermRichiami {
+  static void Uscita(const char* s, size_t len, void* rig) { static_cast<VtermRig*>(rig)->risposte_.append(s, len); }
+  static int Proprieta(VTermProp p, VTermValue* v, void* dati) {
+    auto* rig = static_cast<VtermRig*>(dati);
+    if (p == VTERM_PROP_CURSORVISIBLE) rig->cursore_visibile_ = v->boolean != 0;
+    if (p == VTERM_PROP_CURSORSHAPE) rig->forma_cursore_ = v->number;
+    if (p == VTERM_PROP_CURSORBLINK) rig->cursore_lampeggia_ = v->boolean != 0;
+    return 1;
+  }
+  static int Campanello(void* dati) {
+    ++static_cast<VtermRig*>(dati)->campanelli_;
+    return 1;
+  }
+};
+
+namespace {
+
+const VTermScreenCallbacks kRichiami = {
+    nullptr, nullptr, nullptr, VtermRichiami::Proprieta, VtermRichiami::Campanello, nullptr, nullptr, nullptr,
+};
+
+}  // namespace
+
+std::string Schermata::Riga(int riga) const {
+  std::string out;
+  for (int x = 1; x <= colonne; ++x) out += static_cast<char>(At(x, riga).car);
+  out.erase(out.find_last_not_of(' ') + 1);
+  return out;
+}
+
+::testing::AssertionResult UgualeAlModello(const Schermata& s, const Screen& modello, int scarto_righe) {
+  std::ostringstream differenze;
+  int quante = 0;
+  std::vector<int> righe_diverse;
+  for (int y = 1; y <= Screen::kRighe; ++y) {
+    const int riga = y + scarto_righe;
+    if (riga < 1 || riga > s.righe) continue;
+    bool diversa = false;
+    for (int x = 1; x <= std::min(Screen::kColonne, s.colonne); ++x) {
+      const Cella& m = modello.At(x, y);
+      const CellaTerminale& t = s.At(x, riga);
+      // Code 0 shows as a blank, like 32.
+      const std::uint8_t car = m.car == 0 ? ' ' : m.car;
+      if (t.car == car && t.primo_piano == (m.attr & 15) && t.sfondo == ((m.attr >> 4) & 7) &&
+          t.lampeggio == ((m.attr & 128) != 0) && !t.altro)
+        continue;
+      diversa = true;
+      if (++quante <= 20)
+        differenze << "  column " << x << " row " << y << ": model " << Descrivi(m) << ", terminal " << Descrivi(t)
+                   << "\n";
+    }
+    if (diversa) righe_diverse.push_back(y);
+  }
+  if (quante == 0) return ::testing::AssertionSuccess();
+  auto fallimento = ::testing::AssertionFailure();
+  fallimento << quante << " cells differ from the model:\n" << differenze.str();
+  for (std::size_t i = 0; i < righe_diverse.size() && i < 6; ++i) {
+    const int y = righe_diverse[i];
+    fallimento << "  row " << y << " model    |" << Leggibile(RigaSenzaCoda(modello, y)) << "|\n"
+               << "  row " << y << " terminal |" << Leggibile(s.Riga(y + scarto_righe)) << "|\n";
+  }
+  return fallimento;
+}
+
+::testing::AssertionResult NienteFuoriDalloSchermo(const Schermata& s) {
+  for (int y = 1; y <= s.righe; ++y)
+    for (int x = 1; x <= s.colonne; ++x) {
+      if (x <= Screen::kColonne && y <= Screen::kRighe) continue;
+      const CellaTerminale& t = s.At(x, y);
+      if (t.car != ' ' || !t.predefiniti || t.lampeggio || t.altro)
+        return ::testing::AssertionFailure() << "column " << x << " row " << y << " shows " << Descrivi(t);
+    }
+  return ::testing::AssertionSuccess();
+}
+
+bool StessiTermios(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+VtermRig::VtermRig(int righe, int colonne) {
+  vt_ = vterm_new(righe, colonne);
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, VtermRichiami::Uscita, this);
+  schermo_ = vterm_obtain_screen(vt_);
+  vterm_screen_set_callbacks(schermo_, &kRichiami, this);
+  vterm_screen_reset(schermo_, 1);
+
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(righe);
+  ws.ws_col = static_cast<unsigned short>(colonne);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty failed");
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+}
+
+VtermRig::~VtermRig() {
+  if (pid_ > 0 && !esito_.finito) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  ferma_ = true;
+  if (pompa_.joinable()) pompa_.join();
+  close(master_);
+  close(slave_);
+  vterm_free(vt_);
+}
+
+void VtermRig::Alimenta(const char* byte, std::size_t n) {
+  vterm_input_write(vt_, byte, n);
+  vterm_screen_flush_damage(schermo_);
+}
+
+void VtermRig::Prepara(std::string_view testo) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  Alimenta(testo.data(), testo.size());
+  risposte_.clear();
+}
+
+void VtermRig::Avvia(const std::string& programma, const std::vector<std::string>& argomenti,
+                     const std::vector<std::string>& ambiente, const std::string& cartella) {
+  tcgetattr(slave_, &termios_iniziali_);
+
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  auto imposta = [&](const std::string& voce) {
+    const std::string nome = voce.substr(0, voce.find('=') + 1);
+    std::erase_if(env, [&](const std::string& v) { return v.compare(0, nome.size(), nome) == 0; });
+    env.push_back(voce);
+  };
+  imposta("TERM=xterm-256color");
+  for (const auto& voce : ambiente) imposta(voce);
+
+  std::vector<std::string> args{programma};
+  args.insert(args.end(), argomenti.begin(), argomenti.end());
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(slave_, 0);
+    dup2(slave_, 1);
+    dup2(slave_, 2);
+    sigset_t nessuno;
+    sigemptyset(&nessuno);
+    sigprocmask(SIG_SETMASK, &nessuno, nullptr);
+    if (!cartella.empty() && chdir(cartella.c_str()) != 0) _exit(126);
+    execve(programma.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  pompa_ = std::thread([this] { Pompa(); });
+}
+
+void VtermRig::Pompa() {
+  while (!ferma_) {
+    pollfd pfd{master_, POLLIN, 0};
+    if (poll(&pfd, 1, 10) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = read(master_, buf, sizeof buf);
+    std::string risposte;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (n > 0) Alimenta(buf, static_cast<std::size_t>(n));
+      if (marcatore_ == Marcatore::kNessuno) {
+        risposte.swap(risposte_);
+      } else {
+        // The program has ended: the answers are the rig's own.
+        if (!risposte_.empty() && risposte_.back() == 'c') marcatore_ = Marcatore::kArrivato;
+        risposte_.clear();
+      }
+    }
+    // The terminal's answers go back to the program as its input.
+    if (!risposte.empty() && write(master_, risposte.data(), risposte.size()) < 0) {
+    }
+    if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+Schermata VtermRig::Fotografia() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  Schermata s;
+  vterm_get_size(vt_, &s.righe, &s.colonne);
+  s.celle.resize(static_cast<std::size_t>(s.righe * s.colonne));
+  VTermState* stato = vterm_obtain_state(vt_);
+  // The 16 palette colours, to recognise colours given as RGB.
+  VTermColor tavolozza[16];
+  for (int i = 0; i < 16; ++i) {
+    vterm_state_get_palette_color(stato, i, &tavolozza[i]);
+    vterm_state_convert_color_to_rgb(stato, &tavolozza[i]);
+  }
+  auto indice = [&](VTermColor colore, bool primo_piano) {
+    if (primo_piano ? VTERM_COLOR_IS_DEFAULT_FG(&colore) : VTERM_COLOR_IS_DEFAULT_BG(&colore)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colore)) return static_cast<int>(colore.indexed.idx);
+    for (int i = 0; i < 16; ++i)
+      if (tavolozza[i].rgb.red == colore.rgb.red && tavolozza[i].rgb.green == colore.rgb.green &&
+          tavolozza[i].rgb.blue == colore.rgb.blue)
+        return i;
+    return 255;
+  };
+  for (int y = 0; y < s.righe; ++y)
+    for (int x = 0; x < s.colonne; ++x) {
+      VTermScreenCell v{};
+      vterm_screen_get_cell(schermo_, VTermPos{y, x}, &v);
+      CellaTerminale& c = s.celle[static_cast<std::size_t>(y * s.colonne + x)];
+      c.glifo = v.chars[0] == 0 ? U' ' : static_cast<char32_t>(v.chars[0]);
+      c.car = CodiceDelGlifo(c.glifo);
+      const int fg = indice(v.fg, true);
+      const int bg = indice(v.bg, false);
+      c.predefiniti = fg == -1 && bg == -1;
+      c.primo_piano = static_cast<std::uint8_t>(fg == -1 ? 7 : fg < 8 ? PcDaAnsi(fg) : fg < 16 ? 8 + PcDaAnsi(fg - 8) : 99);
+      c.sfondo = static_cast<std::uint8_t>(bg == -1 ? 0 : bg < 8 ? PcDaAnsi(bg) : 99);
+      c.lampeggio = v.attrs.blink != 0;
+      c.altro = v.attrs.bold || v.attrs.underline || v.attrs.italic || v.attrs.reverse || v.attrs.strike;
+    }
+  VTermPos cursore;
+  vterm_state_get_cursorpos(stato, &cursore);
+  s.cursore_riga = cursore.row + 1;
+  s.cursore_colonna = cursore.col + 1;
+  s.cursore_visibile = cursore_visibile_;
+  s.forma_cursore = forma_cursore_;
+  s.cursore_lampeggia = cursore_lampeggia_;
+  s.campanelli = campanelli_;
+  return s;
+}
+
+bool VtermRig::AttendiChe(const std::function<bool(const Schermata&)>& condizione, std::chrono::milliseconds limite) {
+  const auto fine = std::chrono::steady_clock::now() + limite;
+  for (;;) {
+    if (condizione(Fotografia())) return true;
+    if (std::chrono::steady_clock::now() > fine) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+bool VtermRig::AttendiTesto(std::string_view testo, std::chrono::milliseconds limite) {
+  return AttendiChe(
+      [&](const Schermata& s) {
+        for (int y = 1; y <= s.righe; ++y)
+          if (s.Riga(y).find(testo) != std::string::npos) return true;
+        return false;
+      },
+      limite);
+}
+
+::testing::AssertionResult VtermRig::AttendiModello(const Screen& modello, int scarto_righe,
+                                                    std::chrono::milliseconds limite) {
+  AttendiChe([&](const Schermata& s) { return static_cast<bool>(UgualeAlModello(s, modello, scarto_righe)); },
+             limite);
+  return UgualeAlModello(Fotografia(), modello, scarto_righe);
+}
+
+void VtermRig::Invia(std::string_view byte) {
+  while (!byte.empty()) {
+    const ssize_t n = write(master_, byte.data(), byte.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    byte.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void VtermRig::Segnale(int segnale) { kill(pid_, segnale); }
+
+void VtermRig::Ridimensiona(int righe, int colonne) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    vterm_set_size(vt_, righe, colonne);
+    vterm_screen_flush_damage(schermo_);
+  }
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(righe);
+  ws.ws_col = static_cast<unsigned short>(colonne);
+  ioctl(master_, TIOCSWINSZ, &ws);  // the program gets SIGWINCH
+}
+
+EsitoProcesso VtermRig::AttendiFine(std::chrono::milliseconds limite) {
+  const auto fine = std::chrono::steady_clock::now() + limite;
+  while (!esito_.finito) {
+    int stato = 0;
+    const pid_t p = waitpid(pid_, &stato, WNOHANG);
+    if (p == pid_) {
+      esito_.finito = true;
+      if (WIFEXITED(stato)) esito_.codice = WEXITSTATUS(stato);
+      if (WIFSIGNALED(stato)) esito_.segnale = WTERMSIG(stato);
+      break;
+    }
+    if (std::chrono::steady_clock::now() > fine) return esito_;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // What the program wrote last may still be on its way through the pty. A
+  // device attributes request written behind it comes out after it: once
+  // the terminal has answered that, it has taken in everything.
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    marcatore_ = Marcatore::kAtteso;
+  }
+  if (write(slave_, "\x1b[c", 3) != 3) return esito_;
+  while (std::chrono::steady_clock::now() < fine) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (marcatore_ == Marcatore::kArrivato) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return esito_;
+}
+
+termios VtermRig::TermiosAttuali() const {
+  termios t{};
+  tcgetattr(slave_, &t);
+  return t;
+}

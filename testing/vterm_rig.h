@@ -1,0 +1,131 @@
+// End-to-end tests in a real terminal emulator: a program runs in a
+// pseudo-terminal whose output feeds libvterm, and the test reads back what
+// a user would see, cell by cell, in the console's own terms (code-page-437
+// codes, PC palette colours, blink).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "console/screen.h"
+
+struct VTerm;
+struct VTermScreen;
+
+struct CellaTerminale {
+  std::uint8_t car = ' ';  // code-page-437 code of the glyph; '?' when it has none
+  char32_t glifo = U' ';   // what the terminal shows; an empty cell is a blank
+  std::uint8_t primo_piano = 7;  // PC palette 0-15; the terminal's default reads as 7
+  std::uint8_t sfondo = 0;       // PC palette 0-7 (more is an error); default reads as 0
+  bool lampeggio = false;
+  bool predefiniti = true;  // foreground and background both the terminal's own
+  bool altro = false;       // bold, underline, italic, reverse or strike: never meant
+};
+
+// What the terminal shows at one moment.
+struct Schermata {
+  int righe = 0, colonne = 0;
+  std::vector<CellaTerminale> celle;
+  int cursore_riga = 1, cursore_colonna = 1;  // 1-based
+  bool cursore_visibile = true;
+  int forma_cursore = 0;  // libvterm's: 1 block, 2 underline, 3 bar
+  bool cursore_lampeggia = false;
+  int campanelli = 0;
+
+  const CellaTerminale& At(int colonna, int riga) const {
+    return celle[static_cast<std::size_t>((riga - 1) * colonne + colonna - 1)];
+  }
+  // The code-page-437 text of a row, trailing blanks removed.
+  std::string Riga(int riga) const;
+};
+
+// Whether the terminal shows the model's cells (character, colours, blink)
+// with model row r on terminal row r + scarto_righe; rows and columns that
+// the terminal lacks are skipped. On failure, a readable list of the cells
+// that differ.
+::testing::AssertionResult UgualeAlModello(const Schermata& s, const Screen& modello, int scarto_righe = 0);
+
+// Whether every cell outside the 80 x 25 screen is blank in the terminal's
+// own colours.
+::testing::AssertionResult NienteFuoriDalloSchermo(const Schermata& s);
+
+struct EsitoProcesso {
+  bool finito = false;
+  int codice = -1;   // exit code, when it exited
+  int segnale = 0;   // the signal that killed it, if one did
+};
+
+bool StessiTermios(const termios& a, const termios& b);
+
+class VtermRig {
+ public:
+  explicit VtermRig(int righe = 25, int colonne = 80);
+  ~VtermRig();
+  VtermRig(const VtermRig&) = delete;
+  VtermRig& operator=(const VtermRig&) = delete;
+
+  // Shows text on the terminal as if a shell had written it before the
+  // program starts (to leave a prompt and place the cursor).
+  void Prepara(std::string_view testo);
+
+  // Starts the program with TERM=xterm-256color in the environment, plus
+  // `ambiente` ("NAME=value", replacing a variable of that name).
+  void Avvia(const std::string& programma, const std::vector<std::string>& argomenti = {},
+             const std::vector<std::string>& ambiente = {}, const std::string& cartella = {});
+
+  Schermata Fotografia() const;
+  // Waits until the screen satisfies `condizione`; false when time ran out.
+  bool AttendiChe(const std::function<bool(const Schermata&)>& condizione,
+                  std::chrono::milliseconds limite = std::chrono::seconds(10));
+  // Waits until some row holds this code-page-437 text.
+  bool AttendiTesto(std::string_view testo, std::chrono::milliseconds limite = std::chrono::seconds(10));
+  // Waits until the screen shows the model, and tells how it differs if not.
+  ::testing::AssertionResult AttendiModello(const Screen& modello, int scarto_righe = 0,
+                                            std::chrono::milliseconds limite = std::chrono::seconds(10));
+
+  void Invia(std::string_view byte);  // as typed on the keyboard
+  void Segnale(int segnale);
+  void Ridimensiona(int righe, int colonne);
+  // Waits for the program's end, then until the terminal has taken in
+  // everything the program wrote.
+  EsitoProcesso AttendiFine(std::chrono::milliseconds limite = std::chrono::seconds(10));
+
+  // The terminal settings before the program started, and now.
+  const termios& TermiosIniziali() const { return termios_iniziali_; }
+  termios TermiosAttuali() const;
+
+ private:
+  void Pompa();
+  void Alimenta(const char* byte, std::size_t n);  // with mutex_ held
+
+  mutable std::mutex mutex_;
+  VTerm* vt_ = nullptr;
+  VTermScreen* schermo_ = nullptr;
+  std::string risposte_;  // what the terminal answers (cursor reports), for the program
+  bool cursore_visibile_ = true;
+  int forma_cursore_ = 1;
+  bool cursore_lampeggia_ = true;
+  int campanelli_ = 0;
+  enum class Marcatore { kNessuno, kAtteso, kArrivato };
+  Marcatore marcatore_ = Marcatore::kNessuno;  // the end of the program's output
+
+  int master_ = -1, slave_ = -1;
+  pid_t pid_ = -1;
+  EsitoProcesso esito_;
+  termios termios_iniziali_{};
+  std::thread pompa_;
+  std::atomic<bool> ferma_{false};
+
+  friend struct VtermRichiami;
+};
