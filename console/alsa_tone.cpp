@@ -27,8 +27,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
-#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -45,7 +45,7 @@ constexpr std::int64_t kMs = 1'000'000;  // nanoseconds
 constexpr unsigned kCampioniAlSecondo = 48000;
 constexpr unsigned kPeriodoRichiestoUs = 2500;
 constexpr unsigned kBufferRichiestoUs = 20000;
-constexpr std::int64_t kGiroNs = 2500'000;         // how often the thread tops the device up
+constexpr std::int64_t kGiroNs = 2'500'000;           // how often the thread tops the device up
 constexpr std::int64_t kMarginePartenzaNs = 2 * kMs;  // for the thread waking late
 constexpr std::int64_t kSilenzioPerPausaNs = 250 * kMs;
 constexpr std::size_t kMassimoInAttesa = 4096;  // changes the thread has not taken yet
@@ -91,21 +91,23 @@ class Uscita {
   }
 
   bool Apri() {
-    if (snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+    // A card busy with another program would hold a blocking open until it
+    // is free: such a card counts as missing. Writes then block as usual.
+    if (snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
       pcm_ = nullptr;
       return false;
     }
-    return Configura();
+    return snd_pcm_nonblock(pcm_, 0) >= 0 && Configura();
   }
 
   unsigned CampioniAlSecondo() const { return campioni_al_secondo_; }
-  std::int64_t PeriodoNs() const {
-    return static_cast<std::int64_t>(periodo_) * 1000 * kMs / campioni_al_secondo_;
-  }
+  std::int64_t PeriodoNs() const { return InNs(periodo_); }
+  std::int64_t BufferNs() const { return InNs(buffer_); }
 
-  // Writes the samples, riding out an underrun or a suspend; false when the
-  // device is lost.
-  bool Scrivi(const std::vector<std::int16_t>& mono) {
+  enum class Esito { kScritto, kRipreso, kPerso };
+  // Writes the samples, riding out an underrun or a suspend (kRipreso: some
+  // were lost); kPerso when the device is gone.
+  Esito Scrivi(const std::vector<std::int16_t>& mono) {
     const std::int16_t* dati = mono.data();
     if (canali_ > 1) {
       intrecciati_.resize(mono.size() * canali_);
@@ -118,13 +120,12 @@ class Uscita {
     while (restano > 0) {
       const snd_pcm_sframes_t scritti = snd_pcm_writei(pcm_, dati, restano);
       if (scritti < 0) {
-        // The samples lost meanwhile are skipped by the audio thread.
-        return snd_pcm_recover(pcm_, static_cast<int>(scritti), 1) >= 0;
+        return snd_pcm_recover(pcm_, static_cast<int>(scritti), 1) >= 0 ? Esito::kRipreso : Esito::kPerso;
       }
       restano -= static_cast<snd_pcm_uframes_t>(scritti);
       dati += static_cast<std::size_t>(scritti) * canali_;
     }
-    return true;
+    return Esito::kScritto;
   }
 
   // Playback stops until Riprendi; queued silence is thrown away.
@@ -154,9 +155,8 @@ class Uscita {
     dir = 0;
     snd_pcm_hw_params_set_buffer_time_near(pcm_, hw, &buffer_us, &dir);
     if (snd_pcm_hw_params(pcm_, hw) < 0) return false;
-    snd_pcm_uframes_t buffer = 0;
     if (snd_pcm_hw_params_get_period_size(hw, &periodo_, &dir) < 0 ||
-        snd_pcm_hw_params_get_buffer_size(hw, &buffer) < 0 || canali_ == 0 || campioni_al_secondo_ == 0) {
+        snd_pcm_hw_params_get_buffer_size(hw, &buffer_) < 0 || canali_ == 0 || campioni_al_secondo_ == 0) {
       return false;
     }
 
@@ -168,10 +168,14 @@ class Uscita {
            snd_pcm_sw_params_set_avail_min(pcm_, sw, periodo_) >= 0 && snd_pcm_sw_params(pcm_, sw) >= 0;
   }
 
+  std::int64_t InNs(snd_pcm_uframes_t campioni) const {
+    return static_cast<std::int64_t>(campioni) * 1000 * kMs / campioni_al_secondo_;
+  }
+
   snd_pcm_t* pcm_ = nullptr;
   unsigned campioni_al_secondo_ = 0;
   unsigned canali_ = 1;
-  snd_pcm_uframes_t periodo_ = 0;
+  snd_pcm_uframes_t periodo_ = 0, buffer_ = 0;
   std::vector<std::int16_t> intrecciati_;
 };
 
@@ -187,8 +191,10 @@ void FiloAudio(Condiviso& c) {
   const std::int64_t anticipo_ns = std::max(2 * kGiroNs, uscita.PeriodoNs() + kGiroNs);
   const std::int64_t latenza_ns = anticipo_ns + kGiroNs + kMarginePartenzaNs;
   const unsigned al_secondo = uscita.CampioniAlSecondo();
-  const std::int64_t anticipo = anticipo_ns * al_secondo / (1000 * kMs);
-  const std::int64_t giro = std::max<std::int64_t>(1, kGiroNs * al_secondo / (1000 * kMs));
+  const auto campioni = [&](std::int64_t ns) { return std::max<std::int64_t>(1, ns * al_secondo / (1000 * kMs)); };
+  std::int64_t anticipo = campioni(anticipo_ns);
+  const std::int64_t anticipo_massimo = std::max(anticipo, campioni(uscita.BufferNs() - kGiroNs));
+  const std::int64_t giro = campioni(kGiroNs);
 
   Sintetizzatore sintetizzatore(al_secondo);
   Scaletta scaletta(al_secondo, latenza_ns);
@@ -240,7 +246,13 @@ void FiloAudio(Condiviso& c) {
     if (meta > static_cast<std::int64_t>(sintetizzatore.Posizione())) {
       blocco.resize(static_cast<std::size_t>(meta - static_cast<std::int64_t>(sintetizzatore.Posizione())));
       sintetizzatore.Rendi(blocco);
-      if (!uscita.Scrivi(blocco)) return;
+      const Uscita::Esito esito = uscita.Scrivi(blocco);
+      if (esito == Uscita::Esito::kPerso) return;
+      // A device that runs dry wants more ahead than its period says (a
+      // sound server that takes samples in larger pieces): give it a turn
+      // more each time. Changes then come late for their places and the
+      // delay grows to match, tones keeping their lengths.
+      if (esito == Uscita::Esito::kRipreso) anticipo = std::min(anticipo + giro, anticipo_massimo);
     }
 
     if (fine && sintetizzatore.Tace()) {

@@ -84,7 +84,8 @@ std::vector<ToneUdito> MisuraToni(std::span<const std::int16_t> x, unsigned al_s
       // straddle a change of pitch.
       const std::vector<double>& s = g.salite;
       const std::size_t n = s.size();
-      g.periodo = n >= 5 ? (s[n - 2] - s[1]) / static_cast<double>(n - 3) : (s[n - 1] - s[0]) / static_cast<double>(n - 1);
+      g.periodo =
+          n >= 5 ? (s[n - 2] - s[1]) / static_cast<double>(n - 3) : (s[n - 1] - s[0]) / static_cast<double>(n - 1);
     }
     // Between two tones the wave runs on without a jump: the period that
     // straddles the change is part one pitch, part the other, and that

@@ -12,8 +12,8 @@
 struct ToneUdito {
   double inizio_ms;  // where it reaches half its loudness, or where the pitch changes
   double durata_ms;
-  double hz;         // from the mean of its periods
-  int periodi;       // rising zero crossings counted inside it
+  double hz;    // from the mean of its periods
+  int periodi;  // rising zero crossings counted inside it
 };
 
 // The tones in order. Sound apart from silence by more than a millisecond

@@ -41,9 +41,9 @@ std::string_view Utf8(std::uint8_t code);
 // Characters below 32 and 127 stand for themselves (a "\r" in the source is
 // code 13), so control codes can still be written into texts.
 constexpr int Codice(char32_t c) {
-  if (c < 32 || (c >= 32 && c < 127) || c == 127) return static_cast<int>(c);
-  for (int i = 0; i < 256; ++i)
-    if (i >= 32 && i != 127 && kGlifi[static_cast<std::size_t>(i)] == c) return i;
+  if (c <= 127) return static_cast<int>(c);
+  for (int i = 127; i < 256; ++i)
+    if (kGlifi[static_cast<std::size_t>(i)] == c) return i;
   for (int i = 1; i < 32; ++i)
     if (kGlifi[static_cast<std::size_t>(i)] == c) return i;
   return -1;

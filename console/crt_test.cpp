@@ -10,9 +10,10 @@ namespace {
 class Crt : public ConsoleTest {};
 
 TEST_F(Crt, TextsFromTheSourceReachTheCellsAsCodePage437) {
-  Write("Velocità è ò ù █─┘"_437);
+  Write("Velocità è ò ù █─┘⌂☺▼"_437);
   const Screen& s = SchermoConsole();
-  const int attesi[] = {'V', 'e', 'l', 'o', 'c', 'i', 't', 133, ' ', 138, ' ', 149, ' ', 151, ' ', 219, 196, 217};
+  const int attesi[] = {'V', 'e', 'l', 'o', 'c', 'i', 't', 133, ' ', 138, ' ', 149, ' ', 151, ' ', 219, 196, 217,
+                        127, 1,   31};
   for (int i = 0; i < static_cast<int>(std::size(attesi)); ++i) EXPECT_EQ(s.At(i + 1, 1).car, attesi[i]) << i;
 }
 

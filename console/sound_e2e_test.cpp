@@ -80,8 +80,7 @@ class SuonoDelProgramma : public testing::Test {
   }
 
   std::string Registratore() const {
-    return "pcm.!default { type file; slave.pcm \"null\"; file \"" + registrazione_.string() +
-           "\"; format \"wav\" }\n";
+    return "pcm.!default { type file; slave.pcm \"null\"; file \"" + registrazione_.string() + "\"; format \"wav\" }\n";
   }
 
   fs::path casa_, registrazione_;

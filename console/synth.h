@@ -1,6 +1,6 @@
-// The tones as samples. Pure: everything here renders into memory and
-// reads no clock and knows nothing of sound devices or threads, so that what the ear
-// would hear can be measured in a test.
+// The tones as samples. Pure: everything here renders into memory, reads
+// no clock and knows nothing of sound devices or threads, so that what the
+// ear would hear can be measured in a test.
 //
 //   Sintetizzatore  a square wave with softened edges, following a list of
 //                   tone changes that each take effect at an exact sample
@@ -30,7 +30,6 @@ class Sintetizzatore {
   std::uint64_t Posizione() const { return posizione_; }
   // Silent, with no change still to come: the rest is zeros.
   bool Tace() const;
-  unsigned CampioniAlSecondo() const { return campioni_al_secondo_; }
 
  private:
   struct Cambio {
@@ -43,12 +42,12 @@ class Sintetizzatore {
   unsigned campioni_al_secondo_;
   std::deque<Cambio> cambi_;
   std::uint64_t posizione_ = 0;
-  double fase_ = 0;           // 0..1 within a period of the wave
-  double passo_ = 0;          // periods per sample
-  bool acceso_ = false;       // a tone is asked for; the envelope follows
-  double livello_ = 0;        // the envelope, 0..1 along its ramp
-  double passo_livello_;      // envelope change per sample
-  double filtro_ = 0;         // the low-pass that rounds the edges
+  double fase_ = 0;       // 0..1 within a period of the wave
+  double passo_ = 0;      // periods per sample
+  bool acceso_ = false;   // a tone is asked for; the envelope follows
+  double livello_ = 0;    // the envelope, 0..1 along its ramp
+  double passo_livello_;  // envelope change per sample
+  double filtro_ = 0;     // the low-pass that rounds the edges
   double coeff_filtro_;
 };
 
@@ -72,9 +71,9 @@ class Scaletta {
   // The sample that plays at `istante_ns` (before sample 0: negative).
   std::int64_t CampioneA(std::int64_t istante_ns) const;
 
-  // The sample for a change to `hz` (18 or less: silence) made at `istante_ns`, when
-  // the samples before `primo_libero` are rendered already. Changes are
-  // given in the order they were made.
+  // The sample for a change to `hz` (18 or less: silence) made at
+  // `istante_ns`, when the samples before `primo_libero` are rendered
+  // already. Changes are given in the order they were made.
   std::uint64_t Colloca(std::int64_t istante_ns, std::uint16_t hz, std::uint64_t primo_libero);
 
  private:

@@ -148,6 +148,18 @@ TEST(Scaletta, ChangesSoundTheLatencyAfterTheyAreMade) {
   EXPECT_EQ(scaletta.CampioneA(kInizio - kMs), -48);
 }
 
+TEST(Scaletta, AnAlignedSampleIsTheOneThatPlaysAtThatMoment) {
+  // Rates whose samples do not last a whole number of nanoseconds too.
+  for (const unsigned al_secondo : {48000u, 44100u, 22050u, 8000u}) {
+    Scaletta scaletta(al_secondo, kLatenza);
+    for (const std::uint64_t campione : {0ull, 1ull, 12345ull, 987654321ull}) {
+      scaletta.Allinea(kInizio, campione);
+      EXPECT_EQ(scaletta.CampioneA(kInizio), static_cast<std::int64_t>(campione)) << al_secondo;
+      EXPECT_EQ(scaletta.CampioneA(kInizio + 1'000'000'000), static_cast<std::int64_t>(campione + al_secondo));
+    }
+  }
+}
+
 TEST(Scaletta, TonesThatComeLateKeepTheirLengthAndSilencesGiveTheDelayBack) {
   // The beep was asked for while the device was still opening: its first
   // samples are free only 60 ms after its Sound.

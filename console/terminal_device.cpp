@@ -49,7 +49,6 @@
 
 #include "console/terminal_device.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -77,7 +76,7 @@ constexpr long kPollVuotoNs = 250'000;
 // A key read waits as long as it takes.
 constexpr long kPerSempre = -1;
 // How long the terminal has to report where its cursor is.
-constexpr long kAttesaPosizioneNs = 150'000'000;
+constexpr long kAttesaPosizioneNs = 200'000'000;
 // A wait that starts this late after the previous one ended starts afresh.
 constexpr long kRitardoMassimoNs = 50'000'000;
 
@@ -565,11 +564,11 @@ DataSistema TerminalDevice::Oggi() {
 
 // ---- Keyboard -------------------------------------------------------------
 
-TerminalDevice::Lettura TerminalDevice::LeggiPronti(long attesa_ns) {
+void TerminalDevice::LeggiPronti(long attesa_ns) {
   if (fine_input_) {
     // Input at its end is always "ready": wait by the clock instead.
     if (attesa_ns > 0) DormiFinoA(Piu(Adesso(), attesa_ns));
-    return Lettura::kFine;
+    return;
   }
   // A resize must wake the wait, even one that comes just before it
   // starts: held back until ppoll lets it through.
@@ -584,20 +583,19 @@ TerminalDevice::Lettura TerminalDevice::LeggiPronti(long attesa_ns) {
     pronti = ppoll(&pfd, 1, attesa_ns == kPerSempre ? nullptr : &attesa, &prima);
   }
   pthread_sigmask(SIG_SETMASK, &prima, nullptr);
-  if (pronti <= 0) return Lettura::kNiente;  // nothing, or a resize came first
+  if (pronti <= 0) return;  // nothing, or a resize came first
   char buf[256];
   ssize_t n;
   do {
     n = read(kTastiera, buf, sizeof buf);
   } while (n < 0 && errno == EINTR);
-  if (n < 0 && errno == EAGAIN) return Lettura::kNiente;
+  if (n < 0 && errno == EAGAIN) return;
   if (n <= 0) {
     fine_input_ = true;
-    return Lettura::kFine;
+    return;
   }
   tastiera_.Aggiungi(std::string_view(buf, static_cast<std::size_t>(n)));
   if (tastiera_.InSospeso()) scadenza_sequenza_ = Piu(Adesso(), kAttesaSequenzaNs);
-  return Lettura::kByte;
 }
 
 void TerminalDevice::ChiudiSeScaduta() {
@@ -605,6 +603,8 @@ void TerminalDevice::ChiudiSeScaduta() {
 }
 
 bool TerminalDevice::TastoInAttesa() {
+  // A program that only polls (a pause) still redraws after a resize.
+  if (g_ridimensionato && schermo_ != nullptr) Mostra(*schermo_);
   if (tastiera_.Vuoto()) {
     LeggiPronti(static_cast<long>(std::max(0LL, Differenza(ProssimaScadenza(kPollVuotoNs), Adesso()))));
     ChiudiSeScaduta();

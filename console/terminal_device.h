@@ -42,8 +42,9 @@ class TerminalDevice : public Device {
   };
 
   // Keyboard.
-  enum class Lettura { kNiente, kByte, kFine };
-  Lettura LeggiPronti(long attesa_ns);  // waits at most this long, or for ever
+  // Takes in what the keyboard sent, waiting at most this long (or for ever)
+  // for something to come.
+  void LeggiPronti(long attesa_ns);
   void ChiudiSeScaduta();
   [[noreturn]] void FineTastiera();
 

@@ -41,31 +41,23 @@ char PrimoCar(const TipoRiga& s) {
 
 void PrelevaDaI(const TipoRiga& s, std::int16_t& i, TipoFrase& campo) {
   const auto l = static_cast<std::int16_t>(s.size());
-  auto car = [&s](std::int16_t pos) { return s[static_cast<std::size_t>(pos - 1)]; };
   campo.Svuota();
-  // Both loops stop before position L, so the line's last character never
+  // Both scans stop before position L, so the line's last character never
   // belongs to a field; and a field's first character is taken as it is,
   // even a full stop.
-  while (i < l) {
-    if (car(i) == kBlank) {
-      ++i;
-      continue;
-    }
-    campo += car(i);
-    ++i;
-    while (i < l) {
-      if (car(i) == SeparatoreCampi) {
-        ++i;
-        return;
-      }
-      campo += car(i);
-      ++i;
-    }
-    return;
-  }
+  while (i < l && s[static_cast<std::size_t>(i - 1)] == kBlank) ++i;
+  if (i >= l) return;
+  campo += s[static_cast<std::size_t>(i - 1)];
+  ++i;
+  // The rest runs to the next full stop among positions i..L-1; the field
+  // keeps what fits of it.
+  const std::string_view resto = s.view().substr(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(l - i));
+  const std::size_t punto = resto.find(SeparatoreCampi);
+  campo += resto.substr(0, punto);
+  i = static_cast<std::int16_t>(punto == std::string_view::npos ? l : i + static_cast<std::int16_t>(punto) + 1);
 }
 
-void SpezzaData(const TipoRiga& d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno) {
+void SpezzaData(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno) {
   // Characters 3 and 6 separate the parts and are never looked at.
   giorno = static_cast<TipoGiorno>(ValoreParte(Tratto(d, 1, 2)));
   mese = static_cast<TipoMese>(ValoreParte(Tratto(d, 4, 5)));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "data/testo.h"
 #include "data/tipi.h"
@@ -14,7 +15,7 @@ char PrimoCar(const TipoRiga& s);
 // Scans the next field of `s` from the 1-based position `i`.
 void PrelevaDaI(const TipoRiga& s, std::int16_t& i, TipoFrase& campo);
 // Splits a date field by character position: day 1-2, month 4-5, year 7-.
-void SpezzaData(const TipoRiga& d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno);
+void SpezzaData(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno);
 // Whether FileDati has no character left before the end of its data. A
 // read that fails here is reported like any read failure (exit code 128):
 // an unreadable file must not look like an empty one.

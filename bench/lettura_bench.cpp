@@ -1,0 +1,109 @@
+// Reading a birthday file of a million person lines, record by record as
+// the report does, against reading the same file line by line with the
+// standard library.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "data/file_dati.h"
+#include "data/reader.h"
+
+namespace {
+
+constexpr int kPersone = 1'000'000;
+
+class FileDiProva {
+ public:
+  FileDiProva() {
+    char modello[] = "/tmp/festiva-bench-XXXXXX";
+    if (mkdtemp(modello) == nullptr) std::abort();
+    cartella_ = modello;
+    percorso_ = (cartella_ / "TUTTI.FST").string();
+    std::ofstream out(percorso_, std::ios::binary);
+    out << "; un milione di compleanni\r\n";
+    char riga[96];
+    for (int i = 0; i < kPersone; ++i) {
+      const int n = std::snprintf(riga, sizeof riga, "Nome%d. Cognome%d.   %02d/%02d/%04d.\r\n", i, i * 7, i % 31 + 1,
+                                  i % 12 + 1, 1900 + i % 125);
+      out.write(riga, n);
+    }
+    out.close();
+    byte_ = static_cast<std::int64_t>(std::filesystem::file_size(percorso_));
+  }
+  ~FileDiProva() { std::filesystem::remove_all(cartella_); }
+  const std::string& percorso() const { return percorso_; }
+  std::int64_t byte() const { return byte_; }
+
+ private:
+  std::filesystem::path cartella_;
+  std::string percorso_;
+  std::int64_t byte_ = 0;
+};
+
+const FileDiProva& File() {
+  static const FileDiProva file;
+  return file;
+}
+
+void BM_PrelevaPersona(benchmark::State& state) {
+  const FileDiProva& file = File();
+  std::int64_t persone = 0;
+  for (auto _ : state) {
+    FileDati.Apri(file.percorso());
+    if (FileDati.Stato() != 0) std::abort();
+    TipoPersona p;
+    bool trovata = false;
+    persone = 0;
+    while (!FineDati()) {
+      PrelevaPersona(p, trovata);
+      persone += trovata;
+      benchmark::DoNotOptimize(p);
+    }
+  }
+  if (persone != kPersone) state.SkipWithError("wrong count of persons");
+  state.SetBytesProcessed(state.iterations() * file.byte());
+  state.counters["persone"] = static_cast<double>(persone);
+}
+BENCHMARK(BM_PrelevaPersona)->Unit(benchmark::kMillisecond);
+
+void BM_GetlineIfstream(benchmark::State& state) {
+  const FileDiProva& file = File();
+  std::int64_t righe = 0;
+  for (auto _ : state) {
+    std::ifstream in(file.percorso(), std::ios::binary);
+    std::string riga;
+    righe = 0;
+    while (std::getline(in, riga)) {
+      ++righe;
+      benchmark::DoNotOptimize(riga.data());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * file.byte());
+  state.counters["righe"] = static_cast<double>(righe);
+}
+BENCHMARK(BM_GetlineIfstream)->Unit(benchmark::kMillisecond);
+
+void BM_Fgets(benchmark::State& state) {
+  const FileDiProva& file = File();
+  std::int64_t righe = 0;
+  for (auto _ : state) {
+    FILE* in = std::fopen(file.percorso().c_str(), "rb");
+    char riga[256];
+    righe = 0;
+    while (std::fgets(riga, sizeof riga, in) != nullptr) {
+      ++righe;
+      benchmark::DoNotOptimize(riga);
+    }
+    std::fclose(in);
+  }
+  state.SetBytesProcessed(state.iterations() * file.byte());
+  state.counters["righe"] = static_cast<double>(righe);
+}
+BENCHMARK(BM_Fgets)->Unit(benchmark::kMillisecond);
+
+}  // namespace

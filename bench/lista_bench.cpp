@@ -1,0 +1,73 @@
+// Filling the list: every insertion finds its place through the index, so
+// a million persons cost a million insertions, whatever their dates.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "data/lista.h"
+
+namespace {
+
+std::vector<TipoPersona> Persone(std::int64_t n, bool stesso_giorno) {
+  std::mt19937 caso(42);
+  std::uniform_int_distribution<int> giorno(1, 31), mese(1, 12);
+  std::vector<TipoPersona> persone(static_cast<std::size_t>(n));
+  for (auto& p : persone) {
+    p.Nome.Assegna("Tebro");
+    p.Cognome.Assegna("Morvalesi");
+    p.DataNas = stesso_giorno ? TipoData{1, 4, 1972}
+                              : TipoData{static_cast<TipoGiorno>(giorno(caso)), static_cast<TipoMese>(mese(caso)), 1972};
+  }
+  return persone;
+}
+
+void Riempi(benchmark::State& state, bool stesso_giorno) {
+  const auto persone = Persone(state.range(0), stesso_giorno);
+  auto lista = std::make_unique<Lista>();
+  for (auto _ : state) {
+    InizializzaLista(*lista);
+    for (const TipoPersona& p : persone) InsOrdinatoLista(*lista, p);
+    benchmark::DoNotOptimize(lista->primo);
+    state.PauseTiming();
+    RimuoviLista(*lista);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+
+// Dates spread over the year, as in a report of every month.
+void BM_InsOrdinatoLista(benchmark::State& state) { Riempi(state, false); }
+// Everybody on one day: the walk from the head would pass every element.
+void BM_InsOrdinatoListaStessoGiorno(benchmark::State& state) { Riempi(state, true); }
+
+BENCHMARK(BM_InsOrdinatoLista)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_InsOrdinatoListaStessoGiorno)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// For comparison, the insertion that walks from the head every time.
+void BM_InserimentoPercorrendo(benchmark::State& state) {
+  const auto persone = Persone(state.range(0), false);
+  for (auto _ : state) {
+    ElemPtr primo = nullptr;
+    for (const TipoPersona& p : persone) {
+      if (primo == nullptr || Maggiore(primo->Inf.DataNas, p.DataNas)) {
+        primo = new Elem{p, primo};
+        continue;
+      }
+      ElemPtr r = primo;
+      while (r->Pun != nullptr && !Maggiore(r->Pun->Inf.DataNas, p.DataNas)) r = r->Pun;
+      r->Pun = new Elem{p, r->Pun};
+    }
+    benchmark::DoNotOptimize(primo);
+    state.PauseTiming();
+    while (primo != nullptr) delete std::exchange(primo, primo->Pun);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_InserimentoPercorrendo)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNSquared);
+
+}  // namespace
