@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "console/analisi_toni.h"
+#include "testing/analisi_toni.h"
 #include "console/tone.h"
 
 namespace {

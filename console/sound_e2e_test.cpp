@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "console/analisi_toni.h"
+#include "testing/analisi_toni.h"
 #include "testing/vterm_rig.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/analisi_toni.h"
+#include "testing/analisi_toni.h"
 
 namespace {
 

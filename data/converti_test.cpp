@@ -11,6 +11,7 @@ struct Caso {
   bool riuscita;
   std::int32_t valore;
 };
+void PrintTo(const Caso& c, std::ostream* os) { *os << '"' << c.testo << '"'; }
 
 class ConvertiInteroTest : public ::testing::TestWithParam<Caso> {};
 

@@ -67,6 +67,7 @@ struct CasoRighe {
   std::string byte;
   std::vector<std::string> righe;
 };
+void PrintTo(const CasoRighe& c, std::ostream* os) { *os << c.nome; }
 
 class LineeDelFile : public ::testing::TestWithParam<CasoRighe> {};
 

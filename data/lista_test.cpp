@@ -74,6 +74,7 @@ struct CasoOrdine {
   std::vector<TipoPersona> inseriti;
   std::vector<std::string> ordine;
 };
+void PrintTo(const CasoOrdine& c, std::ostream* os) { *os << c.nome; }
 
 class Ordine : public ::testing::TestWithParam<CasoOrdine> {};
 

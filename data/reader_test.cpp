@@ -108,6 +108,7 @@ struct CasoRiga {
   bool nota;
   TipoPersona persona;
 };
+void PrintTo(const CasoRiga& c, std::ostream* os) { *os << '"' << c.riga << '"'; }
 
 class RigaDelFile : public Lettore, public ::testing::WithParamInterface<CasoRiga> {};
 
@@ -148,6 +149,7 @@ struct CasoData {
   std::string campo;  // what stands between the surname's full stop and the date's
   int giorno, mese, anno;
 };
+void PrintTo(const CasoData& c, std::ostream* os) { *os << '"' << c.campo << '"'; }
 
 class CampoData : public Lettore, public ::testing::WithParamInterface<CasoData> {};
 

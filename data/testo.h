@@ -4,6 +4,7 @@
 // code-page-437 codes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,7 @@ class Testo {
   }
   constexpr void Aggiungi(std::string_view s) {
     const std::size_t n = s.size() < N - lunghezza_ ? s.size() : N - lunghezza_;
-    for (std::size_t i = 0; i < n; ++i) byte_[lunghezza_ + i] = s[i];
+    std::copy_n(s.data(), n, byte_.data() + lunghezza_);
     lunghezza_ = static_cast<std::uint8_t>(lunghezza_ + n);
   }
   constexpr void Aggiungi(char c) {

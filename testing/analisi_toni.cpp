@@ -1,4 +1,4 @@
-#include "console/analisi_toni.h"
+#include "testing/analisi_toni.h"
 
 #include <algorithm>
 #include <cmath>
