@@ -23,7 +23,7 @@ struct Lista {
   static constexpr int kChiavi = kChiaveMax - kChiaveMin + 1;
   ElemPtr primo = nullptr;
   ElemPtr ultimo_per_chiave[kChiavi];  // meaningful only where chiavi_presenti has the bit
-  std::uint64_t chiavi_presenti[(kChiavi + 63) / 64];
+  std::uint64_t chiavi_presenti[(kChiavi + 63) / 64] = {};
   // False once InsTestaLista has put a greater key in front of a smaller
   // one: the index then no longer tells where a key goes, and insertions
   // walk the list as their definition says.
