@@ -19,15 +19,6 @@ const TipoFrase NomeFileDefault("DEFAULT.FST");
 // characters on it is a file name.
 constexpr std::size_t kLunghezzaMaxMese = 2;
 
-// Only the letters a-z: every other byte, code-page-437 letters included,
-// stays as typed.
-std::string Maiuscolo(std::string_view nome) {
-  std::string out(nome);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 [[noreturn]] void ErroreApertura(int stato) {
   Write("Errore #");
   Write(NumeroInTesto(stato));
@@ -55,21 +46,13 @@ TipoMese SceltaMese() {
 
 void ApreFileDati() {
   std::string_view come_scritto = NomeFileDefault;
-  std::string nome(come_scritto);
-  if (ParamCount() >= 1 && ParamStr(1).size() > kLunghezzaMaxMese) {
-    come_scritto = ParamStr(1);
-    nome = Maiuscolo(come_scritto);
-  }
+  if (ParamCount() >= 1 && ParamStr(1).size() > kLunghezzaMaxMese) come_scritto = ParamStr(1);
   // A name of more than 40 characters is opened whole; only the screen and
-  // the messages show its first 40.
-  NomeFile.Assegna(nome);
-
-  // The upper-cased name is the one shown; on a file system that tells case
-  // apart, the file it means may be stored under the name as typed or under
-  // another mix of cases.
-  std::string percorso = TrovaFile(nome, come_scritto);
-  if (percorso.empty()) percorso = nome;  // the error then is the platform's own
-  FileDati.Apri(percorso);
+  // the messages show its first 40. The upper-cased name is the one shown;
+  // on a file system that tells case apart, the file it means may be stored
+  // under the name as typed or under another mix of cases.
+  NomeFile.Assegna(NomeMaiuscolo(come_scritto));
+  FileDati.Apri(FileDaAprire(come_scritto));
   const int stato = FileDati.Stato();
   if (stato != 0) ErroreApertura(stato);
 }

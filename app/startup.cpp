@@ -21,35 +21,22 @@ constexpr TipoRiga NomeAtteso() {
   return nome;
 }
 
-std::string Maiuscolo(std::string_view testo) {
-  std::string maiuscolo(testo);
-  for (char& c : maiuscolo)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return maiuscolo;
-}
-
 // Only the name part counts: the program may be started from any directory
 // and under any extension. The whole path is split, however long it is.
 bool NomeProgrammaGiusto() {
   std::string_view nome = ParamStr(0);
   if (const auto barra = nome.rfind('/'); barra != std::string_view::npos) nome.remove_prefix(barra + 1);
   nome = nome.substr(0, nome.find('.')).substr(0, kLunghezzaNome);
-  return Maiuscolo(nome) == NomeAtteso().view();
+  return NomeMaiuscolo(nome) == NomeAtteso().view();
 }
 
-bool SiApre(const std::string& percorso) {
-  int errore = 0;
-  return ApriSorgenteFile(percorso, errore) != nullptr;  // closed again at once
-}
-
-// Whether argument n names a file that opens for reading. The name as typed
-// first; failing that, the file the report's open would choose, so that the
-// check and the report always mean the same file.
+// Whether argument n names a file that opens for reading: the very file the
+// report would open for that name (as typed, or found whatever its letter
+// case), so that the check and the report always mean the same file. It is
+// closed again at once.
 bool EsisteFile(int n) {
-  const std::string scritto(ParamStr(n));
-  if (SiApre(scritto)) return true;
-  const std::string trovato = TrovaFile(Maiuscolo(scritto), scritto);
-  return !trovato.empty() && SiApre(trovato);
+  int errore = 0;
+  return ApriSorgenteFile(FileDaAprire(ParamStr(n)), errore) != nullptr;
 }
 
 // A month argument keeps the low 16 bits of its value, read as signed.

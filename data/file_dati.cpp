@@ -45,8 +45,6 @@ bool Esiste(const std::string& percorso, bool solo_cartella) {
   return !solo_cartella || S_ISDIR(st.st_mode);
 }
 
-char Maiuscola(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool UgualiSenzaMaiuscole(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -123,6 +121,20 @@ std::string TrovaFile(std::string_view upper, std::string_view come_scritto) {
   if (Esiste(std::string(upper), false)) return std::string(upper);
   if (Esiste(std::string(come_scritto), false)) return std::string(come_scritto);
   return CercaSenzaMaiuscole(come_scritto);
+}
+
+std::string NomeMaiuscolo(std::string_view nome) {
+  std::string out(nome);
+  for (char& c : out) c = Maiuscola(c);
+  return out;
+}
+
+std::string FileDaAprire(std::string_view come_scritto) {
+  const std::string upper = NomeMaiuscolo(come_scritto);
+  std::string trovato = TrovaFile(upper, come_scritto);
+  // With no such file the upper-cased name is opened, so that the error is
+  // the platform's own.
+  return trovato.empty() ? upper : trovato;
 }
 
 void FileTesto::Apri(const std::string& percorso) {

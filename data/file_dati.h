@@ -32,6 +32,11 @@ std::unique_ptr<SorgenteByte> ApriSorgenteFile(const std::string& percorso, int&
 // exists. Used by both the start-up check and the report's open, so that
 // they always agree on which file is meant.
 std::string TrovaFile(std::string_view upper, std::string_view come_scritto);
+// The typed name with a-z upper-cased: the name the program shows.
+std::string NomeMaiuscolo(std::string_view nome);
+// The path to open for a typed name: the file TrovaFile finds, or the
+// upper-cased name when there is none.
+std::string FileDaAprire(std::string_view come_scritto);
 
 class FileTesto {
  public:

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string_view>
 
+// Names are upper-cased in the letters a-z only: every other byte,
+// code-page-437 letters included, stays as typed.
+constexpr char Maiuscola(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 template <std::size_t N>
 class Testo {
   static_assert(N > 0 && N <= 255);
