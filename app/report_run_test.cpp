@@ -95,6 +95,14 @@ struct CasoScelta {
   std::string prima_riga;  // of the file opened
 };
 
+// The command line as typed, so that each case reads as what the user did.
+void StampaArgomenti(const std::vector<std::string>& argomenti, std::ostream* os) {
+  *os << "festiva4";
+  for (const auto& a : argomenti) *os << ' ' << (a.size() > 20 ? a.substr(0, 17) + "..." : a);
+}
+
+void PrintTo(const CasoScelta& c, std::ostream* os) { StampaArgomenti(c.argomenti, os); }
+
 class Scelta : public Esecuzione, public ::testing::WithParamInterface<CasoScelta> {};
 
 TEST_P(Scelta, MonthAndFile) {
@@ -137,6 +145,8 @@ struct CasoMancante {
   std::string messaggio;
 };
 
+void PrintTo(const CasoMancante& c, std::ostream* os) { StampaArgomenti(c.argomenti, os); }
+
 class FileMancante : public Esecuzione, public ::testing::WithParamInterface<CasoMancante> {};
 
 TEST_P(FileMancante, MessageAtTheCursorAndCode128) {
@@ -172,6 +182,10 @@ struct CasoVuoto {
   std::string mese;
   std::string riga10, riga11;
 };
+
+void PrintTo(const CasoVuoto& c, std::ostream* os) {
+  *os << "month " << c.mese << ", " << (c.contenuto.empty() ? "empty file" : "file of " + std::to_string(c.contenuto.size()) + " bytes");
+}
 
 class FileVuoto : public Esecuzione, public ::testing::WithParamInterface<CasoVuoto> {};
 
@@ -229,6 +243,10 @@ struct CasoPagine {
   int prima_riga;                  // of the first page's persons
   std::string ultima_pagina[3];    // rows 11 to 13 after the pause
 };
+
+void PrintTo(const CasoPagine& c, std::ostream* os) {
+  *os << c.persone << " persons" << (c.nome_lungo ? ", long file name" : "");
+}
 
 class Pagine : public Esecuzione, public ::testing::WithParamInterface<CasoPagine> {};
 

@@ -50,6 +50,8 @@ struct CasoTono {
   double ms;
 };
 
+void PrintTo(const CasoTono& c, std::ostream* os) { *os << c.hz << " Hz for " << c.ms << " ms"; }
+
 class ToneSingolo : public testing::TestWithParam<CasoTono> {};
 
 TEST_P(ToneSingolo, HasItsPitchItsLengthAndItsNumberOfPeriods) {

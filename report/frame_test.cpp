@@ -75,6 +75,10 @@ struct NomeLungo {
   int riga_finale;
 };
 
+void PrintTo(const NomeLungo& c, std::ostream* os) {
+  *os << "month " << int(c.mese) << ", name of " << c.lunghezza;
+}
+
 class FileLungo : public Cornice, public ::testing::WithParamInterface<NomeLungo> {};
 
 TEST_P(FileLungo, FileLineWrapsOnlyFromColumn80) {

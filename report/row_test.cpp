@@ -48,6 +48,8 @@ struct CasoRiga {
   std::string attesa;
 };
 
+void PrintTo(const CasoRiga& c, std::ostream* os) { *os << c.nome; }
+
 class RigaPersona : public Righe, public ::testing::WithParamInterface<CasoRiga> {};
 
 TEST_P(RigaPersona, AsTheUserSeesIt) {
@@ -172,6 +174,10 @@ struct CasoTotale {
   TipoMese mese;
   std::string riga;
 };
+
+void PrintTo(const CasoTotale& c, std::ostream* os) {
+  *os << c.persone << " of " << c.record << ", month " << int(c.mese);
+}
 
 class Totali : public Righe, public ::testing::WithParamInterface<CasoTotale> {};
 
