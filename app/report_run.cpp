@@ -19,15 +19,6 @@ const TipoFrase NomeFileDefault("DEFAULT.FST");
 // characters on it is a file name.
 constexpr std::size_t kLunghezzaMaxMese = 2;
 
-[[noreturn]] void ErroreApertura(int stato) {
-  Write("Errore #");
-  Write(NumeroInTesto(stato));
-  Write(" durante l'apertura del file ");
-  WriteLn(NomeFile);
-  WriteLn("  Proramma abortito! <==");
-  Termina(128);
-}
-
 }  // namespace
 
 TipoMese SceltaMese() {
@@ -54,7 +45,7 @@ void ApreFileDati() {
   NomeFile.Assegna(NomeMaiuscolo(come_scritto));
   FileDati.Apri(FileDaAprire(come_scritto));
   const int stato = FileDati.Stato();
-  if (stato != 0) ErroreApertura(stato);
+  if (stato != 0) ErroreFileDati(stato, " durante l'apertura del file ");
 }
 
 void StampaElencoMese() {

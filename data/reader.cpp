@@ -8,16 +8,7 @@ namespace {
 
 constexpr char kBlank = ' ';
 
-// Written over whatever the screen shows, at the cursor and in the current
-// colours; nothing is released.
-[[noreturn]] void ErroreLettura(int stato) {
-  Write("Errore #");
-  Write(NumeroInTesto(stato));
-  Write(" durante la lettura dal file ");
-  WriteLn(NomeFile);
-  WriteLn("  Proramma abortito! <==");
-  Termina(128);
-}
+[[noreturn]] void ErroreLettura(int stato) { ErroreFileDati(stato, " durante la lettura dal file "); }
 
 // Characters da..a (1-based, inclusive) of `d`: empty when they begin
 // beyond its end, cut at its end when they reach beyond it.
@@ -30,6 +21,17 @@ std::string_view Tratto(std::string_view d, std::size_t da, std::size_t a) {
 std::int32_t ValoreParte(std::string_view parte) { return ConvertiIntero(parte).valore; }
 
 }  // namespace
+
+// Written over whatever the screen shows, at the cursor and in the current
+// colours; nothing is released.
+void ErroreFileDati(int stato, std::string_view durante) {
+  Write("Errore #");
+  Write(NumeroInTesto(stato));
+  Write(durante);
+  WriteLn(NomeFile);
+  WriteLn("  Proramma abortito! <==");
+  Termina(128);
+}
 
 char PrimoCar(const TipoRiga& s) {
   const auto l = s.size();
