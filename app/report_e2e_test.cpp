@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/argomenti.h"
 #include "app/report_run.h"
+#include "testing/cartella_temporanea.h"
 #include "testing/console_fixture.h"
+#include "testing/riga_di_comando.h"
 #include "testing/vterm_rig.h"
 
 namespace {
@@ -31,34 +32,21 @@ class ReportTerminale : public ConsoleTest {
     localtime_r(&adesso, &oggi);
     device.ImpostaOggi(static_cast<std::uint16_t>(oggi.tm_year + 1900), static_cast<std::uint8_t>(oggi.tm_mon + 1),
                        static_cast<std::uint8_t>(oggi.tm_mday));
-    char modello[] = "/tmp/festiva-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(modello), nullptr);
-    cartella_ = modello;
-    precedente_ = fs::current_path();
-    fs::current_path(cartella_);
-  }
-  void TearDown() override {
-    ImpostaArgomenti(0, nullptr);
-    fs::current_path(precedente_);
-    fs::remove_all(cartella_);
+    cartella_.Entra();
   }
 
   // The report on the scripted console, a key for each pause.
   void Modello(const std::vector<std::string>& argomenti) {
-    argomenti_ = {"festiva4"};
-    argomenti_.insert(argomenti_.end(), argomenti.begin(), argomenti.end());
-    for (const auto& a : argomenti_) puntatori_.push_back(a.c_str());
-    ImpostaArgomenti(static_cast<int>(puntatori_.size()), puntatori_.data());
+    riga_di_comando_.Imposta(argomenti);
     device.Tasti("     ");
     ASSERT_EQ(CodiceDiUscita(StampaElencoMese), -1);
   }
 
-  std::string Cartella() const { return cartella_.string(); }
+  std::string Cartella() const { return cartella_().string(); }
 
  private:
-  fs::path cartella_, precedente_;
-  std::vector<std::string> argomenti_;
-  std::vector<const char*> puntatori_;
+  CartellaTemporanea cartella_;
+  RigaDiComando riga_di_comando_;
 };
 
 TEST_F(ReportTerminale, PagesTotalsAndTheClosingScreenAsTheModelShowsThem) {

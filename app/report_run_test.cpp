@@ -14,7 +14,9 @@
 
 #include "app/argomenti.h"
 #include "data/file_dati.h"
+#include "testing/cartella_temporanea.h"
 #include "testing/console_fixture.h"
+#include "testing/riga_di_comando.h"
 
 namespace {
 
@@ -40,29 +42,14 @@ class Esecuzione : public ConsoleTest {
   void SetUp() override {
     ConsoleTest::SetUp();
     device.ImpostaOggi(2026, 6, 15);
-    char modello[] = "/tmp/festiva-report-XXXXXX";
-    ASSERT_NE(mkdtemp(modello), nullptr);
-    cartella_ = modello;
-    precedente_ = fs::current_path();
-    fs::current_path(cartella_);
-  }
-  void TearDown() override {
-    ImpostaArgomenti(0, nullptr);
-    fs::current_path(precedente_);
-    fs::remove_all(cartella_);
+    cartella_.Entra();
   }
 
   static void File(const std::string& nome, const std::string& contenuto) {
     std::ofstream(nome, std::ios::binary) << contenuto;
   }
 
-  void Argomenti(std::vector<std::string> argomenti) {
-    argomenti_ = std::move(argomenti);
-    argomenti_.insert(argomenti_.begin(), "festiva4");
-    puntatori_.clear();
-    for (const auto& a : argomenti_) puntatori_.push_back(a.c_str());
-    ImpostaArgomenti(static_cast<int>(puntatori_.size()), puntatori_.data());
-  }
+  void Argomenti(std::vector<std::string> argomenti) { riga_di_comando_.Imposta(std::move(argomenti)); }
 
   // Runs the whole report, a key ready for every pause.
   void Esegui(std::vector<std::string> argomenti) {
@@ -82,9 +69,8 @@ class Esecuzione : public ConsoleTest {
   const Screen& Pagina(std::size_t n) { return device.SchermiAlleLetture().at(n); }
 
  private:
-  fs::path cartella_, precedente_;
-  std::vector<std::string> argomenti_;
-  std::vector<const char*> puntatori_;
+  CartellaTemporanea cartella_;
+  RigaDiComando riga_di_comando_;
 };
 
 // Month and file choice: the table of the command lines a user may type.

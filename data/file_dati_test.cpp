@@ -20,32 +20,12 @@
 #include <vector>
 
 #include "data/sorgente_prova.h"
+#include "testing/cartella_temporanea.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-class CartellaTemporanea {
- public:
-  CartellaTemporanea() {
-    char modello[] = "/tmp/festiva-dati-XXXXXX";
-    if (mkdtemp(modello) == nullptr) throw std::runtime_error("mkdtemp");
-    percorso_ = modello;
-  }
-  ~CartellaTemporanea() { fs::remove_all(percorso_); }
-  const fs::path& operator()() const { return percorso_; }
-
-  std::string File(const std::string& nome, const std::string& byte) const {
-    const fs::path p = percorso_ / nome;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << byte;
-    return p.string();
-  }
-
- private:
-  fs::path percorso_;
-};
 
 // Every line of the file, reading it as the report does: the end test, then
 // a line; every status on the way must be 0.
@@ -245,13 +225,10 @@ class TrovaFileTest : public ::testing::Test {
     cartella_.File("minusc.fst", "x");
     cartella_.File("Doppio.fst", "x");
     cartella_.File("DOPPIO.fst", "x");
-    precedente_ = fs::current_path();
-    fs::current_path(cartella_());
+    cartella_.Entra();
   }
-  void TearDown() override { fs::current_path(precedente_); }
 
   CartellaTemporanea cartella_;
-  fs::path precedente_;
 };
 
 std::string Maiuscolo(std::string s) {

@@ -12,6 +12,7 @@
 
 #include "data/file_dati.h"
 #include "data/sorgente_prova.h"
+#include "testing/cartella_temporanea.h"
 #include "testing/console_fixture.h"
 
 // How gtest shows a person when a comparison fails.
@@ -279,10 +280,9 @@ TEST_F(Lettore, AFailureOfTheEndTestIsReported) {
 // A directory opens for reading on Linux and fails at its first read, which
 // is the end test before the first record.
 TEST_F(Lettore, ADirectoryIsAReadFailureNotAnEmptyFile) {
-  char modello[] = "/tmp/festiva-cartella-XXXXXX";
-  ASSERT_NE(mkdtemp(modello), nullptr);
+  const CartellaTemporanea cartella;
   NomeFile.Assegna("CARTELLA");
-  FileDati.Apri(std::string(modello));
+  FileDati.Apri(cartella().string());
   ASSERT_EQ(FileDati.Stato(), 0);
   FileDati.Riapri();
 
@@ -295,7 +295,6 @@ TEST_F(Lettore, ADirectoryIsAReadFailureNotAnEmptyFile) {
   bool trovata = true;
   EXPECT_EQ(CodiceDiUscita([&] { PrelevaPersona(p, trovata); }), 128);
   EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), 3), "Errore #21 durante la lettura dal file CARTELLA");
-  fs::remove(modello);
 }
 
 }  // namespace

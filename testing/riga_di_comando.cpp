@@ -1,0 +1,13 @@
+#include "testing/riga_di_comando.h"
+
+#include "app/argomenti.h"
+
+RigaDiComando::~RigaDiComando() { ImpostaArgomenti(0, nullptr); }
+
+void RigaDiComando::Imposta(std::vector<std::string> argomenti) {
+  argomenti_ = std::move(argomenti);
+  argomenti_.insert(argomenti_.begin(), "festiva4");
+  puntatori_.clear();
+  for (const auto& a : argomenti_) puntatori_.push_back(a.c_str());
+  ImpostaArgomenti(static_cast<int>(puntatori_.size()), puntatori_.data());
+}
