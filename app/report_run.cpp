@@ -22,7 +22,10 @@ constexpr std::size_t kLunghezzaMaxMese = 2;
 }  // namespace
 
 TipoMese SceltaMese() {
-  TipoFrase testo_mese;
+  // The whole argument, as the start-up check converted it: cut to 40
+  // characters, "000...012" would turn into another month than the one the
+  // check accepted.
+  std::string_view testo_mese;
   if (ParamCount() == 2) {
     testo_mese = ParamStr(2);
   } else if (ParamCount() == 1 && ParamStr(1).size() <= kLunghezzaMaxMese) {
@@ -58,7 +61,9 @@ void StampaElencoMese() {
   // Back to the first line. The status is left alone: the file is still
   // open, and one that cannot be rewound (a pipe) has not been read yet.
   FileDati.Riapri();
-  std::int32_t tot = 0;
+  // Wider than the persons it counts: a file of billions of empty lines
+  // must not wrap the count round.
+  std::int64_t tot = 0;
   TipoPersona p;
   bool trovata = false;
   while (!FineDati()) {

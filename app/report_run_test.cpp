@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoScelta{{"tebro.fst", "0"}, 0, "TEBRO.FST", "Tebro."},
                       CasoScelta{{"ab", "4"}, 4, "DEFAULT.FST", "Default."},
                       CasoScelta{{"misto.fst", "$0c"}, 12, "MISTO.FST", "Misto."},  // stored as Misto.Fst
+                      // the month read whole, as the start-up check read it
+                      CasoScelta{{"tebro.fst", std::string(39, '0') + "12"}, 12, "TEBRO.FST", "Tebro."},
                       CasoScelta{{kFileLungo}, 6, Maiuscolo(kFileLungo).substr(0, 40), "Lungo."}));
 
 struct CasoMancante {

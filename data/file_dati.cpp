@@ -91,14 +91,17 @@ std::string CercaSenzaMaiuscole(std::string_view nome) {
   }
   if (componenti.empty()) return {};
 
+  // A final "/" asks for a directory, as it does of the system.
+  const bool barra_finale = nome.back() == '/';
   std::string percorso = nome.front() == '/' ? "/" : "";
   for (std::size_t k = 0; k < componenti.size(); ++k) {
     const std::string_view c = componenti[k];
-    const bool ultimo = k + 1 == componenti.size();
-    const std::string trovato = c == "." || c == ".." ? std::string(c) : Componente(percorso, c, !ultimo);
+    const bool cartella = k + 1 < componenti.size() || barra_finale;
+    const std::string trovato = c == "." || c == ".." ? std::string(c) : Componente(percorso, c, cartella);
     if (trovato.empty()) return {};
     percorso = Unisci(percorso, trovato);
   }
+  if (barra_finale) percorso += '/';
   return Esiste(percorso, false) ? percorso : std::string();
 }
 

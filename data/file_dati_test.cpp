@@ -231,12 +231,6 @@ class TrovaFileTest : public ::testing::Test {
   CartellaTemporanea cartella_;
 };
 
-std::string Maiuscolo(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 TEST_F(TrovaFileTest, UpperCaseThenAsTypedThenComponentByComponent) {
   const struct {
     std::string scritto, atteso;
@@ -247,7 +241,8 @@ TEST_F(TrovaFileTest, UpperCaseThenAsTypedThenComponentByComponent) {
       {"dati/tebro.fst", "Dati/Tebro.fst"},
       {"./dati//TEBRO.fst", "./Dati/Tebro.fst"},
       {"dati/SUB/../tebro.FST", "Dati/sub/../Tebro.fst"},
-      {"dati/", "Dati"},
+      {"dati/", "Dati/"},
+      {"minusc.fst/", ""},  // a final "/" asks for a directory
       {"doppio.fst", "DOPPIO.fst"},  // two matches: the smallest name
       {"niente.fst", ""},
       {"minusc.fst/tebro.fst", ""},  // a file is no directory
@@ -255,13 +250,13 @@ TEST_F(TrovaFileTest, UpperCaseThenAsTypedThenComponentByComponent) {
       {"", ""},
   };
   for (const auto& caso : casi)
-    EXPECT_EQ(TrovaFile(Maiuscolo(caso.scritto), caso.scritto), caso.atteso) << caso.scritto;
+    EXPECT_EQ(TrovaFile(NomeMaiuscolo(caso.scritto), caso.scritto), caso.atteso) << caso.scritto;
 }
 
 TEST_F(TrovaFileTest, AbsolutePaths) {
   const std::string base = cartella_().string();
-  EXPECT_EQ(TrovaFile(Maiuscolo(base + "/dati/tebro.fst"), base + "/dati/tebro.FST"), base + "/Dati/Tebro.fst");
-  EXPECT_EQ(TrovaFile(Maiuscolo(base + "/maiusc.fst"), base + "/maiusc.fst"), base + "/MAIUSC.FST");
+  EXPECT_EQ(TrovaFile(NomeMaiuscolo(base + "/dati/tebro.fst"), base + "/dati/tebro.FST"), base + "/Dati/Tebro.fst");
+  EXPECT_EQ(TrovaFile(NomeMaiuscolo(base + "/maiusc.fst"), base + "/maiusc.fst"), base + "/MAIUSC.FST");
   EXPECT_EQ(TrovaFile("/", "/"), "/");
 }
 

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <string_view>
 
 #include "data/testo.h"
 #include "data/tipi.h"

@@ -78,7 +78,7 @@ void StampaPersona(TipoPersona persona) {
   TextColor(0);
 }
 
-void TotPersone(std::int32_t persone, std::int32_t record, TipoMese mese) {
+void TotPersone(std::int32_t persone, std::int64_t record, TipoMese mese) {
   TipoFrase inizio = NumeroCodificato(persone);
   inizio += " Person";
   PrintX(21, inizio);

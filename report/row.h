@@ -21,5 +21,6 @@ TipoFrase NomeMese(TipoMese mese);
 // born on today's day and month blinks, announced by three tones.
 void StampaPersona(TipoPersona persona);
 
-// The totals line from column 21 of the current row, then a line end.
-void TotPersone(std::int32_t persone, std::int32_t record, TipoMese mese);
+// The totals line from column 21 of the current row, then a line end. The
+// records read may be more than 32 bits hold (a huge file of empty lines).
+void TotPersone(std::int32_t persone, std::int64_t record, TipoMese mese);

@@ -170,7 +170,8 @@ TEST_F(Compleanno, SameDayOtherMonthOrNoDateNeverBlinks) {
 }
 
 struct CasoTotale {
-  std::int32_t persone, record;
+  std::int32_t persone;
+  std::int64_t record;
   TipoMese mese;
   std::string riga;
 };
@@ -198,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Righe, Totali,
                                            CasoTotale{1, 1, 0, "1 Persona in elenco"},
                                            CasoTotale{0, 0, 0, "O Persone in elenco"},
                                            CasoTotale{100, 205, 0, "1OO Persone in elenco"},
-                                           CasoTotale{100, 205, 10, "1OO Persone su 2O5 compiono gli anni in Ottobre"}));
+                                           CasoTotale{100, 205, 10, "1OO Persone su 2O5 compiono gli anni in Ottobre"},
+                                           // more records than 32 bits count
+                                           CasoTotale{2, 3'000'000'000, 6, "2 Persone su 3OOOOOOOOO compiono gli anni in Giugno"}));
 
 TEST(CodificaZero, OnlyTheDigitZeroChanges) {
   TipoFrase testo("0 a0O 1020 o");
