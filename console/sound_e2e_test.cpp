@@ -48,7 +48,7 @@ class SuonoDelProgramma : public testing::Test {
     std::tm oggi{};
     localtime_r(&adesso, &oggi);
     mese_ = std::to_string(oggi.tm_mon + 1);
-    char data[16];
+    char data[32];
     std::snprintf(data, sizeof data, "%02d/%02d/1980", oggi.tm_mday, oggi.tm_mon + 1);
     std::ofstream(casa_ / "oggi.fst", std::ios::binary) << "Rita. Bianchi. " << data << ".\r\n";
   }

@@ -7,6 +7,15 @@
 
 namespace {
 
+// A text with a number in it. Built by appending: g++ 12 warns falsely
+// (-Wrestrict) about a literal added in front of a std::string.
+std::string Numerato(std::string_view prima, int numero, std::string_view dopo = {}) {
+  std::string testo(prima);
+  testo += std::to_string(numero);
+  testo += dopo;
+  return testo;
+}
+
 // A frame of box lines: corners, then the horizontal and the vertical line.
 struct Bordo {
   std::string_view alto_sx, alto_dx, basso_sx, basso_dx, orizzontale, verticale;
@@ -33,7 +42,7 @@ void Colori() {
     GotoXY(1, static_cast<std::uint8_t>(3 + sfondo));
     TextBackground(0);
     TextColor(7);
-    Write("sfondo " + std::to_string(sfondo) + " ");
+    Write(Numerato("sfondo ", sfondo, " "));
     for (std::uint8_t primo_piano = 0; primo_piano < 16; ++primo_piano) {
       TextColor(primo_piano);
       TextBackground(sfondo);
@@ -88,7 +97,7 @@ void FinestraStretta() {
   TextBackground(3);
   TextColor(0);
   ClrScr();
-  for (int k = 1; k <= 9; ++k) WriteLn("riga " + std::to_string(k) + " della finestra stretta");
+  for (int k = 1; k <= 9; ++k) WriteLn(Numerato("riga ", k, " della finestra stretta"));
   WriteLn("una riga più lunga della finestra, che va a capo da sola"_437);
   GotoXY(10, 2);
   TextBackground(5);
@@ -103,7 +112,7 @@ void FinestraLarga() {
   TextBackground(2);
   TextColor(15);
   ClrScr();
-  for (int k = 1; k <= 4; ++k) WriteLn("finestra larga, riga " + std::to_string(k));
+  for (int k = 1; k <= 4; ++k) WriteLn(Numerato("finestra larga, riga ", k));
   Write("tre righe\r\nin una\r\nsola scrittura\r\n");
   GotoXY(71, 3);
   Write("fine riga!");  // its last character, in the bottom-right cell, scrolls
@@ -147,7 +156,7 @@ void DisegnaDimostrazione() {
 }
 
 void ScriviRighe(int n) {
-  for (int k = 1; k <= n; ++k) WriteLn("Riga " + std::to_string(k));
+  for (int k = 1; k <= n; ++k) WriteLn(Numerato("Riga ", k));
 }
 
 void MostraTasti() {
@@ -159,6 +168,6 @@ void MostraTasti() {
   for (;;) {
     const std::uint8_t c = ReadKey();
     if (c == 'q') return;
-    Write(" " + std::to_string(c));
+    Write(Numerato(" ", c));
   }
 }
