@@ -221,7 +221,14 @@ std::string_view SequenzaForma(FormaCursore f, bool console_linux) {
 // The restore bytes: default colours, default cursor shape, the cursor
 // shown, and at `riga`;`colonna` of the terminal when that is known.
 void PreparaRipristino(bool console_linux, int riga, int colonna) {
-  std::string b = "\x1b[0m";
+  // Built at every frame, and so at the end after memory ran out: the text
+  // is kept, with its capacity, from one call to the next.
+  static std::string b = [] {
+    std::string s;
+    s.reserve(sizeof g_ripristino.byte);
+    return s;
+  }();
+  b = "\x1b[0m";
   b += SequenzaForma(FormaCursore{}, console_linux);
   b += "\x1b[?25h";
   if (riga > 0) AggiungiPosizione(b, riga, colonna);
@@ -320,6 +327,10 @@ void TerminalDevice::Avvia(Screen& schermo) {
   terminale_in_uscita_ = isatty(kSchermo) == 1;
   const bool tastiera_terminale = isatty(kTastiera) == 1 && tcgetattr(kTastiera, &g_ripristino.originale) == 0;
 
+  // Room for the largest frame (every cell with its own position and
+  // colours), so that drawing never allocates: when memory has run out, the
+  // program's last message must still reach the screen.
+  quadro_.reserve(Screen::kColonne * Screen::kRighe * 48);
   PreparaRipristino(console_linux_, 0, 0);
   g_ripristino.termios_salvato = tastiera_terminale ? 1 : 0;
   InstallaGestori();
