@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "console/cp437.h"
 #include "help/help_screen.h"
+#include "testing/cartella_temporanea.h"
 #include "testing/console_fixture.h"
 #include "testing/vterm_rig.h"
 
@@ -26,14 +27,6 @@ constexpr char kBlocco = '\xDB';
 
 class AvvioNelTerminale : public ConsoleTest {
  protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    char modello[] = "/tmp/festiva-e2e-avvio-XXXXXX";
-    ASSERT_NE(mkdtemp(modello), nullptr);
-    cartella = modello;
-  }
-  void TearDown() override { fs::remove_all(cartella); }
-
   // The abort screen that the same start gives on the scripted console.
   Screen SchermataDiAbbandono(const std::vector<const char*>& argv) {
     ImpostaArgomenti(static_cast<int>(argv.size()), argv.data());
@@ -42,7 +35,20 @@ class AvvioNelTerminale : public ConsoleTest {
     return SchermoConsole();
   }
 
-  fs::path cartella;
+  // Esc ends the help: the abort screen with its reason, exactly as on the
+  // scripted console, exit code 1 and the terminal as it was.
+  static void EscAlMotivo(VtermRig& rig, std::string_view motivo, const Screen& abbandono) {
+    rig.Invia("\x1b");
+    ASSERT_TRUE(rig.AttendiTesto(motivo));
+    const EsitoProcesso esito = rig.AttendiFine();
+    ASSERT_TRUE(esito.finito);
+    EXPECT_EQ(esito.codice, 1);
+    EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), abbandono));
+    EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  }
+
+  CartellaTemporanea temporanea;
+  const fs::path cartella = temporanea();
 };
 
 // The column of the typewriter's block on the help window's bottom row, 0
@@ -69,13 +75,7 @@ TEST_F(AvvioNelTerminale, ThreeArgumentsTypeTheHelpUntilEscShowsTheReason) {
   ASSERT_TRUE(rig.AttendiChe([&](const Schermata& f) { return ColonnaDelBlocco(f) > prima + 3; }))
       << "the block runs ahead of the text";
 
-  rig.Invia("\x1b");
-  ASSERT_TRUE(rig.AttendiTesto("Motivo: Troppi parametri passati!"));
-  const EsitoProcesso esito = rig.AttendiFine();
-  ASSERT_TRUE(esito.finito);
-  EXPECT_EQ(esito.codice, 1);
-  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), abbandono));
-  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  EscAlMotivo(rig, "Motivo: Troppi parametri passati!", abbandono);
 }
 
 TEST_F(AvvioNelTerminale, ACopyUnderAnotherNameShowsTheNameReason) {
@@ -86,13 +86,7 @@ TEST_F(AvvioNelTerminale, ACopyUnderAnotherNameShowsTheNameReason) {
   VtermRig rig;
   rig.Avvia(copia.string(), {}, {}, cartella.string());
   ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return ColonnaDelBlocco(s) > 0; }));
-  rig.Invia("\x1b");
-  ASSERT_TRUE(rig.AttendiTesto("Motivo: NOME PROGRAMMA CORROTTO!! \"FESTIVA4\""));
-  const EsitoProcesso esito = rig.AttendiFine();
-  ASSERT_TRUE(esito.finito);
-  EXPECT_EQ(esito.codice, 1);
-  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), abbandono));
-  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  EscAlMotivo(rig, "Motivo: NOME PROGRAMMA CORROTTO!! \"FESTIVA4\"", abbandono);
 }
 
 TEST_F(AvvioNelTerminale, OneMonthArgumentPassesToTheReport) {

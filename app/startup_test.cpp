@@ -11,6 +11,7 @@
 
 #include "app/argomenti.h"
 #include "data/file_dati.h"
+#include "testing/cartella_temporanea.h"
 #include "testing/console_fixture.h"
 
 namespace {
@@ -29,21 +30,12 @@ class Avvio : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    prima_ = fs::current_path();
-    char modello[] = "/tmp/festiva-avvio-XXXXXX";
-    ASSERT_NE(mkdtemp(modello), nullptr);
-    cartella_ = modello;
-    fs::current_path(cartella_);
+    cartella_.Entra();
     for (const char* nome : {"tebro.fst", "x", "ab"}) std::ofstream(nome) << "Tebro. Morvalesi.   01/04/1972.\r\n";
     fs::create_directory("cartella");
   }
-  void TearDown() override {
-    fs::current_path(prima_);
-    fs::remove_all(cartella_);
-  }
-
  private:
-  fs::path prima_, cartella_;
+  CartellaTemporanea cartella_;
 };
 
 struct Caso {

@@ -15,6 +15,7 @@
 
 #include "testing/analisi_toni.h"
 #include "console/tone.h"
+#include "testing/cartella_temporanea.h"
 
 namespace {
 
@@ -27,9 +28,6 @@ constexpr double kTolleranzaMs = 1;
 class GeneratoreAudio : public testing::Test {
  protected:
   void SetUp() override {
-    char modello[] = "/tmp/festiva_suono_XXXXXX";
-    ASSERT_NE(mkdtemp(modello), nullptr);
-    casa_ = modello;
     registrazione_ = casa_ / "registrazione.wav";
     if (const char* h = getenv("HOME")) casa_prima_ = h;
     if (const char* p = getenv("ALSA_CONFIG_PATH")) percorso_prima_ = p;
@@ -44,7 +42,6 @@ class GeneratoreAudio : public testing::Test {
       unsetenv("ALSA_CONFIG_PATH");
     }
     snd_config_update_free_global();
-    std::filesystem::remove_all(casa_);
   }
 
   // ALSA keeps its configuration once read: a new home needs a fresh read.
@@ -88,7 +85,9 @@ class GeneratoreAudio : public testing::Test {
     return MisuraToni(r->campioni, r->al_secondo);
   }
 
-  std::filesystem::path casa_, registrazione_;
+  CartellaTemporanea temporanea_;
+  const std::filesystem::path casa_ = temporanea_();
+  std::filesystem::path registrazione_;
   std::optional<std::string> casa_prima_, percorso_prima_;
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/cartella_temporanea.h"
 #include "testing/analisi_toni.h"
 #include "testing/vterm_rig.h"
 
@@ -40,9 +41,6 @@ testing::AssertionResult StessoSchermo(const Schermata& s, const Schermata& atte
 class SuonoDelProgramma : public testing::Test {
  protected:
   void SetUp() override {
-    char modello[] = "/tmp/festiva_suono_e2e_XXXXXX";
-    ASSERT_NE(mkdtemp(modello), nullptr);
-    casa_ = modello;
     registrazione_ = casa_ / "registrazione.wav";
     const std::time_t adesso = std::time(nullptr);
     std::tm oggi{};
@@ -52,7 +50,6 @@ class SuonoDelProgramma : public testing::Test {
     std::snprintf(data, sizeof data, "%02d/%02d/1980", oggi.tm_mday, oggi.tm_mon + 1);
     std::ofstream(casa_ / "oggi.fst", std::ios::binary) << "Rita. Bianchi. " << data << ".\r\n";
   }
-  void TearDown() override { fs::remove_all(casa_); }
 
   // The report of today's month, its screen when the totals show, and how
   // it ended.
@@ -83,7 +80,9 @@ class SuonoDelProgramma : public testing::Test {
     return "pcm.!default { type file; slave.pcm \"null\"; file \"" + registrazione_.string() + "\"; format \"wav\" }\n";
   }
 
-  fs::path casa_, registrazione_;
+  CartellaTemporanea temporanea_;
+  const fs::path casa_ = temporanea_();
+  fs::path registrazione_;
   std::string mese_;
 };
 

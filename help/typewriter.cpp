@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/crt.h"
+#include "data/testo.h"
 
 namespace {
 
@@ -10,8 +11,8 @@ constexpr int kLarghezzaCentratura = 80;  // whatever the window's width
 constexpr std::uint8_t kEsc = 27;
 
 // Only a-z change: accented letters and scan codes are matched as they come.
-std::uint8_t Maiuscola(std::uint8_t tasto) {
-  return tasto >= 'a' && tasto <= 'z' ? static_cast<std::uint8_t>(tasto - 'a' + 'A') : tasto;
+std::uint8_t TastoMaiuscolo(std::uint8_t tasto) {
+  return static_cast<std::uint8_t>(Maiuscola(static_cast<char>(tasto)));
 }
 
 void SuBlocco() { GotoXY(static_cast<std::uint8_t>(WhereX() - 1), WhereY()); }
@@ -30,7 +31,7 @@ void CancellaBlocco() {
 bool FaseDiPausa(std::uint16_t velocita) {
   const std::uint16_t polls = static_cast<std::uint16_t>(std::max(1, 200 * velocita));
   for (std::uint16_t n = 0; n < polls; ++n)
-    if (KeyPressed() && Maiuscola(ReadKey()) == 'P') return true;
+    if (KeyPressed() && TastoMaiuscolo(ReadKey()) == 'P') return true;
   return false;
 }
 
@@ -52,7 +53,7 @@ void Pausa(const TipoMacchina& macchina) {
 // Down arrow (80) acts as "P" and Delete (83) as "S".
 void TastoDuranteLaBattuta(TipoMacchina& macchina) {
   if (!KeyPressed()) return;
-  switch (Maiuscola(ReadKey())) {
+  switch (TastoMaiuscolo(ReadKey())) {
     case kEsc:
       CancellaBlocco();
       WriteLn();
