@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/argomenti.h"
+#include "app/arguments.h"
 #include "app/startup.h"
 #include "console/cp437.h"
 #include "help/help_screen.h"
-#include "testing/cartella_temporanea.h"
+#include "testing/temp_dir.h"
 #include "testing/console_fixture.h"
 #include "testing/vterm_rig.h"
 

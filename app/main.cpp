@@ -1,4 +1,4 @@
-#include "app/argomenti.h"
+#include "app/arguments.h"
 #include "app/report_run.h"
 #include "app/startup.h"
 #include "console/crt.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/report_run.h"
-#include "testing/cartella_temporanea.h"
+#include "testing/temp_dir.h"
 #include "testing/console_fixture.h"
-#include "testing/riga_di_comando.h"
+#include "testing/command_line.h"
 #include "testing/vterm_rig.h"
 
 namespace {

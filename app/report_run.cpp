@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "app/argomenti.h"
+#include "app/arguments.h"
 #include "console/crt.h"
-#include "data/converti.h"
-#include "data/file_dati.h"
-#include "data/lista.h"
+#include "data/integer.h"
+#include "data/data_file.h"
+#include "data/path_lookup.h"
+#include "data/person_list.h"
 #include "data/reader.h"
 #include "report/frame.h"
 #include "report/row.h"

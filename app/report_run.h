@@ -1,7 +1,7 @@
 // The report: month and file choice, reading, listing, totals.
 #pragma once
 
-#include "data/tipi.h"
+#include "data/types.h"
 
 TipoMese SceltaMese();
 void ApreFileDati();

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/argomenti.h"
-#include "data/file_dati.h"
-#include "testing/cartella_temporanea.h"
+#include "app/arguments.h"
+#include "data/data_file.h"
+#include "testing/temp_dir.h"
 #include "testing/console_fixture.h"
-#include "testing/riga_di_comando.h"
+#include "testing/command_line.h"
 
 namespace {
 

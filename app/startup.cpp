@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/argomenti.h"
+#include "app/arguments.h"
 #include "console/crt.h"
-#include "data/converti.h"
-#include "data/file_dati.h"
+#include "data/integer.h"
+#include "data/data_file.h"
+#include "data/path_lookup.h"
 #include "help/help_screen.h"
-#include "report/frame.h"
+#include "data/types.h"
 
 namespace {
 

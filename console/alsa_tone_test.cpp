@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "testing/analisi_toni.h"
+#include "testing/tone_analysis.h"
 #include "console/tone.h"
-#include "testing/cartella_temporanea.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

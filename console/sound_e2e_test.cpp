@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/cartella_temporanea.h"
-#include "testing/analisi_toni.h"
+#include "testing/temp_dir.h"
+#include "testing/tone_analysis.h"
 #include "testing/vterm_rig.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "testing/analisi_toni.h"
+#include "testing/tone_analysis.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "data/reader.h"
 
 #include "console/crt.h"
-#include "data/converti.h"
-#include "data/file_dati.h"
+#include "data/integer.h"
+#include "data/data_file.h"
 
 namespace {
 
@@ -21,17 +21,6 @@ std::string_view Tratto(std::string_view d, std::size_t da, std::size_t a) {
 std::int32_t ValoreParte(std::string_view parte) { return ConvertiIntero(parte).valore; }
 
 }  // namespace
-
-// Written over whatever the screen shows, at the cursor and in the current
-// colours; nothing is released.
-void ErroreFileDati(int stato, std::string_view durante) {
-  Write("Errore #");
-  Write(NumeroInTesto(stato));
-  Write(durante);
-  WriteLn(NomeFile);
-  WriteLn("  Proramma abortito! <==");
-  Termina(128);
-}
 
 char PrimoCar(const TipoRiga& s) {
   const auto l = s.size();

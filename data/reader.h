@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/testo.h"
-#include "data/tipi.h"
+#include "data/text.h"
+#include "data/types.h"
 
 inline constexpr char SeparatoreCampi = '.';
 inline constexpr char CarIdentNota = ';';
@@ -16,9 +16,6 @@ char PrimoCar(const TipoRiga& s);
 void PrelevaDaI(const TipoRiga& s, std::int16_t& i, TipoFrase& campo);
 // Splits a date field by character position: day 1-2, month 4-5, year 7-.
 void SpezzaData(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno);
-// The end of the program when the data file cannot be opened or read:
-// "Errore #<status>", what was being done, the file's name, then exit 128.
-[[noreturn]] void ErroreFileDati(int stato, std::string_view durante);
 // Whether FileDati has no character left before the end of its data. A
 // read that fails here is reported like any read failure (exit code 128):
 // an unreadable file must not look like an empty one.

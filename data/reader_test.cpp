@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "data/file_dati.h"
-#include "data/sorgente_prova.h"
-#include "testing/cartella_temporanea.h"
+#include "data/data_file.h"
+#include "testing/memory_source.h"
+#include "testing/temp_dir.h"
 #include "testing/console_fixture.h"
 
 // How gtest shows a person when a comparison fails.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/testo.h"
+#include "data/text.h"
 
 // One row of the help text: typed by the typewriter, or a blank row (a line
 // end alone: no wait, no tone, no key read). Six typed rows carry the

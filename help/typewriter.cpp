@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/crt.h"
-#include "data/testo.h"
+#include "data/text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/testo.h"
+#include "data/text.h"
 
 // What the help sequence remembers from one typed line to the next. The help
 // screen owns it and lends it to every call below, so that a key pressed on

@@ -1,7 +1,7 @@
 #include "report/frame.h"
 
 #include "console/crt.h"
-#include "data/file_dati.h"
+#include "data/data_file.h"
 
 const std::array<TipoFrase, 13> StrMese = {
     TipoFrase("  /"),      TipoFrase("Gennaio"), TipoFrase("Febbraio"), TipoFrase("Marzo"),

@@ -5,12 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/testo.h"
-#include "data/tipi.h"
-
-// The version character: it follows the program's name wherever that is
-// printed or compared.
-inline constexpr char FestivaVer = '4';
+#include "data/text.h"
+#include "data/types.h"
 
 // The credit line of the frame's row 4, written from column 3 (at most 77
 // characters, so that it never reaches the next row).

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "data/file_dati.h"
+#include "data/data_file.h"
 #include "testing/console_fixture.h"
 
 namespace {

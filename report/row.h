@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "data/testo.h"
-#include "data/tipi.h"
+#include "data/text.h"
+#include "data/types.h"
 
 // Every digit zero of a number on the report shows as this capital letter.
 inline constexpr char ZeroCar = 'O';

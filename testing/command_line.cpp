@@ -1,6 +1,6 @@
-#include "testing/riga_di_comando.h"
+#include "testing/command_line.h"
 
-#include "app/argomenti.h"
+#include "app/arguments.h"
 
 RigaDiComando::~RigaDiComando() { ImpostaArgomenti(0, nullptr); }
 

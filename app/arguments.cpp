@@ -1,4 +1,4 @@
-#include "app/argomenti.h"
+#include "app/arguments.h"
 
 namespace {
 int conteggio = 0;

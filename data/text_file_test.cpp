@@ -1,4 +1,5 @@
-#include "data/file_dati.h"
+#include "data/path_lookup.h"
+#include "data/text_file.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -19,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "data/sorgente_prova.h"
-#include "testing/cartella_temporanea.h"
+#include "testing/memory_source.h"
+#include "testing/temp_dir.h"
 
 namespace {
 

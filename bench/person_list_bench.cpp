@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "data/lista.h"
+#include "data/person_list.h"
 
 namespace {
 

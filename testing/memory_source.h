@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "data/file_dati.h"
+#include "data/byte_source.h"
 
 class SorgenteProva : public SorgenteByte {
  public:

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "data/tipi.h"
+#include "data/types.h"
 
 struct Elem;
 using ElemPtr = Elem*;

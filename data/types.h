@@ -1,9 +1,14 @@
-// The person record and its date, as the birthday file gives them.
+// The program-wide types: the version character, the person record and its
+// date as the birthday file gives them.
 #pragma once
 
 #include <cstdint>
 
-#include "data/testo.h"
+#include "data/text.h"
+
+// The version character: it follows the program's name wherever that is
+// printed or compared.
+inline constexpr char FestivaVer = '4';
 
 // Day and month are stored in 8 bits exactly as the file gives them; nothing
 // enforces 0..31 or 0..12. Wherever they are compared, ordered or used as an

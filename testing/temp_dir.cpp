@@ -1,4 +1,4 @@
-#include "testing/cartella_temporanea.h"
+#include "testing/temp_dir.h"
 
 #include <stdlib.h>
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "data/file_dati.h"
+#include "data/data_file.h"
 #include "data/reader.h"
 
 namespace {

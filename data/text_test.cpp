@@ -1,4 +1,4 @@
-#include "data/testo.h"
+#include "data/text.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/cartella_temporanea.h"
+#include "testing/temp_dir.h"
 #include "testing/vterm_rig.h"
 
 namespace {

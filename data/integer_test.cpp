@@ -1,4 +1,4 @@
-#include "data/converti.h"
+#include "data/integer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/lista.h"
+#include "data/person_list.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "testing/analisi_toni.h"
+#include "testing/tone_analysis.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,17 @@
+// The file a typed name means on a file system that tells letter case
+// apart. The start-up check and the report's open both go through here, so
+// that they always agree on which file is meant.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The upper-cased name when it exists, else the name as typed, else a
+// case-insensitive match of each component of the path; empty when none
+// exists.
+std::string TrovaFile(std::string_view upper, std::string_view come_scritto);
+// The typed name with a-z upper-cased: the name the program shows.
+std::string NomeMaiuscolo(std::string_view nome);
+// The path to open for a typed name: the file TrovaFile finds, or the
+// upper-cased name when there is none.
+std::string FileDaAprire(std::string_view come_scritto);
