@@ -63,6 +63,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/restore.h"
 
 namespace {
 
@@ -79,103 +80,6 @@ constexpr long kPerSempre = -1;
 constexpr long kAttesaPosizioneNs = 200'000'000;
 // A wait that starts this late after the previous one ended starts afresh.
 constexpr long kRitardoMassimoNs = 50'000'000;
-
-// ---- The restore routine, safe in a signal handler ----------------------
-
-struct Ripristino {
-  char byte[64] = {};
-  volatile std::sig_atomic_t lunghezza = 0;
-  termios originale{};
-  volatile std::sig_atomic_t termios_salvato = 0;
-};
-
-Ripristino g_ripristino;
-volatile std::sig_atomic_t g_ridimensionato = 0;
-
-// The signals that kill the process, after the terminal is restored.
-constexpr int kSegnaliFatali[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
-                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-// The signals that may arrive at any moment; they wait while a frame is
-// written, so that none cuts an escape sequence in half.
-constexpr int kSegnaliAsincroni[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGWINCH};
-
-// Writes everything, through interrupted and short writes. Only
-// async-signal-safe calls.
-void ScriviTutto(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t scritti = write(fd, p, n);
-    if (scritti > 0) {
-      p += scritti;
-      n -= static_cast<std::size_t>(scritti);
-    } else if (scritti < 0 && errno == EINTR) {
-      continue;
-    } else if (scritti < 0 && errno == EAGAIN) {
-      pollfd pfd{fd, POLLOUT, 0};
-      poll(&pfd, 1, -1);
-    } else {
-      return;  // the terminal is gone: nothing more can be shown
-    }
-  }
-}
-
-void RipristinaTerminale() {
-  ScriviTutto(kSchermo, g_ripristino.byte, static_cast<std::size_t>(g_ripristino.lunghezza));
-  if (g_ripristino.termios_salvato) tcsetattr(kTastiera, TCSAFLUSH, &g_ripristino.originale);
-}
-
-void SuSegnaleFatale(int segnale) {
-  const int errno_salvato = errno;
-  RipristinaTerminale();
-  errno = errno_salvato;
-  // SA_RESETHAND has put back the default action; the signal is delivered
-  // again as soon as the handler returns, and this time it kills.
-  raise(segnale);
-}
-
-void SuRidimensionamento(int) { g_ridimensionato = 1; }
-
-sigset_t Asincroni() {
-  sigset_t insieme;
-  sigemptyset(&insieme);
-  for (const int s : kSegnaliAsincroni) sigaddset(&insieme, s);
-  return insieme;
-}
-
-// Holds the asynchronous signals back for as long as it lives.
-class SegnaliTrattenuti {
- public:
-  SegnaliTrattenuti() {
-    const sigset_t insieme = Asincroni();
-    pthread_sigmask(SIG_BLOCK, &insieme, &prima_);
-  }
-  ~SegnaliTrattenuti() { pthread_sigmask(SIG_SETMASK, &prima_, nullptr); }
-  SegnaliTrattenuti(const SegnaliTrattenuti&) = delete;
-  SegnaliTrattenuti& operator=(const SegnaliTrattenuti&) = delete;
-
- private:
-  sigset_t prima_;
-};
-
-void InstallaGestori() {
-  struct sigaction azione {};
-  sigemptyset(&azione.sa_mask);
-  for (const int s : kSegnaliFatali) sigaddset(&azione.sa_mask, s);
-  azione.sa_handler = SuSegnaleFatale;
-  azione.sa_flags = SA_RESETHAND;
-  for (const int s : kSegnaliFatali) sigaction(s, &azione, nullptr);
-
-  struct sigaction ridimensiona {};
-  sigemptyset(&ridimensiona.sa_mask);
-  ridimensiona.sa_handler = SuRidimensionamento;
-  // Other parts of the program read files; a resize must not fail them.
-  ridimensiona.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &ridimensiona, nullptr);
-}
-
-void RimuoviGestori() {
-  for (const int s : kSegnaliFatali) signal(s, SIG_DFL);
-  signal(SIGWINCH, SIG_DFL);
-}
 
 // ---- Escape sequences ---------------------------------------------------
 
@@ -225,16 +129,14 @@ void PreparaRipristino(bool console_linux, int riga, int colonna) {
   // is kept, with its capacity, from one call to the next.
   static std::string b = [] {
     std::string s;
-    s.reserve(sizeof g_ripristino.byte);
+    s.reserve(kMassimoByteRipristino);
     return s;
   }();
   b = "\x1b[0m";
   b += SequenzaForma(FormaCursore{}, console_linux);
   b += "\x1b[?25h";
   if (riga > 0) AggiungiPosizione(b, riga, colonna);
-  const SegnaliTrattenuti trattenuti;
-  std::memcpy(g_ripristino.byte, b.data(), std::min(b.size(), sizeof g_ripristino.byte));
-  g_ripristino.lunghezza = static_cast<std::sig_atomic_t>(std::min(b.size(), sizeof g_ripristino.byte));
+  ImpostaByteRipristino(b);
 }
 
 // How far down the terminal shows the model: terminal row = model row +
@@ -314,7 +216,7 @@ TerminalDevice::~TerminalDevice() {
   if (!avviato_) return;
   const SegnaliTrattenuti trattenuti;
   RipristinaTerminale();
-  g_ripristino.termios_salvato = 0;
+  DimenticaTermios();
   RimuoviGestori();
 }
 
@@ -325,19 +227,20 @@ void TerminalDevice::Avvia(Screen& schermo) {
   const char* term = std::getenv("TERM");
   console_linux_ = term != nullptr && std::strcmp(term, "linux") == 0;
   terminale_in_uscita_ = isatty(kSchermo) == 1;
-  const bool tastiera_terminale = isatty(kTastiera) == 1 && tcgetattr(kTastiera, &g_ripristino.originale) == 0;
+  termios originale{};
+  const bool tastiera_terminale = isatty(kTastiera) == 1 && tcgetattr(kTastiera, &originale) == 0;
 
   // Room for the largest frame (every cell with its own position and
   // colours), so that drawing never allocates: when memory has run out, the
   // program's last message must still reach the screen.
   quadro_.reserve(Screen::kColonne * Screen::kRighe * 48);
   PreparaRipristino(console_linux_, 0, 0);
-  g_ripristino.termios_salvato = tastiera_terminale ? 1 : 0;
+  if (tastiera_terminale) SalvaTermios(kTastiera, originale);
   InstallaGestori();
   avviato_ = true;
 
   if (tastiera_terminale) {
-    termios grezzo = g_ripristino.originale;
+    termios grezzo = originale;
     grezzo.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
     // Output processing off: every byte sent is exactly what was meant.
     grezzo.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -504,9 +407,8 @@ void TerminalDevice::Mostra(Screen& schermo) {
   const SegnaliTrattenuti trattenuti;
   quadro_.clear();
   const Screen::Registro& registro = schermo.Modifiche();
-  const bool ridimensionato = g_ridimensionato != 0;
+  const bool ridimensionato = PrelevaRidimensionamento();
   if (ridimensionato) {
-    g_ridimensionato = 0;
     MisuraTerminale();
   }
   if (registro.pulizie_totali > 0 || registro.troppi) {
@@ -589,7 +491,7 @@ void TerminalDevice::LeggiPronti(long attesa_ns) {
   pthread_sigmask(SIG_BLOCK, &ridimensiona, &prima);
   int pronti = 0;
   pollfd pfd{kTastiera, POLLIN, 0};
-  if (!g_ridimensionato) {
+  if (!Ridimensionato()) {
     const timespec attesa = Durata(attesa_ns);
     pronti = ppoll(&pfd, 1, attesa_ns == kPerSempre ? nullptr : &attesa, &prima);
   }
@@ -615,7 +517,7 @@ void TerminalDevice::ChiudiSeScaduta() {
 
 bool TerminalDevice::TastoInAttesa() {
   // A program that only polls (a pause) still redraws after a resize.
-  if (g_ridimensionato && schermo_ != nullptr) Mostra(*schermo_);
+  if (Ridimensionato() && schermo_ != nullptr) Mostra(*schermo_);
   if (tastiera_.Vuoto()) {
     LeggiPronti(static_cast<long>(std::max(0LL, Differenza(ProssimaScadenza(kPollVuotoNs), Adesso()))));
     ChiudiSeScaduta();
@@ -637,7 +539,7 @@ std::uint8_t TerminalDevice::LeggiTasto() {
       LeggiPronti(kPerSempre);
     }
     // A resize while the program waits for a key is redrawn at once.
-    if (g_ridimensionato && schermo_ != nullptr) Mostra(*schermo_);
+    if (Ridimensionato() && schermo_ != nullptr) Mostra(*schermo_);
   }
   scadenza_.reset();  // the time of a key read is no wait's business
   return tastiera_.Preleva();
@@ -658,7 +560,7 @@ void TerminalDevice::FineTastiera() {
       toni_.reset();
     }
     RipristinaTerminale();
-    g_ripristino.termios_salvato = 0;
+    DimenticaTermios();
     signal(SIGHUP, SIG_DFL);
     raise(SIGHUP);  // pending until the signals are let through below
   }
@@ -676,6 +578,6 @@ void TerminalDevice::Termina(int codice) {
     toni_.reset();  // joins the generator's thread
   }
   RipristinaTerminale();
-  g_ripristino.termios_salvato = 0;
+  DimenticaTermios();
   std::exit(codice);
 }
