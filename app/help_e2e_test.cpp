@@ -43,7 +43,7 @@ class AvvioNelTerminale : public ConsoleTest {
     const EsitoProcesso esito = rig.AttendiFine();
     ASSERT_TRUE(esito.finito);
     EXPECT_EQ(esito.codice, 1);
-    EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), abbandono));
+    EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), LasciatoAllaShell(abbandono)));
     EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
   }
 

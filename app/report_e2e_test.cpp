@@ -74,7 +74,7 @@ TEST_F(ReportTerminale, PagesTotalsAndTheClosingScreenAsTheModelShowsThem) {
   ASSERT_TRUE(esito.finito);
   EXPECT_EQ(esito.codice, 0);
   const Schermata s = rig.Fotografia();
-  EXPECT_TRUE(UgualeAlModello(s, chiusura));
+  EXPECT_TRUE(UgualeAlModello(s, LasciatoAllaShell(chiusura)));
   EXPECT_EQ(s.Riga(1), "");
   EXPECT_EQ(s.cursore_riga, 1);
   EXPECT_EQ(s.cursore_colonna, 1);

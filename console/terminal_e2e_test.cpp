@@ -62,7 +62,7 @@ TEST_F(Terminale, ShowsTheModelCellByCellAndRestoresTheTerminalAtTheEnd) {
   EXPECT_EQ(esito.codice, 0);
   EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
   s = rig.Fotografia();
-  EXPECT_TRUE(UgualeAlModello(s, modello)) << "the last screen stays";
+  EXPECT_TRUE(UgualeAlModello(s, LasciatoAllaShell(modello))) << "the last screen stays";
   EXPECT_EQ(s.cursore_riga, 25);
   EXPECT_EQ(s.cursore_colonna, 17);
   EXPECT_TRUE(s.cursore_visibile);
@@ -82,7 +82,7 @@ TEST_F(Terminale, CtrlCWhileAKeyIsAwaitedEndsWith255) {
   const EsitoProcesso esito = rig.AttendiFine();
   ASSERT_TRUE(esito.finito);
   EXPECT_EQ(esito.codice, 255);
-  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), dopo));
+  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), LasciatoAllaShell(dopo)));
   EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
 }
 
@@ -98,7 +98,7 @@ TEST_F(Terminale, KilledBySigtermItRestoresTheTerminalAndDiesOfTheSignal) {
   const Schermata s = rig.Fotografia();
   EXPECT_TRUE(s.cursore_visibile);
   EXPECT_EQ(s.forma_cursore, kBlocco);
-  EXPECT_TRUE(UgualeAlModello(s, modello));
+  EXPECT_TRUE(UgualeAlModello(s, LasciatoAllaShell(modello)));
   ScriveLaShell(rig, 17, 25);
 }
 

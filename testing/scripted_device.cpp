@@ -26,8 +26,9 @@ const std::vector<Tono>& ScriptedDevice::Toni() const {
   return toni_;
 }
 
-void ScriptedDevice::Avvia(Screen& schermo) {
-  schermo_ = &schermo;
+void ScriptedDevice::Avvia(Screen& schermo) { schermo_ = &schermo; }
+
+void ScriptedDevice::TrovaCursore(Screen& schermo) {
   if (cursore_iniziale_) schermo.PosizionaCursore(cursore_iniziale_->first, cursore_iniziale_->second);
 }
 

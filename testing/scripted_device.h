@@ -54,6 +54,7 @@ class ScriptedDevice : public Device {
 
   // Device.
   void Avvia(Screen& schermo) override;
+  void TrovaCursore(Screen& schermo) override;
   void Mostra(Screen& schermo) override;
   void Suona(std::uint16_t hz) override;
   void Silenzio() override;

@@ -122,6 +122,15 @@ std::string Schermata::Riga(int riga) const {
   return fallimento;
 }
 
+Screen LasciatoAllaShell(Screen ultimo) {
+  const int colonna = ultimo.CursoreColonna(), riga = ultimo.CursoreRiga();
+  ultimo.Window(1, 1, Screen::kColonne, Screen::kRighe);
+  ultimo.GotoXY(static_cast<std::uint8_t>(colonna), static_cast<std::uint8_t>(riga));
+  ultimo.SetTextAttr(7);
+  ultimo.ClrEol();
+  return ultimo;
+}
+
 ::testing::AssertionResult NienteFuoriDalloSchermo(const Schermata& s) {
   for (int y = 1; y <= s.righe; ++y)
     for (int x = 1; x <= s.colonne; ++x) {

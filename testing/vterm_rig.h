@@ -56,6 +56,12 @@ struct Schermata {
 // that differ.
 ::testing::AssertionResult UgualeAlModello(const Schermata& s, const Screen& modello, int scarto_righe = 0);
 
+// The program's last screen as the shell finds it: the row of the cursor
+// is cleared from the cursor on, in the terminal's own colours (which the
+// model's light grey on black stands for), so that the prompt comes after
+// the screen.
+Screen LasciatoAllaShell(Screen ultimo);
+
 // Whether every cell outside the 80 x 25 screen is blank in the terminal's
 // own colours.
 ::testing::AssertionResult NienteFuoriDalloSchermo(const Schermata& s);
