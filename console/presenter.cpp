@@ -50,10 +50,10 @@ void AggiungiNumero(std::string& out, int n) {
   out.append(cifre, fine);
 }
 
-// CUP: cursor to row;column (1-based); the column left out is 1.
+// CUP: cursor to row;column (1-based); what is left out is 1.
 void AggiungiPosizione(std::string& out, int riga, int colonna) {
   out += "\x1b[";
-  AggiungiNumero(out, riga);
+  if (riga != 1 || colonna != 1) AggiungiNumero(out, riga);
   if (colonna != 1) {
     out += ';';
     AggiungiNumero(out, colonna);

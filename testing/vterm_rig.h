@@ -66,6 +66,21 @@ Screen LasciatoAllaShell(Screen ultimo);
 // own colours.
 ::testing::AssertionResult NienteFuoriDalloSchermo(const Schermata& s);
 
+// libvterm in the test's own process: bytes in, what it shows out.
+class TerminaleInMemoria {
+ public:
+  TerminaleInMemoria(int righe, int colonne);
+  ~TerminaleInMemoria();
+  TerminaleInMemoria(const TerminaleInMemoria&) = delete;
+  TerminaleInMemoria& operator=(const TerminaleInMemoria&) = delete;
+
+  void Alimenta(std::string_view byte);
+  Schermata Fotografia() const;  // cells and cursor position
+
+ private:
+  VTerm* vt_;
+};
+
 struct EsitoProcesso {
   bool finito = false;
   int codice = -1;   // exit code, when it exited
