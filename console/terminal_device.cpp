@@ -267,7 +267,7 @@ std::int64_t TerminalDevice::ProssimaScadenza(std::int64_t ns) {
   const std::int64_t adesso = s_->Adesso();
   if (!scadenza_in_corso_ || adesso - scadenza_ > kRitardoMassimoNs) {
     scadenza_ = adesso;
-    anticipo_ = 0;
+    debito_ = 0;
   }
   scadenza_in_corso_ = true;
   scadenza_ += ns;
@@ -275,13 +275,12 @@ std::int64_t TerminalDevice::ProssimaScadenza(std::int64_t ns) {
 }
 
 void TerminalDevice::Attendi(std::uint16_t ms) {
-  // The empty polls since the last wait are part of this one: a character
-  // typed, polled for a key, then waited for, takes just its wait.
-  const std::int64_t ns = static_cast<std::int64_t>(ms) * kNsAlMs;
-  const std::int64_t dentro = std::min(anticipo_, ns);
-  const std::int64_t limite = ProssimaScadenza(ns - dentro);
-  anticipo_ = 0;
-  s_->DormiFinoA(limite);
+  // The last empty poll's share of the deadline is inside this wait: a
+  // character typed, then a look at the keyboard, then the next character's
+  // wait, takes just its waits.
+  scadenza_ -= debito_;
+  debito_ = 0;
+  s_->DormiFinoA(ProssimaScadenza(static_cast<std::int64_t>(ms) * kNsAlMs));
 }
 
 DataSistema TerminalDevice::Oggi() {
@@ -358,10 +357,17 @@ bool TerminalDevice::TastoInAttesa() {
   // A program that only polls (a pause) still redraws after a resize.
   if (s_->Ridimensionato() && schermo_ != nullptr) Mostra(*schermo_);
   if (tastiera_.Vuoto()) {
-    const std::int64_t limite = ProssimaScadenza(kPollVuotoNs);
-    anticipo_ += kPollVuotoNs;
+    // An empty poll waits a moment, but only at the next poll: a wait that
+    // comes first takes the moment in. So 2000 polls in a row take half a
+    // second, and one between two waits takes no time of its own.
+    const std::int64_t limite = ProssimaScadenza(0);
+    debito_ = 0;
     LeggiPronti(std::max<std::int64_t>(0, limite - s_->Adesso()));
     ChiudiSeScaduta();
+    if (tastiera_.Vuoto()) {
+      scadenza_ += kPollVuotoNs;
+      debito_ = kPollVuotoNs;
+    }
   }
   return !tastiera_.Vuoto();
 }
@@ -401,7 +407,7 @@ std::uint8_t TerminalDevice::LeggiTasto() {
     Mostra(*schermo_);
   }
   scadenza_in_corso_ = false;  // the time of a key read is no wait's business
-  anticipo_ = 0;
+  debito_ = 0;
   return tastiera_.Preleva();
 }
 

@@ -115,11 +115,11 @@ class TerminalDevice : public Device {
   bool posizione_avuta_ = false;
   int riga_trovata_ = 0, colonna_trovata_ = 0;
 
-  // The running deadline of waits and empty polls, and the polls' share of
-  // it that the next wait takes in.
+  // The running deadline of waits and empty polls, and the last empty
+  // poll's share of it, not waited yet.
   bool scadenza_in_corso_ = false;
   std::int64_t scadenza_ = 0;
-  std::int64_t anticipo_ = 0;
+  std::int64_t debito_ = 0;
 
   bool avviato_ = false;
   bool terminale_in_uscita_ = false;

@@ -209,10 +209,19 @@ TEST_F(Colla, TypedCharactersTakeJustTheirDelaysAndTwoThousandEmptyPollsHalfASec
     device.Attendi(10);
     EXPECT_FALSE(device.TastoInAttesa());
   }
-  // Each look is inside the next character's wait; only the last one adds.
-  EXPECT_EQ(sistema.ora - kInizio, 30'000 * kMs + TerminalDevice::kPollVuotoNs);
+  EXPECT_EQ(sistema.ora - kInizio, 30'000 * kMs);
+  // A pause: its polls in a row; the first one's moment is waited at the
+  // second, and so on.
+  for (int k = 0; k < 2000; ++k) device.TastoInAttesa();
   const std::int64_t prima = sistema.ora;
   for (int k = 0; k < 2000; ++k) device.TastoInAttesa();
+  EXPECT_EQ(sistema.ora - prima, 500 * kMs);
+  // At fast speed the waits are 0 ms, and so is the typing.
+  for (int k = 0; k < 1000; ++k) {
+    device.Attendi(0);
+    device.Attendi(0);
+    EXPECT_FALSE(device.TastoInAttesa());
+  }
   EXPECT_EQ(sistema.ora - prima, 500 * kMs);
 }
 

@@ -26,8 +26,9 @@ std::string Centrata(std::string_view testo) {
 }
 
 // The typewriter's time for one row of the help at normal speed: 20 ms for
-// the first block, 30 ms per character and 10 ms per space, margin included;
-// on the scripted device every column also costs one empty keyboard poll.
+// the first block, 30 ms per character and 10 ms per space, margin included.
+// The empty keyboard poll after every column takes no time of its own: it
+// is inside the next wait.
 struct Tempi {
   double attese = 0;
   double totale = 0;
@@ -47,7 +48,7 @@ Tempi TempiDelleRighe(int da, int a) {
     }
     t.colonne += static_cast<int>(battuta.size());
   }
-  t.totale = t.attese + t.colonne * ScriptedDevice::kPollVuotoMs;
+  t.totale = t.attese;
   return t;
 }
 
@@ -253,7 +254,7 @@ TEST_F(Aiuto, AfterSNoToneSoundsAnywhereAndEveryWaitStays) {
 
 TEST_F(Aiuto, EscWhileRowTenIsTypedSkipsEverythingElse) {
   const Tempi prima = TempiDelleRighe(1, 9);
-  // Row 10 has two margin columns: after "Qu" its typing is at 100.75 ms.
+  // Row 10 has two margin columns: after "Qu" its typing is at 100 ms.
   dispositivo.TastoAlTempo(prima.totale + 100, 27);
   EXPECT_EQ(Esegui(), 1);
   ASSERT_EQ(dispositivo.Letture(), 1);
@@ -261,7 +262,7 @@ TEST_F(Aiuto, EscWhileRowTenIsTypedSkipsEverythingElse) {
   EXPECT_EQ(RigaSenzaCoda(s, 24), "  Qu\xDB");
   EXPECT_EQ(RigaSenzaCoda(s, 23), "");
   EXPECT_EQ(Riga(s, 22), Centrata(Testo(8)));
-  EXPECT_DOUBLE_EQ(dispositivo.Adesso(), prima.totale + 100.75 + 2000);
+  EXPECT_DOUBLE_EQ(dispositivo.Adesso(), prima.totale + 100 + 2000);
   const auto& toni = dispositivo.Toni();
   ASSERT_EQ(toni.size(), static_cast<std::size_t>(prima.caratteri + 2 + 2));
   EXPECT_EQ(toni[toni.size() - 3].hz, 'u' * 10 + 500);
@@ -269,10 +270,11 @@ TEST_F(Aiuto, EscWhileRowTenIsTypedSkipsEverythingElse) {
 }
 
 TEST_F(Aiuto, KeysPressedDuringBlankRowsWaitForTheNextTypedRow) {
-  // Row 4 has just been typed; row 5 is blank; row 6 takes the key at its
-  // first column, after its block and one margin space.
+  // Row 4 has just been typed (its last look at the keyboard was at the
+  // end of its last wait); row 5 is blank; row 6 takes the key at its first
+  // column, after its block and one margin space.
   const Tempi prima = TempiDelleRighe(1, 4);
-  dispositivo.TastoAlTempo(prima.totale, 27);
+  dispositivo.TastoAlTempo(prima.totale + 1, 27);
   EXPECT_EQ(Esegui(), 1);
   ASSERT_EQ(dispositivo.Letture(), 1);
   const Screen& s = dispositivo.SchermiAlleLetture()[0];

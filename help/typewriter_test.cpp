@@ -53,8 +53,8 @@ TEST_F(Macchina, EachCharacterHasItsToneAndWaitTheBlockItsFirstWait) {
   ASSERT_EQ(Scrivi(riga), -1);
 
   // 38 margin spaces, then the line: 20 ms for the first block; 30 ms for a
-  // character (its tone the first 20), 10 ms for a space; one empty poll
-  // (a quarter of a millisecond here) after every character.
+  // character (its tone the first 20), 10 ms for a space; the empty poll
+  // after every character is inside the next character's wait.
   std::vector<std::uint16_t> attese = {20};
   std::vector<Tono> toni;
   double t = 20;
@@ -65,7 +65,7 @@ TEST_F(Macchina, EachCharacterHasItsToneAndWaitTheBlockItsFirstWait) {
       t += 20;
     }
     attese.push_back(10);
-    t += 10 + ScriptedDevice::kPollVuotoMs;
+    t += 10;
   }
   std::vector<std::uint16_t> fatte;
   for (const Attesa& a : device.Attese()) fatte.push_back(a.ms);
@@ -129,9 +129,8 @@ TEST_F(Macchina, OnTheWindowsBottomRowTheLineEndScrollsTheWindow) {
   EXPECT_EQ(WhereY(), 19);
 }
 
-// Line "ABCD": the block and 38 margin columns take 409.5 ms (polls
-// included), "A" ends at 439.5. Keys waiting by 435 are taken one per
-// character, the first after "A".
+// Line "ABCD": the block and 38 margin columns take 400 ms, "A" ends at 430.
+// Keys waiting by 425 are taken one per character, the first after "A".
 TEST_F(Macchina, MutingKeysTakeEffectFromTheNextCharacter) {
   struct Caso {
     const char* nome;
@@ -150,7 +149,7 @@ TEST_F(Macchina, MutingKeysTakeEffectFromTheNextCharacter) {
     device = ScriptedDevice();
     AvviaConsole(device);
     macchina = TipoMacchina();
-    device.Tasti(c.tasti, 435);
+    device.Tasti(c.tasti, 425);
     ASSERT_EQ(Scrivi("ABCD"), -1);
     std::vector<int> attese;
     for (const char k : c.suonano) attese.push_back(TonoDi(k));
@@ -162,7 +161,7 @@ TEST_F(Macchina, MutingKeysTakeEffectFromTheNextCharacter) {
 }
 
 TEST_F(Macchina, TheSpaceBarSwitchesToFastTypingAndBack) {
-  device.Tasti(" ", 435);
+  device.Tasti(" ", 425);
   ASSERT_EQ(Scrivi("ABCD"), -1);
   EXPECT_EQ(macchina.Velocita, 0);
   EXPECT_EQ(SommaAttese(), 20 + 38 * 10 + 30);  // nothing after "A"
@@ -191,9 +190,9 @@ TEST_F(Macchina, EscAtTheFirstCharacterEndsTypingAndShowsTheAbortScreen) {
 }
 
 TEST_F(Macchina, APauseBlinksTheBlockAndOnlyPEndsIt) {
-  // "p" read after "A" (449.75 ms, polls included); each phase is 2000 polls
-  // of a quarter millisecond: block off until ~950, on until ~1450, off again.
-  device.TastoAlTempo(435, 'p');
+  // "p" read after "A" (430 ms); each phase is 2000 polls of a quarter
+  // millisecond: block off until 930, on until 1430, off again.
+  device.TastoAlTempo(425, 'p');
   device.TastoAlTempo(600, kEsc);
   device.TastoAlTempo(1000, 's');
   device.TastoAlTempo(1200, ' ');
@@ -218,7 +217,7 @@ TEST_F(Macchina, APauseBlinksTheBlockAndOnlyPEndsIt) {
 }
 
 TEST_F(Macchina, DownArrowStartsAndEndsAPause) {
-  device.Tasti(std::string_view("\0\x50", 2), 435);   // 0 after "A", 80 after "B"
+  device.Tasti(std::string_view("\0\x50", 2), 425);   // 0 after "A", 80 after "B"
   device.Tasti(std::string_view("\0\x50", 2), 2000);  // both read in the pause
   ASSERT_EQ(Scrivi("ABC"), -1);
   EXPECT_EQ(device.Letture(), 4);
@@ -233,8 +232,8 @@ TEST_F(Macchina, AtFastSpeedEveryPhaseOfAPauseIsOnePoll) {
   ASSERT_EQ(Scrivi("AB"), -1);
   // The first column's poll starts the pause; phases of one poll each, 20
   // of them empty, until "P" at 5 ms; then one empty poll for each of the
-  // 40 columns left. No waits at all.
-  EXPECT_DOUBLE_EQ(device.Adesso(), 5 + 40 * ScriptedDevice::kPollVuotoMs);
+  // 40 columns left, each inside the next column's wait of 0 ms: no time.
+  EXPECT_DOUBLE_EQ(device.Adesso(), 5);
   EXPECT_EQ(device.Poll(), 1 + 20 + 1 + 40);
   EXPECT_EQ(SommaAttese(), 0);
 }
