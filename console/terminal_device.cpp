@@ -186,7 +186,7 @@ void TerminalDevice::Avvia(Screen& schermo) {
   MisuraTerminale();
   if (tastiera_terminale && terminale_in_uscita_) {
     Invia("\x1b[6n");  // DSR: where is the cursor?
-    posizione_chiesta_ = true;
+    posizione_chiesta_ = posizione_da_togliere_ = true;
     scadenza_posizione_ = s_->Adesso() + kAttesaPosizioneNs;
   }
 }
@@ -314,6 +314,16 @@ void TerminalDevice::Accogli(std::string_view byte) {
     }
     return;
   }
+  if (posizione_da_togliere_ && !posizione_avuta_) {
+    // An answer later than the wait for it is still no key.
+    std::string resto(byte);
+    if (EstraiPosizione(resto, riga_trovata_, colonna_trovata_)) {
+      posizione_da_togliere_ = false;
+      tastiera_.Aggiungi(resto);
+      if (tastiera_.InSospeso()) scadenza_sequenza_ = s_->Adesso() + kAttesaSequenzaNs;
+      return;
+    }
+  }
   tastiera_.Aggiungi(byte);
   if (tastiera_.InSospeso()) scadenza_sequenza_ = s_->Adesso() + kAttesaSequenzaNs;
 }
@@ -324,6 +334,7 @@ void TerminalDevice::LeggiPronti(std::int64_t attesa_ns) {
     const std::int64_t resto = scadenza_posizione_ - s_->Adesso();
     if (resto <= 0) {
       RinunciaPosizione();
+      if (!tastiera_.Vuoto()) return;  // what was held back is keys to take now
     } else if (attesa_ns < 0 || attesa_ns > resto) {
       attesa_ns = resto;
     }

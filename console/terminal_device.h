@@ -113,6 +113,7 @@ class TerminalDevice : public Device {
   std::int64_t scadenza_posizione_ = 0;
   std::string arrivati_;  // bytes held while the report may be among them
   bool posizione_avuta_ = false;
+  bool posizione_da_togliere_ = false;  // from the keys, whenever it comes
   int riga_trovata_ = 0, colonna_trovata_ = 0;
 
   // The running deadline of waits and empty polls, and the last empty

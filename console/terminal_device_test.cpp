@@ -182,6 +182,22 @@ TEST_F(Colla, AReportOrTheHelpDoesNotWaitForTheCursorReportAndItNeverBecomesKeys
   EXPECT_TRUE(device.Interruzione() == false);
 }
 
+TEST_F(Colla, AKeyTypedWhileTheCursorReportMayStillComeIsReadWhenItsWaitEnds) {
+  Avvia();
+  sistema.Arriva(kInizio + 50 * kMs, " ");
+  EXPECT_EQ(device.LeggiTasto(), ' ');
+  EXPECT_EQ(sistema.ora, kInizio + 200 * kMs);
+}
+
+TEST_F(Colla, ACursorReportLaterThanItsWaitIsStillNoKey) {
+  Avvia();
+  sistema.Arriva(kInizio + 900 * kMs, "a\x1b[12;5Rb");
+  device.TrovaCursore(schermo);
+  EXPECT_EQ(sistema.ora, kInizio + 200 * kMs);
+  EXPECT_EQ(device.LeggiTasto(), 'a');
+  EXPECT_EQ(device.LeggiTasto(), 'b');
+}
+
 TEST_F(Colla, TextBeforeTheFirstClearWaitsForTheCursorReportAndStandsThere) {
   Avvia();
   sistema.Arriva(kInizio + 80 * kMs, "\x1b[12;5R");

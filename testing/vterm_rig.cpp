@@ -302,7 +302,8 @@ void VtermRig::Pompa() {
       const std::lock_guard<std::mutex> lock(mutex_);
       if (n > 0) Alimenta(buf, static_cast<std::size_t>(n));
       if (marcatore_ == Marcatore::kNessuno) {
-        risposte.swap(risposte_);
+        if (risponde_) risposte.swap(risposte_);
+        risposte_.clear();
       } else {
         // The program has ended: the answers are the rig's own.
         if (!risposte_.empty() && risposte_.back() == 'c') marcatore_ = Marcatore::kArrivato;

@@ -115,6 +115,10 @@ class VtermRig {
   ::testing::AssertionResult AttendiModello(const Screen& modello, int scarto_righe = 0,
                                             std::chrono::milliseconds limite = std::chrono::seconds(10));
 
+  // The terminal answers no query (where its cursor is, what it is), as
+  // serial consoles and some emulators do not. Before Avvia.
+  void SenzaRisposte() { risponde_ = false; }
+
   void Invia(std::string_view byte);  // as typed on the keyboard
   void Segnale(int segnale);
   void Ridimensiona(int righe, int colonne);
@@ -138,6 +142,7 @@ class VtermRig {
   int forma_cursore_ = 1;
   bool cursore_lampeggia_ = true;
   int campanelli_ = 0;
+  bool risponde_ = true;
   enum class Marcatore { kNessuno, kAtteso, kArrivato };
   Marcatore marcatore_ = Marcatore::kNessuno;  // the end of the program's output
 
