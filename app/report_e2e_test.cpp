@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ReportTerminale : public ConsoleTest {
+class EsecuzioneNelTerminale : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
@@ -49,7 +49,7 @@ class ReportTerminale : public ConsoleTest {
   RigaDiComando riga_di_comando_;
 };
 
-TEST_F(ReportTerminale, PagesTotalsAndTheClosingScreenAsTheModelShowsThem) {
+TEST_F(EsecuzioneNelTerminale, PagesTotalsAndTheClosingScreenAsTheModelShowsThem) {
   std::string file = "; aprile e un maggio\r\n";
   for (int giorno = 14; giorno >= 1; --giorno)
     file += "Persona" + std::to_string(giorno) + ". Cogn\x8a" "me. " + (giorno < 10 ? "0" : "") + std::to_string(giorno) +
@@ -81,7 +81,7 @@ TEST_F(ReportTerminale, PagesTotalsAndTheClosingScreenAsTheModelShowsThem) {
   EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
 }
 
-TEST_F(ReportTerminale, MissingDefaultFileMessageUnderThePromptAndCode128) {
+TEST_F(EsecuzioneNelTerminale, MissingDefaultFileMessageUnderThePromptAndCode128) {
   VtermRig rig;
   rig.Prepara("$ festiva4\r\n");
   rig.Avvia(FESTIVA_BINARY, {}, {}, Cartella());

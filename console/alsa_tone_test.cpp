@@ -76,7 +76,7 @@ class GeneratoreAudio : public testing::Test {
     return chiamate;
   }
 
-  std::vector<ToneUdito> Ascolta() {
+  std::vector<TonoUdito> Ascolta() {
     const auto r = LeggiWav(registrazione_.string());
     if (!r) {
       ADD_FAILURE() << "no recording at " << registrazione_;

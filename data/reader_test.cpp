@@ -113,7 +113,7 @@ void PrintTo(const CasoRiga& c, std::ostream* os) { *os << '"' << c.riga << '"';
 
 class RigaDelFile : public Lettore, public ::testing::WithParamInterface<CasoRiga> {};
 
-TEST_P(RigaDelFile, DiventaUnaPersonaOUnaNota) {
+TEST_P(RigaDelFile, BecomesAPersonOrANote) {
   const CasoRiga& caso = GetParam();
   Dati(caso.riga + "\r\n");
   const std::vector<TipoPersona> persone = Persone();
@@ -154,7 +154,7 @@ void PrintTo(const CasoData& c, std::ostream* os) { *os << '"' << c.campo << '"'
 
 class CampoData : public Lettore, public ::testing::WithParamInterface<CasoData> {};
 
-TEST_P(CampoData, GiornoMeseAnno) {
+TEST_P(CampoData, DayMonthAndYearAreReadByPosition) {
   const CasoData& caso = GetParam();
   Dati("Tebro. Morvalesi." + caso.campo + ".\r\n");
   const std::vector<TipoPersona> persone = Persone();

@@ -53,7 +53,7 @@ Tempi TempiDelleRighe(int da, int a) {
 
 // Keeps the screen as it is when the closing wait begins: right after the
 // last row of the help.
-class DeviceConFoto : public ScriptedDevice {
+class DispositivoConFoto : public ScriptedDevice {
  public:
   void Attendi(std::uint16_t ms) override {
     if (ms == 1000 && !foto) foto = SchermoConsole();
@@ -96,7 +96,7 @@ class Aiuto : public ConsoleTest {
     EXPECT_TRUE(RigaConAttributo(s, 25, 0x0F));
   }
 
-  DeviceConFoto dispositivo;
+  DispositivoConFoto dispositivo;
   Screen cornice;
 };
 
