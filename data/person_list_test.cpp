@@ -130,6 +130,26 @@ TEST(Lista, HeadInsertionsOutOfOrder) {
   EXPECT_EQ(Nomi(*l), (std::vector<std::string>{"1mar", "1dic", "1gen", "1mag", "1dic-bis"}));
 }
 
+// Once a head insertion has broken the order, a sorted insertion goes
+// before the first greater key met walking from the head (last when it
+// meets none, first when the head is greater): an equal key goes where the
+// walk stops, which need not be beside its equal.
+TEST(Lista, AfterAnOutOfOrderHeadInsertionsGoBeforeTheFirstGreaterKeyFromTheHead) {
+  ListaDiProva l;
+  InsOrdinatoLista(*l, Persona("1gen", 1, 1));
+  InsOrdinatoLista(*l, Persona("1mag", 1, 5));
+  InsTestaLista(*l, Persona("1mar", 1, 3));  // greater than 1 January behind it
+  InsTestaLista(*l, Persona("1feb", 1, 2));
+  InsOrdinatoLista(*l, Persona("1feb-bis", 1, 2));  // stops at 1 March
+  InsOrdinatoLista(*l, Persona("1mar-bis", 1, 3));  // passes 1 March, stops at 1 May
+  InsOrdinatoLista(*l, Persona("1apr", 1, 4));      // stops at 1 May
+  InsOrdinatoLista(*l, Persona("1giu", 1, 6));      // meets no greater key
+  InsOrdinatoLista(*l, Persona("1giu-bis", 1, 6));
+  InsOrdinatoLista(*l, Persona("15gen", 15, 1));    // the head is greater
+  EXPECT_EQ(Nomi(*l), (std::vector<std::string>{"15gen", "1feb", "1feb-bis", "1mar", "1gen", "1mar-bis", "1apr",
+                                                 "1mag", "1giu", "1giu-bis"}));
+}
+
 // The list as its definition builds it: every insertion walks from the head.
 class ListaDiRiferimento {
  public:

@@ -90,6 +90,16 @@ class Aiuto : public ConsoleTest {
     EXPECT_TRUE(RigaConAttributo(s, 25, 0x0F));
   }
 
+  // The one key read was Esc, while the window's bottom row showed
+  // `battuta`, under a blank row and help row `riga` above it.
+  void EscLettoMentre(std::string_view battuta, int riga) const {
+    ASSERT_EQ(dispositivo.Letture(), 1);
+    const Screen& s = dispositivo.SchermiAlleLetture()[0];
+    EXPECT_EQ(RigaSenzaCoda(s, 24), battuta);
+    EXPECT_EQ(RigaSenzaCoda(s, 23), "");
+    EXPECT_EQ(Riga(s, 22), Centrata(Testo(riga)));
+  }
+
   DispositivoConFoto dispositivo;
   Screen cornice;
 };
@@ -251,11 +261,7 @@ TEST_F(Aiuto, EscWhileRowTenIsTypedSkipsEverythingElse) {
   const std::size_t riga_10 = Testo(10).size();
   dispositivo.TastoAlTempo(prima.totale + DuranteIlCarattere(riga_10, 2), 27);
   EXPECT_EQ(Esegui(), 1);
-  ASSERT_EQ(dispositivo.Letture(), 1);
-  const Screen& s = dispositivo.SchermiAlleLetture()[0];
-  EXPECT_EQ(RigaSenzaCoda(s, 24), "  Qu\xDB");
-  EXPECT_EQ(RigaSenzaCoda(s, 23), "");
-  EXPECT_EQ(Riga(s, 22), Centrata(Testo(8)));
+  EscLettoMentre("  Qu\xDB", 8);
   EXPECT_DOUBLE_EQ(dispositivo.Adesso(), prima.totale + LettoDopoIlCarattere(riga_10, 2) + 2000);
   const auto& toni = dispositivo.Toni();
   ASSERT_EQ(toni.size(), static_cast<std::size_t>(prima.caratteri + 2 + 2));
@@ -269,11 +275,7 @@ TEST_F(Aiuto, KeysPressedDuringBlankRowsWaitForTheNextTypedRow) {
   const Tempi prima = TempiDelleRighe(1, 4);
   dispositivo.TastoAlTempo(prima.totale, 27);
   EXPECT_EQ(Esegui(), 1);
-  ASSERT_EQ(dispositivo.Letture(), 1);
-  const Screen& s = dispositivo.SchermiAlleLetture()[0];
-  EXPECT_EQ(RigaSenzaCoda(s, 24), " \xDB");
-  EXPECT_EQ(RigaSenzaCoda(s, 23), "");
-  EXPECT_EQ(Riga(s, 22), Centrata(Testo(4)));
+  EscLettoMentre(" \xDB", 4);
   EXPECT_DOUBLE_EQ(dispositivo.Adesso(), prima.totale + 30 + 2000);
 }
 

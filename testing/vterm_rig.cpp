@@ -396,7 +396,7 @@ DataSistema OggiSulSistema() {
   std::tm oggi{};
   localtime_r(&adesso, &oggi);
   return {static_cast<std::uint16_t>(oggi.tm_year + 1900), static_cast<std::uint8_t>(oggi.tm_mon + 1),
-          static_cast<std::uint8_t>(oggi.tm_mday), static_cast<std::uint8_t>(oggi.tm_wday)};
+          static_cast<std::uint8_t>(oggi.tm_mday)};
 }
 
 termios VtermRig::TermiosAttuali() const {
