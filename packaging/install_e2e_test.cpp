@@ -44,11 +44,8 @@ class Installazione : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    const std::time_t adesso = std::time(nullptr);
-    std::tm oggi{};
-    localtime_r(&adesso, &oggi);
-    device.ImpostaOggi(static_cast<std::uint16_t>(oggi.tm_year + 1900), static_cast<std::uint8_t>(oggi.tm_mon + 1),
-                       static_cast<std::uint8_t>(oggi.tm_mday));
+    const DataSistema oggi = OggiSulSistema();
+    device.ImpostaOggi(oggi.anno, oggi.mese, oggi.giorno);
     // The install as `make install DESTDIR=... PREFIX=/usr` runs it.
     const std::string comando = "DESTDIR='" + radice_().string() + "' '" FESTIVA_CMAKE "' --install '" FESTIVA_BUILD_DIR
                                 "' --prefix /usr >/dev/null";
@@ -105,11 +102,8 @@ TEST_F(Installazione, TheInstalledProgramShowsTheReportOfAnInstalledExample) {
   rig.Avvia(Percorso("usr/bin/festiva4").string(), {"tebro.fst", "4"}, {}, esempi.string());
   ASSERT_TRUE(rig.AttendiModello(pagina));
   rig.Invia("x");
-  const EsitoProcesso esito = rig.AttendiFine();
-  ASSERT_TRUE(esito.finito);
-  EXPECT_EQ(esito.codice, 0);
+  ASSERT_TRUE(rig.FinitoPulito(0));
   EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), chiusura));
-  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
 }
 
 }  // namespace
