@@ -1,6 +1,7 @@
 // Filling the list: every insertion finds its place through the index, so
 // a million persons cost a million insertions, whatever their dates.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
 #include <random>
@@ -23,18 +24,32 @@ std::vector<TipoPersona> Persone(std::int64_t n, bool stesso_giorno) {
   return persone;
 }
 
+// The heap in use, as the C library counts it: small blocks and the large
+// ones it maps on their own, with its own headers and the list's index.
+std::size_t MemoriaInUso() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
 void Riempi(benchmark::State& state, bool stesso_giorno) {
   const auto persone = Persone(state.range(0), stesso_giorno);
   auto lista = std::make_unique<Lista>();
+  std::size_t occupati = 0;
   for (auto _ : state) {
     InizializzaLista(*lista);
+    const std::size_t prima = MemoriaInUso();
     for (const TipoPersona& p : persone) InsOrdinatoLista(*lista, p);
     benchmark::DoNotOptimize(lista->primo);
     state.PauseTiming();
+    occupati = MemoriaInUso() - prima;
     RimuoviLista(*lista);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  // Bytes of heap each person kept costs, everything the list allocated
+  // divided by the persons in it.
+  state.counters["byte_per_persona"] = static_cast<double>(occupati) / static_cast<double>(state.range(0));
+  state.counters["byte_maniglia"] = sizeof(Lista);
   state.SetComplexityN(state.range(0));
 }
 
