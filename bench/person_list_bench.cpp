@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "data/person_list.h"
@@ -61,23 +62,29 @@ void BM_InsOrdinatoListaStessoGiorno(benchmark::State& state) { Riempi(state, tr
 BENCHMARK(BM_InsOrdinatoLista)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_InsOrdinatoListaStessoGiorno)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// For comparison, the insertion that walks from the head every time.
+// For comparison, the insertion that walks from the head every time, one
+// allocation per person.
+struct Nodo {
+  TipoPersona p;
+  Nodo* pun;
+};
+
 void BM_InserimentoPercorrendo(benchmark::State& state) {
   const auto persone = Persone(state.range(0), false);
   for (auto _ : state) {
-    ElemPtr primo = nullptr;
+    Nodo* primo = nullptr;
     for (const TipoPersona& p : persone) {
-      if (primo == nullptr || Maggiore(primo->Inf.DataNas, p.DataNas)) {
-        primo = new Elem{p, primo};
+      if (primo == nullptr || Maggiore(primo->p.DataNas, p.DataNas)) {
+        primo = new Nodo{p, primo};
         continue;
       }
-      ElemPtr r = primo;
-      while (r->Pun != nullptr && !Maggiore(r->Pun->Inf.DataNas, p.DataNas)) r = r->Pun;
-      r->Pun = new Elem{p, r->Pun};
+      Nodo* r = primo;
+      while (r->pun != nullptr && !Maggiore(r->pun->p.DataNas, p.DataNas)) r = r->pun;
+      r->pun = new Nodo{p, r->pun};
     }
     benchmark::DoNotOptimize(primo);
     state.PauseTiming();
-    while (primo != nullptr) delete std::exchange(primo, primo->Pun);
+    while (primo != nullptr) delete std::exchange(primo, primo->pun);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
