@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "console/crt.h"
 
 struct IndiceChiavi {
@@ -26,16 +28,25 @@ struct BloccoElem {
 
 namespace {
 
-void* MemoriaDiSistema(std::size_t byte) { return std::malloc(byte); }
-
-AllocatoreLista allocatore = MemoriaDiSistema;
-
-// Blocks grow from a few kilobytes for a short month to 256 KiB, so a
-// small list stays small, a large one costs one allocation per some eight
+// Blocks grow from a few kilobytes for a short month to 2 MiB, so a small
+// list stays small, a large one costs one allocation per some sixty
 // thousand persons, and the last block, partly filled, is a small part of
 // the whole. The unused end of a full block is smaller than one element.
 constexpr std::size_t kPrimoBlocco = 4096;
-constexpr std::size_t kBloccoMassimo = std::size_t{256} << 10;
+constexpr std::size_t kBloccoMassimo = std::size_t{2} << 20;
+
+// A block of 2 MiB is asked for as one huge page where the system grants
+// them: a list of millions otherwise spends a third of its time in the
+// page faults of filling fresh memory, one every 4 KiB.
+constexpr std::size_t kPaginaGrande = std::size_t{2} << 20;
+void* MemoriaDiSistema(std::size_t byte) {
+  if (byte < kPaginaGrande) return std::malloc(byte);
+  void* m = std::aligned_alloc(kPaginaGrande, byte);
+  if (m != nullptr) madvise(m, byte, MADV_HUGEPAGE);
+  return m;
+}
+
+AllocatoreLista allocatore = MemoriaDiSistema;
 
 static_assert(sizeof(Elem) == 16 && alignof(Elem) == 8);
 static_assert(sizeof(BloccoElem) % alignof(Elem) == 0);
