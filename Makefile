@@ -1,7 +1,7 @@
 # Two entry points on a fresh Debian machine:
 #   make run    build and show the report of examples/DEFAULT.FST
 #   make test   build with sanitizers and run every test
-.PHONY: run test bench setup release clean
+.PHONY: run test bench bench-runs setup release clean
 
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libasound2-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -38,6 +38,11 @@ bench: setup
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFESTIVA_TESTS=OFF -DFESTIVA_BENCHMARKS=ON >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/bench/festiva_bench
+
+# Whole runs of the Release program to its first page, beside a plain C
+# fgets loop over the same 2,000,000-person file (bench/whole_run.sh).
+bench-runs: release
+	bench/whole_run.sh build/release/app/festiva4
 
 clean:
 	rm -rf build
