@@ -83,6 +83,25 @@ TEST_F(Interruzione, CtrlCEndsTheReadOfAHugeOrEndlessFileAtOnce) {
   }
 }
 
+TEST_F(Interruzione, CtrlZDuringAnEndlessReadStopsAndTheContinuationRedrawsAtOnce) {
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {"/dev/zero", "4"}, {}, cartella);
+  ASSERT_TRUE(rig.AttendiTesto(kTitolo));
+  std::this_thread::sleep_for(200ms);  // the rest of the frame, then the read
+  const Schermata prima = rig.Fotografia();
+  rig.Invia("\x1a");
+  ASSERT_TRUE(rig.AttendiFermo());
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  rig.Prepara("\r\n[1]+  Stopped                 festiva4 /dev/zero 4\r\n$ fg\r\n");
+  rig.Segnale(SIGCONT);
+  ASSERT_TRUE(rig.AttendiChe([&](const Schermata& s) {
+    for (int y = 1; y <= 25; ++y)
+      if (s.Riga(y) != prima.Riga(y)) return false;
+    return true;
+  })) << "the frame drawn again while the read goes on";
+  CtrlCFinisceSubito(rig);
+}
+
 // A named pipe opens only when something opens it for writing: until then
 // the open waits, and Ctrl-C must still end it.
 TEST_F(Interruzione, CtrlCEndsTheWaitForANamedPipeToOpen) {

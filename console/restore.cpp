@@ -165,12 +165,11 @@ void SuSegnaleFatale(int segnale) {
 
 void SuRidimensionamento(int) { g_ridimensionato = 1; }
 
-// Continued: the program's settings again, unless the job goes on in the
-// background (the terminal is then the shell's; the next key read stops it
-// with SIGTTIN, and `fg` continues it here once more).
+// Continued: the program's settings again. A job continued in the
+// background is stopped again by this very change (SIGTTOU), before it
+// draws anything over the shell, until `fg` continues it once more.
 void Riprendi() {
-  if (g_ripristino.grezzo_salvato && g_ripristino.termios_salvato && InPrimoPiano())
-    ImpostaTermios(g_ripristino.grezzo);
+  if (g_ripristino.grezzo_salvato && g_ripristino.termios_salvato) ImpostaTermios(g_ripristino.grezzo);
   g_ripreso = 1;
 }
 

@@ -559,7 +559,13 @@ bool TerminalDevice::Interruzione() {
   return tastiera_.TogliFinoAInterruzione();
 }
 
-bool TerminalDevice::InterruzioneDuranteLavoro() { return TempoDiSorvegliare() && Interruzione(); }
+bool TerminalDevice::InterruzioneDuranteLavoro() {
+  if (!TempoDiSorvegliare()) return false;
+  const bool interruzione = Interruzione();
+  // Back from a Ctrl-Z typed meanwhile: the screen at once, not after the work.
+  if (Ripreso() && schermo_ != nullptr) Mostra(*schermo_);
+  return interruzione;
+}
 
 void TerminalDevice::Accogli(std::string_view byte) {
   // Ctrl-Z is never a key: it suspends the program, as the terminal's own
