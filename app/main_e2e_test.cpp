@@ -102,9 +102,9 @@ TEST_F(Interruzione, CtrlZDuringAnEndlessReadStopsAndTheContinuationRedrawsAtOnc
   CtrlCFinisceSubito(rig);
 }
 
-// A named pipe opens only when something opens it for writing: until then
-// the open waits, and Ctrl-C must still end it.
-TEST_F(Interruzione, CtrlCEndsTheWaitForANamedPipeToOpen) {
+// A named pipe opens only when something opens it for writing, and a read
+// waits for what the writer sends: Ctrl-C must still end either wait.
+TEST_F(Interruzione, CtrlCEndsTheWaitsOfANamedPipe) {
   const std::string tubo = (temporanea() / "TUBO.FST").string();
   ASSERT_EQ(mkfifo(tubo.c_str(), 0600), 0);
 
@@ -135,6 +135,21 @@ TEST_F(Interruzione, CtrlCEndsTheWaitForANamedPipeToOpen) {
     std::this_thread::sleep_for(300ms);
     ASSERT_FALSE(rig.AttendiFine(0ms).finito);
     CtrlCFinisceSubito(rig);
+  }
+  {
+    SCOPED_TRACE("the read waits for a writer that writes nothing");
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
+    int scrittore = -1;
+    for (const auto fine = std::chrono::steady_clock::now() + 10s; scrittore < 0 && std::chrono::steady_clock::now() < fine;
+         std::this_thread::sleep_for(2ms))
+      scrittore = open(tubo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(scrittore, 0);
+    EXPECT_TRUE(rig.AttendiTesto(kTitolo)) << "the frame comes before the read";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(rig.AttendiFine(0ms).finito);
+    CtrlCFinisceSubito(rig);
+    close(scrittore);
   }
 }
 
