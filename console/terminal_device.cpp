@@ -35,9 +35,10 @@
 //
 // Keys. Standard input is in raw mode as long as the program runs (no echo,
 // no line editing, no signals from keys: Ctrl-C arrives as code 3 and is the
-// program's break); keys typed before the program started are dropped. A
-// lone Esc is told from the start of a key's sequence by waiting 50 ms for
-// the rest. When the keyboard is gone for good (a hang-up,
+// program's break, Ctrl-Z as code 26 and suspends it); keys typed before the
+// program started are dropped. Continued after a stop, the program takes
+// raw mode again and draws the whole screen anew. A lone Esc is told from
+// the start of a key's sequence by waiting 50 ms for the rest. When the keyboard is gone for good (a hang-up,
 // or standard input at its end) no key can ever come: a key read then ends
 // the process as a hang-up does.
 //
@@ -570,7 +571,7 @@ bool TerminalDevice::InterruzioneDuranteLavoro() {
 void TerminalDevice::Accogli(std::string_view byte) {
   // Ctrl-Z is never a key: it suspends the program, as the terminal's own
   // Ctrl-Z would if raw mode did not keep it from the terminal.
-  for (auto z = byte.find(''); z != std::string_view::npos; z = byte.find('')) {
+  for (auto z = byte.find('\x1a'); z != std::string_view::npos; z = byte.find('\x1a')) {
     tastiera_.Aggiungi(byte.substr(0, z));
     byte.remove_prefix(z + 1);
     Sospendi();
