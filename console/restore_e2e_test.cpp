@@ -67,9 +67,12 @@ TEST_F(Sospensione, CtrlZStopsWithTheTerminalAsFoundAndTheContinuationRedrawsEve
   rig.Invia("\x1a");
   ASSERT_TRUE(rig.AttendiFermo()) << "Ctrl-Z is no key: it stops the program";
   EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
-  ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return s.cursore_visibile; }));
+  // The cursor was a visible underline: the terminal's own block tells that
+  // the restore has come through.
+  ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return s.forma_cursore == kBlocco; }))
+      << "the terminal's own cursor";
   const Schermata fermo = rig.Fotografia();
-  EXPECT_EQ(fermo.forma_cursore, kBlocco) << "the terminal's own cursor";
+  EXPECT_TRUE(fermo.cursore_visibile);
   EXPECT_EQ(fermo.cursore_riga, 25);
   EXPECT_EQ(fermo.cursore_colonna, 17);
   // The shell prints its lines in its own colours.
@@ -86,7 +89,7 @@ TEST_F(Sospensione, SigtstpFromElsewhereStopsAsCtrlZDoes) {
   rig.Segnale(SIGTSTP);
   ASSERT_TRUE(rig.AttendiFermo());
   EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
-  ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return s.cursore_visibile; }));
+  ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return s.forma_cursore == kBlocco && s.cursore_visibile; }));
   RiprendeComePrima(rig, modello, grezzo);
 }
 
