@@ -36,6 +36,10 @@ class Device {
   // Whether the user asked to break (Ctrl-C, code 3) before any waiting
   // key that follows; if so the request and what precedes it are used up.
   virtual bool Interruzione() = 0;
+  // The same for long work that waits for nothing (reading a file), called
+  // again and again: a device may look at the keyboard only every so often,
+  // so that a call costs next to nothing.
+  virtual bool InterruzioneDuranteLavoro() { return Interruzione(); }
 
   virtual DataSistema Oggi() = 0;
 

@@ -83,7 +83,8 @@ class VtermRig {
   // program starts (to leave a prompt and place the cursor).
   void Prepara(std::string_view testo);
 
-  // Starts the program with TERM=xterm-256color in the environment, plus
+  // Starts the program as a shell's job (its own process group, in the
+  // foreground) with TERM=xterm-256color in the environment, plus
   // `ambiente` ("NAME=value", replacing a variable of that name).
   void Avvia(const std::string& programma, const std::vector<std::string>& argomenti = {},
              const std::vector<std::string>& ambiente = {}, const std::string& cartella = {});
@@ -98,8 +99,15 @@ class VtermRig {
   ::testing::AssertionResult AttendiModello(const Screen& modello, int scarto_righe = 0,
                                             std::chrono::milliseconds limite = std::chrono::seconds(10));
 
+  // Before Avvia: the program starts with standard input closed.
+  void ChiudiIngresso() { chiudi_ingresso_ = true; }
+
   void Invia(std::string_view byte);  // as typed on the keyboard
   void Segnale(int segnale);
+  // Whether the program is stopped (job control); waits until it is, or is
+  // no longer, and tells whether that came in time.
+  bool Fermo() const;
+  bool AttendiFermo(bool fermo = true, std::chrono::milliseconds limite = std::chrono::seconds(10));
   void Ridimensiona(int righe, int colonne);
   // Waits for the program's end, then until the terminal has taken in
   // everything the program wrote.
@@ -113,6 +121,8 @@ class VtermRig {
   // The terminal settings before the program started, and now.
   const termios& TermiosIniziali() const { return termios_iniziali_; }
   termios TermiosAttuali() const;
+  // The terminal's own side, to change its settings as a shell would.
+  int Slave() const { return slave_; }
 
  private:
   void Pompa();
@@ -131,7 +141,9 @@ class VtermRig {
   Marcatore marcatore_ = Marcatore::kNessuno;  // the end of the program's output
 
   int master_ = -1, slave_ = -1;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;    // the program
+  pid_t shell_ = -1;  // its parent, which hands its end on
+  bool chiudi_ingresso_ = false;
   EsitoProcesso esito_;
   termios termios_iniziali_{};
   std::thread pompa_;
