@@ -238,7 +238,7 @@ TEST_P(ReportInTesto, ThreePagesComeOutInOrderEveryRowOnceWithoutTheClosingBlack
   // Every person once, by day, page after page.
   std::size_t dove = 0;
   for (int giorno = 1; giorno <= 30; ++giorno) {
-    char nome[16];
+    char nome[24];
     std::snprintf(nome, sizeof nome, "Persona%02d", giorno);
     EXPECT_EQ(Occorrenze(corsa.testo, nome), 1) << nome;
     const std::size_t qui = corsa.testo.find(nome);
