@@ -145,8 +145,9 @@ class UscitaInTesto : public ConsoleTest {
   // while the program stands blocked on the full pipe, before writing
   // anything; at the end the settings, the screen and the typed line must be
   // as they were.
+  // `lanciatore`: a command that starts the program, with its arguments.
   Corsa Esegui(const std::vector<std::string>& argomenti, Uscita uscita,
-               const std::vector<std::string>& ambiente = {}) {
+               const std::vector<std::string>& ambiente = {}, std::vector<std::string> lanciatore = {}) {
     Corsa corsa;
     VtermRig rig;
     // Typed before the start; the terminal echoes it once its output is read.
@@ -173,7 +174,15 @@ class UscitaInTesto : public ConsoleTest {
     }
     rig.Redirigi(-1, fd);
     const auto inizio = std::chrono::steady_clock::now();
-    rig.Avvia(FESTIVA_BINARY, argomenti, ambiente, cartella_().string());
+    if (lanciatore.empty()) {
+      rig.Avvia(FESTIVA_BINARY, argomenti, ambiente, cartella_().string());
+    } else {
+      const std::string programma = lanciatore.front();
+      lanciatore.erase(lanciatore.begin());
+      lanciatore.push_back(FESTIVA_BINARY);
+      lanciatore.insert(lanciatore.end(), argomenti.begin(), argomenti.end());
+      rig.Avvia(programma, lanciatore, ambiente, cartella_().string());
+    }
     close(fd);
 
     EXPECT_TRUE(rig.AttendiTesto("tasti"));
@@ -185,7 +194,7 @@ class UscitaInTesto : public ConsoleTest {
       corsa.testo = Leggi(lettura).substr(riempito);
       close(lettura);
     }
-    corsa.esito = rig.AttendiFine();
+    corsa.esito = rig.AttendiFine(std::chrono::seconds(60));
     corsa.durata = std::chrono::steady_clock::now() - inizio;
     if (uscita == Uscita::kFile) {
       std::ifstream f(nome_file, std::ios::binary);
@@ -342,6 +351,31 @@ TEST_F(UscitaInTesto, BirthdaysTodayNeitherSoundNorWait) {
   EXPECT_EQ(corsa.testo, modello.testo);
   EXPECT_FALSE(fs::exists(registrazione));
   EXPECT_LT(corsa.durata.count(), kPersone * 0.040);
+}
+
+// The last screen is written even when memory has run out.
+TEST_F(UscitaInTesto, MemoryRunningOutComesOutAsTheRuntimeErrorOverTheFrameWith203) {
+  {
+    // Nobody with a day and month, so no tone is ever due, whatever today is.
+    std::string blocco;
+    for (int i = 0; i < 10'000; ++i) blocco += "Anna. Bassi. 00/00/1970.\r\n";
+    std::ofstream file(cartella_() / "tanti.fst", std::ios::binary);
+    for (int i = 0; i < 300; ++i) file << blocco;  // 3,000,000 persons
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's allocator answers nothing past this much memory; what it
+  // says about it goes to a file.
+  const Corsa corsa = Esegui({"tanti.fst", "0"}, Uscita::kFile,
+                             {"ASAN_OPTIONS=soft_rss_limit_mb=200:allocator_may_return_null=1:detect_leaks=0:log_path=" +
+                              (cartella_() / "asan").string()});
+#else
+  const Corsa corsa = Esegui({"tanti.fst", "0"}, Uscita::kFile, {}, {"/usr/bin/prlimit", "--as=268435456"});
+#endif
+  EXPECT_EQ(corsa.esito.codice, 203);
+  const std::vector<std::string> righe = Righe(corsa.testo);
+  ASSERT_EQ(righe.size(), 10u) << corsa.testo;
+  EXPECT_EQ(righe[5], "                Elenco di tutte le persone nel file TANTI.FST");
+  EXPECT_EQ(righe[9], "Runtime error 203 at InsDopo.");
 }
 
 // Output to the terminal, keys from a file: each byte is a key, and when they
