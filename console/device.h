@@ -1,6 +1,7 @@
 // The outside world of the console: what shows the screen, sounds the tones,
 // waits, reads the keyboard, knows the date and ends the process. The
-// terminal implements it for real; tests use a scripted one.
+// terminal implements it for real, plain text when the output is not a
+// terminal; tests use a scripted one.
 #pragma once
 
 #include <cstdint>

@@ -226,8 +226,8 @@ void VtermRig::Avvia(const std::string& programma, const std::vector<std::string
       sigaddset(&ttou, SIGTTOU);
       sigprocmask(SIG_BLOCK, &ttou, nullptr);
       tcsetpgrp(slave_, getpid());
-      dup2(slave_, 0);
-      dup2(slave_, 1);
+      dup2(ingresso_ >= 0 ? ingresso_ : slave_, 0);
+      dup2(uscita_ >= 0 ? uscita_ : slave_, 1);
       dup2(slave_, 2);
       if (chiudi_ingresso_) close(0);
       sigset_t nessuno;
@@ -270,7 +270,10 @@ void VtermRig::Pompa() {
     std::string risposte;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      if (n > 0) Alimenta(buf, static_cast<std::size_t>(n));
+      if (n > 0) {
+        Alimenta(buf, static_cast<std::size_t>(n));
+        arrivati_ += static_cast<std::size_t>(n);
+      }
       if (marcatore_ == Marcatore::kNessuno) {
         risposte.swap(risposte_);
       } else {
@@ -366,6 +369,23 @@ void VtermRig::Invia(std::string_view byte) {
     if (n <= 0) return;
     byte.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+std::string VtermRig::NonLetto() {
+  std::string letto;
+  for (;;) {
+    pollfd pfd{slave_, POLLIN, 0};
+    if (poll(&pfd, 1, 0) <= 0) return letto;
+    char buf[256];
+    const ssize_t n = read(slave_, buf, sizeof buf);
+    if (n <= 0) return letto;
+    letto.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+std::size_t VtermRig::ByteArrivati() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return arrivati_;
 }
 
 void VtermRig::Segnale(int segnale) { kill(pid_, segnale); }

@@ -88,6 +88,14 @@ class VtermRig {
   // `ambiente` ("NAME=value", replacing a variable of that name).
   void Avvia(const std::string& programma, const std::vector<std::string>& argomenti = {},
              const std::vector<std::string>& ambiente = {}, const std::string& cartella = {});
+  // Before Avvia: the program's standard input and output from these
+  // descriptors (a file, a pipe's end) instead of the terminal; -1 leaves
+  // the terminal. Standard error is always the terminal.
+  void Redirigi(int ingresso, int uscita) {
+    ingresso_ = ingresso;
+    uscita_ = uscita;
+  }
+  pid_t Pid() const { return pid_; }
 
   Schermata Fotografia() const;
   // Waits until the screen satisfies `condizione`; false when time ran out.
@@ -103,6 +111,10 @@ class VtermRig {
   void ChiudiIngresso() { chiudi_ingresso_ = true; }
 
   void Invia(std::string_view byte);  // as typed on the keyboard
+  // What was typed and is still waiting to be read from the terminal.
+  std::string NonLetto();
+  // How many bytes have reached the terminal, echoes included.
+  std::size_t ByteArrivati() const;
   void Segnale(int segnale);
   // Whether the program is stopped (job control); waits until it is, or is
   // no longer, and tells whether that came in time.
@@ -140,7 +152,10 @@ class VtermRig {
   enum class Marcatore { kNessuno, kAtteso, kArrivato };
   Marcatore marcatore_ = Marcatore::kNessuno;  // the end of the program's output
 
+  std::size_t arrivati_ = 0;
+
   int master_ = -1, slave_ = -1;
+  int ingresso_ = -1, uscita_ = -1;
   pid_t pid_ = -1;    // the program
   pid_t shell_ = -1;  // its parent, which hands its end on
   bool chiudi_ingresso_ = false;
