@@ -366,10 +366,10 @@ TEST_F(UscitaInTesto, MemoryRunningOutComesOutAsTheRuntimeErrorOverTheFrameWith2
   // The sanitizer's allocator answers nothing past this much memory; what it
   // says about it goes to a file.
   const Corsa corsa = Esegui({"tanti.fst", "0"}, Uscita::kFile,
-                             {"ASAN_OPTIONS=soft_rss_limit_mb=200:allocator_may_return_null=1:detect_leaks=0:log_path=" +
+                             {"ASAN_OPTIONS=soft_rss_limit_mb=64:allocator_may_return_null=1:detect_leaks=0:log_path=" +
                               (cartella_() / "asan").string()});
 #else
-  const Corsa corsa = Esegui({"tanti.fst", "0"}, Uscita::kFile, {}, {"/usr/bin/prlimit", "--as=268435456"});
+  const Corsa corsa = Esegui({"tanti.fst", "0"}, Uscita::kFile, {}, {"/usr/bin/prlimit", "--as=67108864"});
 #endif
   EXPECT_EQ(corsa.esito.codice, 203);
   const std::vector<std::string> righe = Righe(corsa.testo);

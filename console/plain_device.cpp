@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "console/restore.h"
+#include "console/system_date.h"
 
 namespace {
 
@@ -104,13 +105,7 @@ std::uint8_t PlainDevice::LeggiTasto() {
   return kTastoInvio;
 }
 
-DataSistema PlainDevice::Oggi() {
-  const std::time_t ora = std::time(nullptr);
-  std::tm locale{};
-  localtime_r(&ora, &locale);
-  return {static_cast<std::uint16_t>(locale.tm_year + 1900), static_cast<std::uint8_t>(locale.tm_mon + 1),
-          static_cast<std::uint8_t>(locale.tm_mday), static_cast<std::uint8_t>(locale.tm_wday)};
-}
+DataSistema PlainDevice::Oggi() { return DataDelSistema(); }
 
 void PlainDevice::ScriviFine() {
   if (schermo_ != nullptr) ScriviSchermo();

@@ -65,6 +65,7 @@
 
 #include "console/cp437.h"
 #include "console/restore.h"
+#include "console/system_date.h"
 
 namespace {
 
@@ -474,13 +475,7 @@ void TerminalDevice::Attendi(std::uint16_t ms) {
   DormiFinoA(ProssimaScadenza(static_cast<long>(ms) * 1'000'000));
 }
 
-DataSistema TerminalDevice::Oggi() {
-  const std::time_t ora = std::time(nullptr);
-  std::tm locale{};
-  localtime_r(&ora, &locale);
-  return {static_cast<std::uint16_t>(locale.tm_year + 1900), static_cast<std::uint8_t>(locale.tm_mon + 1),
-          static_cast<std::uint8_t>(locale.tm_mday)};
-}
+DataSistema TerminalDevice::Oggi() { return DataDelSistema(); }
 
 // ---- Keyboard -------------------------------------------------------------
 

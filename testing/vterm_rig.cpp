@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "console/cp437.h"
+#include "console/system_date.h"
 #include "testing/console_fixture.h"
 
 extern char** environ;
@@ -471,13 +472,7 @@ EsitoProcesso VtermRig::AttendiFine(std::chrono::milliseconds limite) {
   return ::testing::AssertionSuccess();
 }
 
-DataSistema OggiSulSistema() {
-  const std::time_t adesso = std::time(nullptr);
-  std::tm oggi{};
-  localtime_r(&adesso, &oggi);
-  return {static_cast<std::uint16_t>(oggi.tm_year + 1900), static_cast<std::uint8_t>(oggi.tm_mon + 1),
-          static_cast<std::uint8_t>(oggi.tm_mday)};
-}
+DataSistema OggiSulSistema() { return DataDelSistema(); }
 
 termios VtermRig::TermiosAttuali() const {
   termios t{};
