@@ -1,7 +1,9 @@
 #include "console/plain_device.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
-#include <ctime>
+#include <cstring>
 
 #include "console/cp437.h"
 #include "console/restore.h"
@@ -12,6 +14,13 @@ namespace {
 // A key that every key wait of the program takes as any key: not the break
 // (3), not the first half of a key without a code (0).
 constexpr std::uint8_t kTastoInvio = 13;
+
+// The decimal digits of `n` from `dove` on, then a terminator; no heap, as
+// memory may have run out.
+void ScriviNumero(int n, char* dove) {
+  const auto fine = std::to_chars(dove, dove + 12, n).ptr;
+  *fine = 0;
+}
 
 bool Bianca(const Cella& c) { return c.car == ' ' || c.car == 0; }
 
@@ -49,7 +58,7 @@ void PlainDevice::Avvia(Screen& schermo) {
 }
 
 void PlainDevice::Svuota() {
-  ScriviTutto(uscita_, testo_.data(), testo_.size());
+  if (!ScriviTutto(uscita_, testo_.data(), testo_.size()) && errore_scrittura_ == 0) errore_scrittura_ = errno;
   testo_.clear();
 }
 
@@ -112,7 +121,18 @@ void PlainDevice::ScriviFine() {
   Svuota();
 }
 
+int PlainDevice::CodiceFinale(int codice) const {
+  if (errore_scrittura_ == 0) return codice;
+  // Standard error may be a terminal or the same full disk: the message is
+  // tried once, and the exit code says it anyway.
+  char messaggio[64] = "Errore #";
+  ScriviNumero(errore_scrittura_, messaggio + 8);
+  std::strcat(messaggio, " durante la scrittura dell'elenco\n");
+  ScriviTutto(STDERR_FILENO, messaggio, std::strlen(messaggio));
+  return kCodiceErroreScrittura;
+}
+
 void PlainDevice::Termina(int codice) {
   ScriviFine();
-  std::exit(codice);
+  std::exit(CodiceFinale(codice));
 }

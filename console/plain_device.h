@@ -32,6 +32,9 @@ void AccodaRiga(const Cella* celle, std::string& testo);
 // room for kMassimoTestoSchermo more bytes.
 void AccodaSchermo(const Screen& schermo, std::string& testo);
 
+// The end of a run whose text could not all be written.
+inline constexpr int kCodiceErroreScrittura = 74;
+
 class PlainDevice : public Device {
  public:
   explicit PlainDevice(int uscita = STDOUT_FILENO);
@@ -51,6 +54,11 @@ class PlainDevice : public Device {
   // Writes what the end of the process leaves to write: the rows that
   // scrolled away, then the screen unless it is the one written last.
   void ScriviFine();
+  // The exit code after everything was written: `codice`, or
+  // kCodiceErroreScrittura with a message on standard error when some text
+  // could not be written (a full disk), so that a lost report never ends
+  // as a success.
+  int CodiceFinale(int codice) const;
 
  private:
   void ScriviRigheUscite();
@@ -58,6 +66,7 @@ class PlainDevice : public Device {
   void Svuota();
 
   int uscita_;
+  int errore_scrittura_ = 0;  // errno of the first failed write
   Screen* schermo_ = nullptr;
   // Text waiting to be written; its room is taken at the start, so that the
   // last screen is written even when memory has run out.

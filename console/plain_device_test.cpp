@@ -1,6 +1,7 @@
 #include "console/plain_device.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -166,3 +167,19 @@ TEST_F(TestoSemplice, RowsThatScrollOutOfTheWindowComeOutOnceInOrderHoweverSeldo
 }
 
 }  // namespace
+
+// A report that cannot be written (a full disk) must not end as a success:
+// the exit code says so, and standard error says why.
+TEST(TestoSempliceSuDiscoPieno, ATextThatCannotBeWrittenEndsWithTheWriteErrorCode) {
+  EXPECT_EXIT(
+      {
+        const int pieno = open("/dev/full", O_WRONLY);
+        if (pieno < 0) std::_Exit(99);
+        PlainDevice device(pieno);
+        AvviaConsole(device);
+        Write("pagina 1");
+        ReadKey();
+        Termina(0);
+      },
+      ::testing::ExitedWithCode(kCodiceErroreScrittura), "Errore #28 durante la scrittura dell'elenco");
+}

@@ -76,7 +76,7 @@ void ImpostaTermios(const termios& t) {
 
 }  // namespace
 
-void ScriviTutto(int fd, const char* p, std::size_t n) {
+bool ScriviTutto(int fd, const char* p, std::size_t n) {
   while (n > 0) {
     const ssize_t scritti = write(fd, p, n);
     if (scritti > 0) {
@@ -88,9 +88,10 @@ void ScriviTutto(int fd, const char* p, std::size_t n) {
       pollfd pfd{fd, POLLOUT, 0};
       poll(&pfd, 1, -1);
     } else {
-      return;  // the terminal is gone: nothing more can be shown
+      return false;  // the terminal is gone: nothing more can be shown
     }
   }
+  return true;
 }
 
 void RipristinaTerminale() {

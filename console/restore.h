@@ -16,9 +16,9 @@
 // Room for the restore bytes; longer ones are cut.
 inline constexpr std::size_t kMassimoByteRipristino = 64;
 
-// Writes everything, through interrupted and short writes. Only
-// async-signal-safe calls.
-void ScriviTutto(int fd, const char* p, std::size_t n);
+// Writes everything, through interrupted and short writes; false when the
+// output failed (errno tells why). Only async-signal-safe calls.
+bool ScriviTutto(int fd, const char* p, std::size_t n);
 
 // The settings `fd` had at start, put back by every restore.
 void SalvaTermios(int fd, const termios& originale);
