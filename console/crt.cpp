@@ -88,7 +88,6 @@ void AvviaConsole(Device& device) {
 }
 
 Screen& SchermoConsole() { return C().schermo; }
-Device& DeviceConsole() { return *C().device; }
 
 void Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
   TrovaCursore();
@@ -184,6 +183,14 @@ void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine) {
 }
 
 DataSistema GetDate() { return C().device->Oggi(); }
+
+void Sorveglia() {
+  // Files are read without a console too (tests, benchmarks).
+  if (C().device == nullptr) return;
+  if (C().device->InterruzioneDuranteLavoro()) FineInterruzione();
+  // What was drawn just before the work shows while it goes on.
+  MostraSeInRitardo();
+}
 
 void Termina(int codice) {
   Mostra();

@@ -12,7 +12,6 @@
 // screen. The device must outlive every call below.
 void AvviaConsole(Device& device);
 Screen& SchermoConsole();
-Device& DeviceConsole();
 
 void Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
 void ClrScr();
@@ -39,6 +38,13 @@ bool KeyPressed();
 void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine);
 
 DataSistema GetDate();
+
+// Called by long work that neither writes nor reads keys (the reader, once
+// per buffer it fills; a blocked open or read at each retry): a break
+// pending at the keyboard ends the program as at the next output. Cheap
+// enough to call at any rate; the keyboard is looked at every tenth of a
+// second or so.
+void Sorveglia();
 
 // Every end of the process goes through here.
 [[noreturn]] void Termina(int codice);

@@ -142,7 +142,9 @@ void Presenter::Dimentica() {
   attr_t_.reset();
   forma_t_.reset();
   cursore_visibile_t_ = true;
-  if (pulito_) ridimensionato_ = true;  // redrawn from a clear
+  // Redrawn from a clear: what another program left is not the screen's.
+  pulito_ = true;
+  ridimensionato_ = true;
 }
 
 Cella Presenter::Mostrata(const Cella& c) const {

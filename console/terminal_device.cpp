@@ -4,8 +4,9 @@
 //
 // Keys. Standard input is in raw mode as long as the program runs (no echo,
 // no line editing, no signals from keys: Ctrl-C arrives as code 3 and is the
-// program's break); keys typed before the program started are dropped. A
-// lone Esc is told from the start of a key's sequence by waiting 50 ms for
+// program's break, Ctrl-Z as code 26 and suspends it); keys typed before the
+// program started are dropped. Continued after a stop, the program takes
+// raw mode again and draws the whole screen anew. A lone Esc is told from the start of a key's sequence by waiting 50 ms for
 // the rest. When the keyboard is gone for good (a hang-up, or standard input
 // at its end) no key can ever come: a key read then ends the process as a
 // hang-up does.
@@ -40,6 +41,7 @@
 
 #include "console/clock.h"
 #include "console/restore.h"
+#include "console/system_date.h"
 
 namespace {
 
@@ -92,14 +94,15 @@ void SistemaTerminale::AttendiScrivibile() {
 }
 
 int SistemaTerminale::AttendiTastiera(std::int64_t attesa_ns) {
-  // A resize must wake the wait, even one that comes just before it
-  // starts: held back until ppoll lets it through.
+  // A resize or a continuation must wake the wait, even one that comes
+  // just before it starts: held back until ppoll lets it through.
   sigset_t ridimensiona, prima;
   sigemptyset(&ridimensiona);
   sigaddset(&ridimensiona, SIGWINCH);
+  sigaddset(&ridimensiona, SIGCONT);
   pthread_sigmask(SIG_BLOCK, &ridimensiona, &prima);
   int pronti = 0;
-  if (!::Ridimensionato()) {
+  if (!::Ridimensionato() && !::Ripreso()) {
     pollfd pfd{kTastiera, POLLIN, 0};
     const std::int64_t ns = std::max<std::int64_t>(attesa_ns, 0);
     const timespec attesa{static_cast<time_t>(ns / kNsAlSecondo), static_cast<long>(ns % kNsAlSecondo)};
@@ -115,7 +118,10 @@ bool SistemaTerminale::TastieraTerminale(termios& impostazioni) {
   return isatty(kTastiera) == 1 && tcgetattr(kTastiera, &impostazioni) == 0;
 }
 
-void SistemaTerminale::ImpostaTastiera(const termios& impostazioni) { tcsetattr(kTastiera, TCSAFLUSH, &impostazioni); }
+void SistemaTerminale::ImpostaTastiera(const termios& impostazioni) {
+  SalvaTermiosGrezzo(impostazioni);
+  tcsetattr(kTastiera, TCSAFLUSH, &impostazioni);
+}
 bool SistemaTerminale::SchermoTerminale() { return isatty(kSchermo) == 1; }
 
 bool SistemaTerminale::Misura(int& righe, int& colonne) {
@@ -143,6 +149,10 @@ void SistemaTerminale::Ripristina() {
 void SistemaTerminale::RimuoviRipristino() { RimuoviGestori(); }
 bool SistemaTerminale::Ridimensionato() { return ::Ridimensionato(); }
 bool SistemaTerminale::PrelevaRidimensionamento() { return ::PrelevaRidimensionamento(); }
+void SistemaTerminale::Sospendi() { ::Sospendi(); }
+bool SistemaTerminale::Ripreso() { return ::Ripreso(); }
+bool SistemaTerminale::PrelevaRipresa() { return ::PrelevaRipresa(); }
+bool SistemaTerminale::TempoDiSorvegliare() { return ::TempoDiSorvegliare(); }
 
 // ---- Start ----------------------------------------------------------------
 
@@ -236,7 +246,16 @@ void TerminalDevice::Invia(std::string_view byte) {
 void TerminalDevice::Mostra(Screen& schermo) {
   schermo_ = &schermo;
   const SegnaliTrattenuti trattenuti;
-  if (s_->PrelevaRidimensionamento()) MisuraTerminale();
+  const bool ripreso = s_->PrelevaRipresa();
+  if (s_->PrelevaRidimensionamento() || ripreso) MisuraTerminale();
+  if (ripreso) {
+    // Back from a stop: the shell has written on the terminal, perhaps
+    // changed its cursor, and the time stood still. Everything is drawn
+    // again and the waits start afresh.
+    presenter_.Dimentica();
+    scadenza_in_corso_ = false;
+    debito_ = 0;
+  }
   const std::string& quadro = presenter_.Quadro(schermo);
   if (!quadro.empty()) Invia(quadro);
   s_->ByteRipristino(presenter_.Ripristino());
@@ -274,7 +293,14 @@ std::int64_t TerminalDevice::ProssimaScadenza(std::int64_t ns) {
   return scadenza_;
 }
 
+bool TerminalDevice::Ridisegna() {
+  if (!(s_->Ridimensionato() || s_->Ripreso()) || schermo_ == nullptr) return false;
+  Mostra(*schermo_);
+  return true;
+}
+
 void TerminalDevice::Attendi(std::uint16_t ms) {
+  Ridisegna();  // after a stop: the redraw, and a fresh deadline
   // The last empty poll's share of the deadline is inside this wait: a
   // character typed, then a look at the keyboard, then the next character's
   // wait, takes just its waits.
@@ -283,13 +309,7 @@ void TerminalDevice::Attendi(std::uint16_t ms) {
   s_->DormiFinoA(ProssimaScadenza(static_cast<std::int64_t>(ms) * kNsAlMs));
 }
 
-DataSistema TerminalDevice::Oggi() {
-  const std::time_t ora = std::time(nullptr);
-  std::tm locale{};
-  localtime_r(&ora, &locale);
-  return {static_cast<std::uint16_t>(locale.tm_year + 1900), static_cast<std::uint8_t>(locale.tm_mon + 1),
-          static_cast<std::uint8_t>(locale.tm_mday), static_cast<std::uint8_t>(locale.tm_wday)};
-}
+DataSistema TerminalDevice::Oggi() { return DataDelSistema(); }
 
 // ---- Keyboard -------------------------------------------------------------
 
@@ -297,8 +317,20 @@ void TerminalDevice::RinunciaPosizione() {
   // The report is no longer waited for: what was held back is keys.
   if (!posizione_chiesta_) return;
   posizione_chiesta_ = false;
-  if (!arrivati_.empty()) tastiera_.Aggiungi(arrivati_);
+  const std::string arrivati = std::move(arrivati_);
   arrivati_.clear();
+  AlDecodificatore(arrivati);
+}
+
+void TerminalDevice::AlDecodificatore(std::string_view byte) {
+  // Ctrl-Z is never a key: it suspends the program, as the terminal's own
+  // Ctrl-Z would if raw mode did not keep it from the terminal.
+  for (auto z = byte.find('\x1a'); z != std::string_view::npos; z = byte.find('\x1a')) {
+    tastiera_.Aggiungi(byte.substr(0, z));
+    byte.remove_prefix(z + 1);
+    s_->Sospendi();
+  }
+  tastiera_.Aggiungi(byte);
   if (tastiera_.InSospeso()) scadenza_sequenza_ = s_->Adesso() + kAttesaSequenzaNs;
 }
 
@@ -319,13 +351,11 @@ void TerminalDevice::Accogli(std::string_view byte) {
     std::string resto(byte);
     if (EstraiPosizione(resto, riga_trovata_, colonna_trovata_)) {
       posizione_da_togliere_ = false;
-      tastiera_.Aggiungi(resto);
-      if (tastiera_.InSospeso()) scadenza_sequenza_ = s_->Adesso() + kAttesaSequenzaNs;
+      AlDecodificatore(resto);
       return;
     }
   }
-  tastiera_.Aggiungi(byte);
-  if (tastiera_.InSospeso()) scadenza_sequenza_ = s_->Adesso() + kAttesaSequenzaNs;
+  AlDecodificatore(byte);
 }
 
 void TerminalDevice::LeggiPronti(std::int64_t attesa_ns) {
@@ -365,8 +395,9 @@ void TerminalDevice::ChiudiSeScaduta() {
 }
 
 bool TerminalDevice::TastoInAttesa() {
-  // A program that only polls (a pause) still redraws after a resize.
-  if (s_->Ridimensionato() && schermo_ != nullptr) Mostra(*schermo_);
+  // A program that only polls (a pause) still redraws after a resize or a
+  // stop.
+  Ridisegna();
   if (tastiera_.Vuoto()) {
     // An empty poll waits a moment, but only at the next poll: a wait that
     // comes first takes the moment in. So 2000 polls in a row take half a
@@ -410,8 +441,9 @@ std::uint8_t TerminalDevice::LeggiTasto() {
     } else {
       LeggiPronti(-1);
     }
-    // A resize while the program waits for a key is redrawn at once.
-    if (s_->Ridimensionato() && schermo_ != nullptr) Mostra(*schermo_);
+    // A resize or a continuation while the program waits for a key is
+    // redrawn at once.
+    Ridisegna();
   }
   if (!accesa) {
     presenter_.FaseLampeggio(true);
@@ -426,6 +458,14 @@ bool TerminalDevice::Interruzione() {
   LeggiPronti(0);
   ChiudiSeScaduta();
   return tastiera_.TogliFinoAInterruzione();
+}
+
+bool TerminalDevice::InterruzioneDuranteLavoro() {
+  if (!s_->TempoDiSorvegliare()) return false;
+  const bool interruzione = Interruzione();
+  // Back from a Ctrl-Z typed meanwhile: the screen at once, not after the work.
+  Ridisegna();
+  return interruzione;
 }
 
 void TerminalDevice::FineTastiera() {

@@ -36,7 +36,8 @@ class SistemaTerminale {
   // read(2) from standard input: the bytes read, 0 at its end, or -1 and errno.
   virtual long Leggi(char* byte, std::size_t n);
 
-  // Standard input as a terminal: its settings, when it is one.
+  // Standard input as a terminal: its settings, when it is one; the
+  // program's own (raw mode), kept to be taken again after a stop.
   virtual bool TastieraTerminale(termios& impostazioni);
   virtual void ImpostaTastiera(const termios& impostazioni);
   virtual bool SchermoTerminale();
@@ -50,6 +51,12 @@ class SistemaTerminale {
   virtual void RimuoviRipristino();
   virtual bool Ridimensionato();
   virtual bool PrelevaRidimensionamento();
+
+  // Job control and the watch of long work (see console/restore.h).
+  virtual void Sospendi();
+  virtual bool Ripreso();
+  virtual bool PrelevaRipresa();
+  virtual bool TempoDiSorvegliare();
 };
 
 class TerminalDevice : public Device {
@@ -70,6 +77,7 @@ class TerminalDevice : public Device {
   bool TastoInAttesa() override;
   std::uint8_t LeggiTasto() override;
   bool Interruzione() override;
+  bool InterruzioneDuranteLavoro() override;
   DataSistema Oggi() override;
   [[noreturn]] void Termina(int codice) override;
 
@@ -93,6 +101,10 @@ class TerminalDevice : public Device {
   void RinunciaPosizione();
   void ChiudiSeScaduta();
   [[noreturn]] void FineTastiera();
+  // Gives bytes to the key decoder; a Ctrl-Z among them suspends.
+  void AlDecodificatore(std::string_view byte);
+  // Back from a stop, or a resize: the whole screen drawn anew.
+  bool Ridisegna();
 
   // Time.
   std::int64_t ProssimaScadenza(std::int64_t ns);

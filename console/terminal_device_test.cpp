@@ -108,6 +108,10 @@ class SistemaFinto : public SistemaTerminale {
   void RimuoviRipristino() override {}
   bool Ridimensionato() override { return false; }
   bool PrelevaRidimensionamento() override { return false; }
+  void Sospendi() override {}
+  bool Ripreso() override { return false; }
+  bool PrelevaRipresa() override { return false; }
+  bool TempoDiSorvegliare() override { return true; }
 };
 
 class Colla : public ::testing::Test {

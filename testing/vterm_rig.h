@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/device.h"
 #include "console/screen.h"
 
 struct VTerm;
@@ -89,6 +90,9 @@ struct EsitoProcesso {
 
 bool StessiTermios(const termios& a, const termios& b);
 
+// Today on this machine, as the built program reads it from its clock.
+DataSistema OggiSulSistema();
+
 class VtermRig {
  public:
   explicit VtermRig(int righe = 25, int colonne = 80);
@@ -100,10 +104,19 @@ class VtermRig {
   // program starts (to leave a prompt and place the cursor).
   void Prepara(std::string_view testo);
 
-  // Starts the program with TERM=xterm-256color in the environment, plus
+  // Starts the program as a shell's job (its own process group, in the
+  // foreground) with TERM=xterm-256color in the environment, plus
   // `ambiente` ("NAME=value", replacing a variable of that name).
   void Avvia(const std::string& programma, const std::vector<std::string>& argomenti = {},
              const std::vector<std::string>& ambiente = {}, const std::string& cartella = {});
+  // Before Avvia: the program's standard input and output from these
+  // descriptors (a file, a pipe's end) instead of the terminal; -1 leaves
+  // the terminal. Standard error is always the terminal.
+  void Redirigi(int ingresso, int uscita) {
+    ingresso_ = ingresso;
+    uscita_ = uscita;
+  }
+  pid_t Pid() const { return pid_; }
 
   Schermata Fotografia() const;
   // Waits until the screen satisfies `condizione`; false when time ran out.
@@ -119,20 +132,39 @@ class VtermRig {
   // serial consoles and some emulators do not. Before Avvia.
   void SenzaRisposte() { risponde_ = false; }
 
+  // Before Avvia: the program starts with standard input closed.
+  void ChiudiIngresso() { chiudi_ingresso_ = true; }
+
   void Invia(std::string_view byte);  // as typed on the keyboard
+  // What was typed and is still waiting to be read from the terminal.
+  std::string NonLetto();
+  // How many bytes have reached the terminal, echoes included.
+  std::size_t ByteArrivati() const;
   void Segnale(int segnale);
+  // Whether the program is stopped (job control); waits until it is, or is
+  // no longer, and tells whether that came in time.
+  bool Fermo() const;
+  bool AttendiFermo(bool fermo = true, std::chrono::milliseconds limite = std::chrono::seconds(10));
   void Ridimensiona(int righe, int colonne);
   // Waits for the program's end, then until the terminal has taken in
   // everything the program wrote.
   EsitoProcesso AttendiFine(std::chrono::milliseconds limite = std::chrono::seconds(10));
+  // Waits for the program's end and tells whether it ended cleanly: with
+  // this exit code (or killed by this signal), and the terminal's settings
+  // as the program found them.
+  ::testing::AssertionResult FinitoPulito(int codice, std::chrono::milliseconds limite = std::chrono::seconds(10));
+  ::testing::AssertionResult UccisoPulito(int segnale, std::chrono::milliseconds limite = std::chrono::seconds(10));
 
   // The terminal settings before the program started, and now.
   const termios& TermiosIniziali() const { return termios_iniziali_; }
   termios TermiosAttuali() const;
+  // The terminal's own side, to change its settings as a shell would.
+  int Slave() const { return slave_; }
 
  private:
   void Pompa();
   void Alimenta(const char* byte, std::size_t n);  // with mutex_ held
+  ::testing::AssertionResult FinePulita(const EsitoProcesso& atteso, std::chrono::milliseconds limite);
 
   mutable std::mutex mutex_;
   VTerm* vt_ = nullptr;
@@ -146,8 +178,13 @@ class VtermRig {
   enum class Marcatore { kNessuno, kAtteso, kArrivato };
   Marcatore marcatore_ = Marcatore::kNessuno;  // the end of the program's output
 
+  std::size_t arrivati_ = 0;
+
   int master_ = -1, slave_ = -1;
-  pid_t pid_ = -1;
+  int ingresso_ = -1, uscita_ = -1;
+  pid_t pid_ = -1;    // the program
+  pid_t shell_ = -1;  // its parent, which hands its end on
+  bool chiudi_ingresso_ = false;
   EsitoProcesso esito_;
   termios termios_iniziali_{};
   std::thread pompa_;
