@@ -157,6 +157,15 @@ TEST_F(Quadri, AChangeIsShownWithin20MsEvenWithoutAWait) {
   EXPECT_EQ(RigaSenzaCoda(device.mostrati.back(), 1), "ab");
 }
 
+TEST_F(Quadri, WhatWasDrawnBeforeALongReadIsShownWhileItGoesOn) {
+  Write("Elenco");
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  const std::size_t prima = device.mostrati.size();
+  Sorveglia();  // as the reader does once per buffer
+  ASSERT_EQ(device.mostrati.size(), prima + 1);
+  EXPECT_EQ(RigaSenzaCoda(device.mostrati.back(), 1), "Elenco");
+}
+
 TEST_F(Quadri, WhereTheCursorWasIsAskedOnlyWhenSomethingComesBeforeTheFirstClear) {
   AltezzaCursore(12, 12);
   TextColor(15);
