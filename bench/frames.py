@@ -101,10 +101,14 @@ def main():
     persone = int(sys.argv[2]) if len(sys.argv) > 2 else 300
     cartella = tempfile.mkdtemp()
     dati = os.path.join(cartella, "molti.fst")
+    oggi = time.localtime()
     with open(dati, "w", encoding="latin-1") as f:
         for k in range(persone):
+            giorno, mese = k % 28 + 1, k % 12 + 1
+            if (giorno, mese) == (oggi.tm_mday, oggi.tm_mon):
+                giorno = giorno % 28 + 1  # no birthday today: its tones would be frames of their own
             f.write("%s. %s.  %02d/%02d/19%02d.\r\n" % (NOMI[k % len(NOMI)], COGNOMI[(k * 7) % len(COGNOMI)],
-                                                       k % 28 + 1, k % 12 + 1, k % 90 + 10))
+                                                       giorno, mese, k % 90 + 10))
     traccia = os.path.join(cartella, "strace.log")
     pid, master = pty.fork()
     if pid == 0:
@@ -160,8 +164,10 @@ def main():
     scritture = sum(len(t) for t in turni) / len(turni)
     byte = sum(sum(t) for t in turni) / len(turni)
     cambiate = sum(celle) / len(celle)
-    print("%s: %d page turns, %.1f writes and %.0f bytes per page turn, %.0f changed characters, "
-          "%.2f bytes per changed character" % (programma, len(turni), scritture, byte, cambiate, byte / cambiate))
+    print("%s: %d page turns, %.1f writes (at most %d) and %.0f bytes per page turn, %.0f changed characters, "
+          "%.2f bytes per changed character" % (programma, len(turni), scritture, max(len(t) for t in turni), byte,
+                                                cambiate, byte / cambiate))
+    print("writes of each page turn:", " ".join(str(len(t)) for t in turni))
 
 
 if __name__ == "__main__":

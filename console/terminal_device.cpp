@@ -94,6 +94,10 @@ void SistemaTerminale::AttendiScrivibile() {
 }
 
 int SistemaTerminale::AttendiTastiera(std::int64_t attesa_ns) {
+  pollfd pfd{kTastiera, POLLIN, 0};
+  // A look without a wait (before every output) has nothing to be woken
+  // from: one call.
+  if (attesa_ns == 0) return ::Ridimensionato() || ::Ripreso() ? 0 : poll(&pfd, 1, 0);
   // A resize or a continuation must wake the wait, even one that comes
   // just before it starts: held back until ppoll lets it through.
   sigset_t ridimensiona, prima;
@@ -103,7 +107,6 @@ int SistemaTerminale::AttendiTastiera(std::int64_t attesa_ns) {
   pthread_sigmask(SIG_BLOCK, &ridimensiona, &prima);
   int pronti = 0;
   if (!::Ridimensionato() && !::Ripreso()) {
-    pollfd pfd{kTastiera, POLLIN, 0};
     const std::int64_t ns = std::max<std::int64_t>(attesa_ns, 0);
     const timespec attesa{static_cast<time_t>(ns / kNsAlSecondo), static_cast<long>(ns % kNsAlSecondo)};
     pronti = ppoll(&pfd, 1, attesa_ns < 0 ? nullptr : &attesa, &prima);
