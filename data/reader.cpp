@@ -6,7 +6,10 @@
 
 namespace {
 
-constexpr char kBlank = ' ';
+// Where the reader skips blanks (before a field, before a note's
+// semicolon), a tab counts as one; inside a field it is an ordinary
+// character.
+constexpr bool Blank(char c) { return c == ' ' || c == '\t'; }
 
 [[noreturn]] void ErroreLettura(int stato) { ErroreFileDati(stato, " durante la lettura dal file "); }
 
@@ -25,9 +28,9 @@ std::int32_t ValoreParte(std::string_view parte) { return ConvertiIntero(parte).
 char PrimoCar(const TipoRiga& s) {
   const auto l = s.size();
   std::size_t i = 1;
-  while (i < l && s[i - 1] == kBlank) ++i;
+  while (i < l && Blank(s[i - 1])) ++i;
   // Unlike the field scan, this looks at the last character too.
-  return i <= l && s[i - 1] != kBlank ? s[i - 1] : kBlank;
+  return i <= l && !Blank(s[i - 1]) ? s[i - 1] : ' ';
 }
 
 void PrelevaDaI(const TipoRiga& s, std::int16_t& i, TipoFrase& campo) {
@@ -36,7 +39,7 @@ void PrelevaDaI(const TipoRiga& s, std::int16_t& i, TipoFrase& campo) {
   // Both scans stop before position L, so the line's last character never
   // belongs to a field; and a field's first character is taken as it is,
   // even a full stop.
-  while (i < l && s[static_cast<std::size_t>(i - 1)] == kBlank) ++i;
+  while (i < l && Blank(s[static_cast<std::size_t>(i - 1)])) ++i;
   if (i >= l) return;
   campo += s[static_cast<std::size_t>(i - 1)];
   ++i;

@@ -48,6 +48,12 @@ class Lettore : public ConsoleTest {
   }
 };
 
+std::string Ripeti(std::string_view s, int volte) {
+  std::string r;
+  for (int i = 0; i < volte; ++i) r += s;
+  return r;
+}
+
 TipoPersona Persona(std::string_view nome, std::string_view cognome, int giorno, int mese, int anno) {
   return {nome, cognome,
           {static_cast<TipoGiorno>(giorno), static_cast<TipoMese>(mese), static_cast<std::uint16_t>(anno)}};
@@ -58,7 +64,8 @@ TEST(PrimoCar, FirstNonBlankIncludingTheLastCharacter) {
   EXPECT_EQ(PrimoCar(TipoRiga("    ")), ' ');
   EXPECT_EQ(PrimoCar(TipoRiga("   ;")), ';');
   EXPECT_EQ(PrimoCar(TipoRiga("  Tebro; ")), 'T');
-  EXPECT_EQ(PrimoCar(TipoRiga("\t;")), '\t');
+  EXPECT_EQ(PrimoCar(TipoRiga("\t;")), ';');  // a tab is skipped like a blank
+  EXPECT_EQ(PrimoCar(TipoRiga(" \t \t")), ' ');
 }
 
 TEST(PrelevaDaI, LeavesThePositionAfterTheFieldOrAtTheLastCharacter) {
@@ -133,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{"   ; una nota", true, {}},
         CasoRiga{";", true, {}},
         CasoRiga{"   ;", true, {}},
-        CasoRiga{"\t; non una nota", false, Persona("\t; non una not", "", 0, 0, 0)},
+        CasoRiga{"\t; una nota dopo un tab", true, {}},
+        CasoRiga{" \t \t;", true, {}},
         CasoRiga{"Te;bro. Morvalesi. 01/04/1972.", false, Persona("Te;bro", "Morvalesi", 1, 4, 1972)},
         CasoRiga{"X", false, Persona("", "", 0, 0, 0)},
         CasoRiga{"", false, Persona("", "", 0, 0, 0)},
@@ -144,7 +152,17 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{std::string(45, 'N') + ". Morvalesi. 01/04/1972.", false,
                  Persona(std::string(40, 'N'), "Morvalesi", 1, 4, 1972)},
         CasoRiga{"Tebro. Morvalesi. 01/04/1972. e altro testo", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
-        CasoRiga{"  \x80ngel\xA4. M\x81ller.01/04/1972.", false, Persona("\x80ngel\xA4", "M\x81ller", 1, 4, 1972)}));
+        CasoRiga{"  \x80ngel\xA4. M\x81ller.01/04/1972.", false, Persona("\x80ngel\xA4", "M\x81ller", 1, 4, 1972)},
+        // Tabs count as blanks before each field and before the date; inside
+        // a field they stay.
+        CasoRiga{"\tTebro.\tMorvalesi.\t\t01/04/1972.", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
+        CasoRiga{"Te\tbro. De\tMorvalesi\t. \t 01/04/1972.", false, Persona("Te\tbro", "De\tMorvalesi\t", 1, 4, 1972)},
+        CasoRiga{"Tebro. Morvalesi. 01/\t4/1972.", false, Persona("Tebro", "Morvalesi", 1, 0, 1972)},
+        // UTF-8 names read in code page 437; the 40 characters of a field
+        // are counted after decoding.
+        CasoRiga{"Andr\xC3\xA9. Mu\xC3\xB1oz. 01/04/1972.", false, Persona("Andr\x82", "Mu\xA4oz", 1, 4, 1972)},
+        CasoRiga{"\xC5\x81ucja. \xC8\x9Aurcanu. 01/04/1972.", false, Persona("Lucja", "Turcanu", 1, 4, 1972)},
+        CasoRiga{Ripeti("\xC3\xA8", 45) + ". Morvalesi. 01/04/1972.", false, Persona(std::string(40, '\x8A'), "Morvalesi", 1, 4, 1972)}));
 
 struct CasoData {
   std::string campo;  // what stands between the surname's full stop and the date's
@@ -214,11 +232,17 @@ TEST_F(Lettore, AWholeFile) {
                        }));
 }
 
-TEST_F(Lettore, LineFeedsAloneMakeOneLine) {
-  Dati("Tebro. Morvalesi. 01/04/1972.\nAnna. Rossi. 15/04/1980.\n");
-  EXPECT_EQ(Persone(), (std::vector<TipoPersona>{Persona("Tebro", "Morvalesi", 1, 4, 1972)}));
-  Dati("  ;Tebro. Morvalesi. 01/04/1972.\nAnna. Rossi. 15/04/1980.\n");
-  EXPECT_TRUE(Persone().empty());
+// A file as printf or a Linux editor writes it, and one to which lines were
+// appended with echo: every line is a record.
+TEST_F(Lettore, ALineOfLfEndsIsReadAsManyRecords) {
+  Dati("; compleanni\nTebro. Morvalesi. 01/04/1972.\n\nAnna. Rossi. 15/04/1980.\n");
+  EXPECT_EQ(Persone(), (std::vector<TipoPersona>{Persona("Tebro", "Morvalesi", 1, 4, 1972), Persona("", "", 0, 0, 0),
+                                                 Persona("Anna", "Rossi", 15, 4, 1980)}));
+  Dati("\xEF\xBB\xBF" "Tebro. Morvalesi. 01/04/1972.\r\nUgo. Neri. 02/05/1990.\r\nAnna. Rossi. 15/04/1980.\nLia. Sorba. 1/1/1.\n");
+  const std::vector<TipoPersona> persone = Persone();
+  ASSERT_EQ(persone.size(), 4u);
+  EXPECT_EQ(persone[0], Persona("Tebro", "Morvalesi", 1, 4, 1972)) << "the byte order mark is no character of the name";
+  EXPECT_EQ(persone[2], Persona("Anna", "Rossi", 15, 4, 1980));
 }
 
 TEST_F(Lettore, ALineOfMoreThan255CharactersThenANormalOne) {

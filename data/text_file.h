@@ -1,11 +1,13 @@
 // A text file read line by line with the line, end-of-data and status
-// rules of the birthday file. Strictly streaming: memory stays the same
-// whatever the size of the file or the length of a line.
+// rules of the birthday file, its text decoded into code-page-437
+// characters. Strictly streaming: memory stays the same whatever the size
+// of the file or the length of a line.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "data/byte_source.h"
 #include "data/text.h"
@@ -18,24 +20,55 @@ class FileTesto {
   // Opens again at the first character (the status is set, as after Apri).
   void Riapri();
   // The next line: its first 255 characters, the rest and its line end
-  // skipped. A CR ends a line (an LF right after it belongs to the line end);
-  // a Ctrl-Z or the physical end ends the data.
+  // skipped. A line ends at a CR, a CR LF or an LF; a Ctrl-Z or the physical
+  // end ends the data. Valid UTF-8 sequences read as their code-page-437
+  // characters (see utf8_decoder.h), every other byte as itself; a UTF-8
+  // byte order mark that opens the file is skipped.
   void LeggiRiga(TipoRiga& riga);
+  // The same line as a view, valid until the next call of any member: into
+  // the read buffer when the whole line lies there and nothing in it needs
+  // decoding, so that nothing is copied.
+  std::string_view LeggiRiga();
   // Whether no character remains before the end of the data. A read that
   // fails here answers true and leaves its status.
-  bool Fine();
+  bool Fine() {
+    stato_ = 0;
+    return Carattere() < 0;
+  }
   // The status of the last operation: 0 when it succeeded, else the errno
   // of its failure. Reading it resets it to 0.
-  int Stato();
+  int Stato() {
+    const int stato = stato_;
+    stato_ = 0;
+    return stato;
+  }
 
  private:
-  int Carattere();  // next byte, not consumed; -1 at the end of the data; -2 on error
-  void Consuma() { ++pos_; }
+  static constexpr char kCR = 13;
+  static constexpr char kLF = 10;
+  static constexpr char kCtrlZ = 26;
+
+  // The next byte, not consumed; -1 at the end of the data; -2 on error.
+  int Carattere() {
+    if (pos_ == fine_ && !Disponibili(1)) return fine_dati_ ? -1 : -2;
+    // A Ctrl-Z is never consumed, so the data stays ended however often
+    // it is asked.
+    const char c = buffer_[pos_];
+    return c == kCtrlZ ? -1 : static_cast<unsigned char>(c);
+  }
+  // Whether at least `n` bytes lie unconsumed in the buffer, reading while
+  // they do not and the source gives more.
+  bool Disponibili(std::size_t n);
   bool Riempi();
+  void Azzera();
+  std::string_view RigaComposta(const char* decodifica_da);
+  void FineRiga(char c);
 
   std::unique_ptr<SorgenteByte> sorgente_;
   int stato_ = 0;
   bool fine_dati_ = false;
+  bool inizio_file_ = true;  // nothing read yet: a byte order mark may come
   std::size_t pos_ = 0, fine_ = 0;
+  TipoRiga riga_;  // the line when it has to be put together
   char buffer_[64 * 1024];
 };
