@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "data/data_file.h"
 #include "testing/memory_source.h"
+#include "testing/reference_reader.h"
 #include "testing/temp_dir.h"
 #include "testing/console_fixture.h"
 
@@ -319,6 +321,99 @@ TEST_F(Lettore, ADirectoryIsAReadFailureNotAnEmptyFile) {
   bool trovata = true;
   EXPECT_EQ(CodiceDiUscita([&] { PrelevaPersona(p, trovata); }), 128);
   EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), 3), "Errore #21 durante la lettura dal file CARTELLA");
+}
+
+// Random files, read by the reader and by the plain character-by-character
+// reading of the same rules: every line and every record must agree,
+// however the reads cut the file.
+class LetturaCasuale : public Lettore {
+ protected:
+  std::mt19937 caso_{20261224};
+
+  int Tra(int a, int b) { return std::uniform_int_distribution<int>(a, b)(caso_); }
+
+  std::string Pezzo() {
+    static const char* const kPezzi[] = {
+        "Tebro", "Morvalesi", ".", ".", ". ", " ", "  ", "\t", ";", "\r", "\n", "\r\n", "\r\r\n", "\n\n",
+        "01/04/1972", "1/4/72", "-1/$F/$FFFF", "99/99/99999", "/", "0", " 7", "\xC3\xA8", "\xC3\xB1",
+        "\xC5\x81", "\xC5\xA1", "\xE2\x82\xAC", "\xE2\x80\xA6", "\xE2\x80\x89", "\xE4\xB8\xAD",
+        "\xF0\x9F\x98\x80", "\xE2\x97\x8B", "\xCD\xBB", "\xC3", "\xE2\x82", "\xC0\xAF", "\xED\xA0\x80",
+        "\xF4\x90\x80\x80", "\x80", "\xFF", "\x82\x8A\xA4", "\b\a\x1B\x7F", "\xEF\xBB\xBF"};
+    const int scelta = Tra(0, 99);
+    if (scelta < 2) return std::string(static_cast<std::size_t>(Tra(200, 600)), static_cast<char>('a' + Tra(0, 25)));
+    if (scelta < 4) {
+      std::string accenti;
+      for (int i = Tra(100, 300); i > 0; --i) accenti += "\xC3\xA0";
+      return accenti;
+    }
+    if (scelta < 5) return "\x1A";
+    if (scelta < 10) return std::string(1, static_cast<char>(Tra(0, 255)));
+    return kPezzi[Tra(0, static_cast<int>(std::size(kPezzi)) - 1)];
+  }
+
+  std::string File(std::size_t misura) {
+    std::string file = Tra(0, 9) == 0 ? "\xEF\xBB\xBF" : "";
+    while (file.size() < misura) {
+      file += Pezzo();
+      // Mostly person lines of the regular form, so that fields and dates
+      // are exercised as much as line ends.
+      if (Tra(0, 3) == 0) file += "Nome. Cognome.  " + std::to_string(Tra(1, 31)) + "/0" + std::to_string(Tra(1, 9)) + "/1980.\r\n";
+    }
+    // The end of the data rarely comes early.
+    for (char& c : file)
+      if (c == 26 && Tra(0, 3) != 0) c = 'z';
+    return file;
+  }
+
+  std::size_t PerLettura() {
+    static const std::size_t kMisure[] = {1, 2, 3, 5, 64, 4096, 100000};
+    return kMisure[Tra(0, static_cast<int>(std::size(kMisure)) - 1)];
+  }
+
+  static std::vector<std::string> Righe(FileTesto& f) {
+    std::vector<std::string> righe;
+    TipoRiga riga;
+    while (!f.Fine()) {
+      f.LeggiRiga(riga);
+      righe.emplace_back(riga.view());
+    }
+    return righe;
+  }
+
+  static std::vector<TipoPersona> TuttePersone() {
+    std::vector<TipoPersona> persone;
+    while (!FineDati()) {
+      TipoPersona p;
+      bool trovata = false;
+      PrelevaPersona(p, trovata);
+      if (trovata) persone.push_back(p);
+    }
+    return persone;
+  }
+
+  void Confronta(const std::string& file) {
+    FileTesto f;
+    f.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
+    ASSERT_EQ(Righe(f), RigheDiRiferimento(file)) << testing::PrintToString(file);
+    FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
+    ASSERT_EQ(TuttePersone(), PersoneDiRiferimento(file)) << testing::PrintToString(file);
+  }
+};
+
+TEST_F(LetturaCasuale, SmallFilesReadAsThePlainReading) {
+  for (int n = 0; n < 3000; ++n) {
+    Confronta(File(static_cast<std::size_t>(Tra(0, 400))));
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Larger than the read buffer, so that lines, line ends and UTF-8 letters
+// fall across its end.
+TEST_F(LetturaCasuale, FilesLargerThanTheBufferReadAsThePlainReading) {
+  for (int n = 0; n < 12; ++n) {
+    Confronta(File(static_cast<std::size_t>(Tra(64 * 1024, 200 * 1024))));
+    if (HasFatalFailure()) return;
+  }
 }
 
 }  // namespace
