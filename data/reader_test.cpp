@@ -214,6 +214,17 @@ TEST_F(Lettore, NotesOnlyGiveNoRecordInOneCall) {
   EXPECT_TRUE(FineDati());
 }
 
+// A line whose UTF-8 decoding is a note (U+037E reads as ";"), at the end
+// of the file: no record, and the person handed in stays as it was.
+TEST_F(Lettore, ALineThatDecodesToANoteLeavesThePersonAlone) {
+  Dati(" \xCD\xBE" "Tebro. Morvalesi. 01/04/1972.\n");
+  TipoPersona p = Persona("A", "B", 1, 2, 3);
+  bool trovata = true;
+  PrelevaPersona(p, trovata);
+  EXPECT_FALSE(trovata);
+  EXPECT_EQ(p, Persona("A", "B", 1, 2, 3));
+}
+
 TEST_F(Lettore, AWholeFile) {
   Dati(
       "; compleanni di famiglia\r\n"
@@ -338,7 +349,7 @@ class LetturaCasuale : public Lettore {
         "01/04/1972", "1/4/72", "-1/$F/$FFFF", "99/99/99999", "/", "0", " 7", "\xC3\xA8", "\xC3\xB1",
         "\xC5\x81", "\xC5\xA1", "\xE2\x82\xAC", "\xE2\x80\xA6", "\xE2\x80\x89", "\xE4\xB8\xAD",
         "\xF0\x9F\x98\x80", "\xE2\x97\x8B", "\xCD\xBB", "\xC3", "\xE2\x82", "\xC0\xAF", "\xED\xA0\x80",
-        "\xF4\x90\x80\x80", "\x80", "\xFF", "\x82\x8A\xA4", "\b\a\x1B\x7F", "\xEF\xBB\xBF"};
+        "\xF4\x90\x80\x80", "\xCD\xBE", "\xEF\xBC\x8E", "\x80", "\xFF", "\x82\x8A\xA4", "\b\a\x1B\x7F", "\xEF\xBB\xBF"};
     const int scelta = Tra(0, 99);
     if (scelta < 2) return std::string(static_cast<std::size_t>(Tra(200, 600)), static_cast<char>('a' + Tra(0, 25)));
     if (scelta < 4) {

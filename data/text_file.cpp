@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kMassimoRiga = TipoRiga::kCapacita;
 
 // A byte that ends a line or the data, or that may begin a UTF-8 sequence.
 bool Speciale(char c) {
@@ -18,24 +17,58 @@ bool Speciale(char c) {
   return b >= 0x80 || b == 13 || b == 10 || b == 26;
 }
 
+constexpr std::uint64_t k01 = 0x0101010101010101u;
+constexpr std::uint64_t k80 = 0x8080808080808080u;
+constexpr bool kParole = std::endian::native == std::endian::little;
+
+// The high bit of each special byte of a word (little-endian): 128 or more,
+// CR, LF, Ctrl-Z. A borrow may flag more bytes above the lowest special
+// one, so only the lowest flag is exact.
+std::uint64_t Speciali(std::uint64_t w) {
+  const auto zeri = [](std::uint64_t v) { return (v - k01) & ~v & k80; };
+  return (w & k80) | zeri(w ^ (13 * k01)) | zeri(w ^ (10 * k01)) | zeri(w ^ (26 * k01));
+}
+
 // The first special byte from `p` on, or `fine`; eight bytes at a time.
 const char* CercaSpeciale(const char* p, const char* fine) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t k01 = 0x0101010101010101u;
-    constexpr std::uint64_t k80 = 0x8080808080808080u;
-    // The high bit of each zero byte of `v`; above the lowest zero byte a
-    // borrow may flag more, so only the lowest flag is exact.
-    const auto zeri = [](std::uint64_t v) { return (v - k01) & ~v & k80; };
+  if constexpr (kParole) {
     while (fine - p >= 8) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
-      const std::uint64_t speciali = (w & k80) | zeri(w ^ (13 * k01)) | zeri(w ^ (10 * k01)) | zeri(w ^ (26 * k01));
-      if (speciali != 0) return p + std::countr_zero(speciali) / 8;
+      if (const std::uint64_t s = Speciali(w); s != 0) return p + std::countr_zero(s) / 8;
       p += 8;
     }
   }
   while (p < fine && !Speciale(*p)) ++p;
   return p;
+}
+
+// The first byte from `p` on that ends a line or the data, or `fine`.
+const char* CercaFineRiga(const char* p, const char* fine) {
+  if constexpr (kParole) {
+    const auto zeri = [](std::uint64_t v) { return (v - k01) & ~v & k80; };
+    while (fine - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (const std::uint64_t s = zeri(w ^ (13 * k01)) | zeri(w ^ (10 * k01)) | zeri(w ^ (26 * k01)); s != 0)
+        return p + std::countr_zero(s) / 8;
+      p += 8;
+    }
+  }
+  while (p < fine && *p != 13 && *p != 10 && *p != 26) ++p;
+  return p;
+}
+
+// Where the last character of the n bytes at `s` begins (n > 0): at the
+// lead byte of a valid UTF-8 sequence that ends the line, else at the last
+// byte. A lead byte is never a continuation byte, so a valid sequence that
+// begins at one is always read as one, whatever comes before it.
+std::size_t InizioUltimo(const char* s, std::size_t n) {
+  const auto* u = reinterpret_cast<const unsigned char*>(s);
+  std::size_t k = n - 1;
+  while (k > 0 && n - k < 4 && (u[k] & 0xC0) == 0x80) --k;
+  char32_t c = 0;
+  return k < n - 1 && SequenzaUtf8(u + k, n - k, c) == static_cast<int>(n - k) ? k : n - 1;
 }
 
 }  // namespace
@@ -115,28 +148,84 @@ void FileTesto::FineRiga(char c) {
   if (c == kCR && Carattere() == kLF) ++pos_;
 }
 
-std::string_view FileTesto::LeggiRiga() {
+RigaInPosto FileTesto::LeggiRigaInPosto() {
   stato_ = 0;
   if (pos_ == fine_ && !Disponibili(1)) return {};  // end of the data, or a failed read
   const char* inizio = buffer_ + pos_;
   const char* fine = buffer_ + fine_;
   const char* q = CercaSpeciale(inizio, fine);
   // The usual line: it ends in the buffer (after a CR, the byte that may be
-  // its LF is there too) and holds nothing to decode. It is read in place.
-  if (q < fine && static_cast<unsigned char>(*q) < 0x80 && (*q != kCR || q + 1 < fine)) {
+  // its LF is there too), so it is read in place.
+  const auto finisce_qui = [&] { return q < fine && static_cast<unsigned char>(*q) < 0x80 && (*q != kCR || q + 1 < fine); };
+  if (finisce_qui()) {
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(q - inizio), kRiga);
     pos_ = static_cast<std::size_t>(q - buffer_);
     FineRiga(*q);
-    return {inizio, std::min<std::size_t>(static_cast<std::size_t>(q - inizio), kMassimoRiga)};
+    return {{inizio, n}, n == 0 ? 0 : n - 1, false};
   }
-  return RigaComposta(q);
+  // With bytes of 128 or more, it stays in place when it ends in the buffer
+  // and has at most 255 bytes, so that it cannot decode to more than 255
+  // characters as long as each letter reads as one character; the reader
+  // checks that as it decodes the fields.
+  if (q < fine) {
+    q = CercaFineRiga(q, fine);
+    if (finisce_qui() && q - inizio <= static_cast<std::ptrdiff_t>(kRiga)) {
+      const auto n = static_cast<std::size_t>(q - inizio);
+      pos_ = static_cast<std::size_t>(q - buffer_);
+      FineRiga(*q);
+      return {{inizio, n}, InizioUltimo(inizio, n), true};
+    }
+  }
+  const std::string_view riga = RigaComposta(CercaSpeciale(inizio, fine));
+  return {riga, riga.empty() ? 0 : riga.size() - 1, false};
+}
+
+std::string_view FileTesto::LeggiRiga() {
+  const RigaInPosto riga = LeggiRigaInPosto();
+  if (!riga.utf8) return riga.byte;
+  // Decoded here; the bytes lie in the read buffer, apart from riga_.
+  TipoRiga decodificata;
+  AggiungiDecodificato(decodificata, riga.byte);
+  lunghezza_ = 0;
+  Aggiungi(decodificata.begin(), decodificata.size());
+  return {riga_, lunghezza_};
+}
+
+void FileTesto::Aggiungi(const char* byte, std::size_t n) {
+  n = std::min(n, kRiga - lunghezza_);
+  std::memcpy(riga_ + lunghezza_, byte, n);
+  lunghezza_ += n;
+}
+
+// Copies the bytes from `p` on to the line, as far as the first special
+// byte, and returns it (or `fine`). Whole words are copied while they fit
+// in the line's room; past its 255th character the bytes are only scanned.
+const char* FileTesto::CopiaFinoASpeciale(const char* p, const char* fine) {
+  if constexpr (kParole) {
+    while (fine - p >= 8 && lunghezza_ < kRiga) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      std::memcpy(riga_ + lunghezza_, &w, 8);
+      if (const std::uint64_t s = Speciali(w); s != 0) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(s) / 8);
+        lunghezza_ = std::min(lunghezza_ + k, kRiga);
+        return p + k;
+      }
+      lunghezza_ = std::min(lunghezza_ + 8, kRiga);
+      p += 8;
+    }
+  }
+  const char* q = CercaSpeciale(p, fine);
+  Aggiungi(p, static_cast<std::size_t>(q - p));
+  return q;
 }
 
 // Any other line, put together in riga_: decoded, across reads, however
-// long. Scanning starts again at `q`, the first special byte from pos_.
+// long. `q` is the first special byte from pos_.
 std::string_view FileTesto::RigaComposta(const char* q) {
-  riga_.Svuota();
+  lunghezza_ = 0;
+  Aggiungi(buffer_ + pos_, static_cast<std::size_t>(q - (buffer_ + pos_)));
   for (;;) {
-    riga_.Aggiungi(std::string_view(buffer_ + pos_, static_cast<std::size_t>(q - (buffer_ + pos_))));
     pos_ = static_cast<std::size_t>(q - buffer_);
     if (pos_ < fine_) {
       const auto b = static_cast<unsigned char>(*q);
@@ -145,21 +234,26 @@ std::string_view FileTesto::RigaComposta(const char* q) {
         break;
       }
       // A sequence may go on in the next read: its bytes are awaited.
-      if (b >= 0xC2 && b <= 0xF4) Disponibili(b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2);
-      const auto* p = reinterpret_cast<const unsigned char*>(buffer_ + pos_);
+      const std::size_t attesi = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+      if (fine_ - pos_ < attesi && b >= 0xC2 && b <= 0xF4) Disponibili(attesi);
+      const auto* u = reinterpret_cast<const unsigned char*>(buffer_ + pos_);
       char32_t c = 0;
-      if (const int n = SequenzaUtf8(p, fine_ - pos_, c); n > 0) {
-        if (riga_.size() < kMassimoRiga) riga_ += Cp437Di(c).view();
-        pos_ += static_cast<std::size_t>(n);
-      } else {
-        riga_ += static_cast<char>(b);
-        ++pos_;
+      const int n = SequenzaUtf8(u, fine_ - pos_, c);
+      if (n == 0) {
+        Aggiungi(buffer_ + pos_, 1);
+      } else if (c < 0x100 && kLatino437[c - 0x80] != 0) {
+        const char code = static_cast<char>(kLatino437[c - 0x80]);
+        Aggiungi(&code, 1);
+      } else if (lunghezza_ < kRiga) {
+        const Carattere437 letto = Cp437Di(c);
+        Aggiungi(letto.byte, letto.n);
       }
+      pos_ += n == 0 ? 1 : static_cast<std::size_t>(n);
     }
     if (pos_ == fine_ && !Disponibili(1)) break;  // the data ended, or a read failed
-    q = CercaSpeciale(buffer_ + pos_, buffer_ + fine_);
+    q = CopiaFinoASpeciale(buffer_ + pos_, buffer_ + fine_);
   }
-  return riga_.view();
+  return {riga_, lunghezza_};
 }
 
 void FileTesto::LeggiRiga(TipoRiga& riga) { riga.Assegna(LeggiRiga()); }

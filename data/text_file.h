@@ -12,6 +12,21 @@
 #include "data/byte_source.h"
 #include "data/text.h"
 
+// A line as the reader's one pass takes it, in place in the read buffer
+// wherever it can be.
+struct RigaInPosto {
+  std::string_view byte;   // the line's bytes
+  std::size_t ultimo = 0;  // where its last character begins (0 when empty)
+  // Whether `byte` is the line as stored, bytes of 128 or more included,
+  // left for the reader to decode (with the rules of utf8_decoder.h). Its
+  // fields lie where its bytes say, and `ultimo` is right, as long as each
+  // UTF-8 letter in them reads as one character that is neither a blank, a
+  // tab, a full stop nor a semicolon: the reader checks that, and decodes
+  // the whole line first when it does not hold. Otherwise `byte` is the
+  // decoded line itself.
+  bool utf8 = false;
+};
+
 class FileTesto {
  public:
   // Opens for reading; the status is 0 or the errno of the failed open.
@@ -29,6 +44,9 @@ class FileTesto {
   // the read buffer when the whole line lies there and nothing in it needs
   // decoding, so that nothing is copied.
   std::string_view LeggiRiga();
+  // The same line for a reader that splits it in place: when it lies whole
+  // in the buffer (as nearly every line does), its bytes as they are stored.
+  RigaInPosto LeggiRigaInPosto();
   // Whether no character remains before the end of the data. A read that
   // fails here answers true and leaves its status.
   bool Fine() {
@@ -61,7 +79,9 @@ class FileTesto {
   bool Disponibili(std::size_t n);
   bool Riempi();
   void Azzera();
-  std::string_view RigaComposta(const char* decodifica_da);
+  std::string_view RigaComposta(const char* q);
+  const char* CopiaFinoASpeciale(const char* p, const char* fine);
+  void Aggiungi(const char* byte, std::size_t n);
   void FineRiga(char c);
 
   std::unique_ptr<SorgenteByte> sorgente_;
@@ -69,6 +89,10 @@ class FileTesto {
   bool fine_dati_ = false;
   bool inizio_file_ = true;  // nothing read yet: a byte order mark may come
   std::size_t pos_ = 0, fine_ = 0;
-  TipoRiga riga_;  // the line when it has to be put together
+  // The line when it has to be put together: its first 255 characters,
+  // and room for a word copied whole past them.
+  static constexpr std::size_t kRiga = TipoRiga::kCapacita;
+  char riga_[kRiga + 8];
+  std::size_t lunghezza_ = 0;
   char buffer_[64 * 1024];
 };

@@ -4,10 +4,12 @@
 // and for the file name typed on the command line.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "console/cp437.h"
 #include "data/text.h"
 
 // The length of the valid UTF-8 sequence of 2 to 4 bytes that begins at
@@ -51,18 +53,37 @@ struct Carattere437 {
 };
 Carattere437 Cp437Di(char32_t c);
 
-// Appends the decoded `byte` to `testo`, as far as it has room.
+// Code page 437's codes of U+0080 to U+00FF (0: none), where nearly every
+// accented letter of a European name lies: what Cp437Di gives them, read
+// without a call.
+inline constexpr std::array<std::uint8_t, 128> kLatino437 = [] {
+  std::array<std::uint8_t, 128> t{};
+  for (int code = 128; code < 256; ++code) {
+    const char32_t c = cp437::kGlifi[static_cast<std::size_t>(code)];
+    if (c >= 0x80 && c < 0x100) t[c - 0x80] = static_cast<std::uint8_t>(code);
+  }
+  return t;
+}();
+
+// Appends the decoded `byte` to `testo`, as far as it has room. Runs of
+// ASCII are copied whole.
 template <std::size_t N>
 void AggiungiDecodificato(Testo<N>& testo, std::string_view byte) {
   const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
+  const std::size_t n = byte.size();
   std::size_t i = 0;
-  while (i < byte.size() && testo.size() < N) {
+  while (i < n && testo.size() < N) {
+    std::size_t j = i;
+    while (j < n && p[j] < 0x80) ++j;
+    testo += byte.substr(i, j - i);
+    if (j == n) return;
     char32_t c = 0;
-    if (const int n = p[i] >= 0x80 ? SequenzaUtf8(p + i, byte.size() - i, c) : 0; n > 0) {
+    if (const int k = SequenzaUtf8(p + j, n - j, c); k > 0) {
       testo += Cp437Di(c).view();
-      i += static_cast<std::size_t>(n);
+      i = j + static_cast<std::size_t>(k);
     } else {
-      testo += byte[i++];
+      testo += byte[j];
+      i = j + 1;
     }
   }
 }
