@@ -120,13 +120,27 @@ void BM_Fgets(benchmark::State& state, Testo testo) {
   state.counters["righe"] = static_cast<double>(righe);
 }
 
+// The file layer alone: each line found and handed out in place, without
+// its fields, to show what splitting and decoding add.
+void BM_SoloRighe(benchmark::State& state, Testo testo) {
+  const FileDiProva& file = File(testo);
+  for (auto _ : state) {
+    FileDati.Apri(file.percorso());
+    while (!FileDati.Fine()) benchmark::DoNotOptimize(FileDati.LeggiRigaInPosto());
+  }
+  state.SetBytesProcessed(state.iterations() * file.byte());
+}
+
 // Side by side for each file, so that the reader's speed is read against
-// the limit measured in the same run.
+// the limit measured in the same run (`--benchmark_enable_random_interleaving`
+// with repetitions interleaves them on a busy machine).
 BENCHMARK_CAPTURE(BM_PrelevaPersona, cp437, Testo::kCp437)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Fgets, cp437, Testo::kCp437)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GetlineIfstream, cp437, Testo::kCp437)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PrelevaPersona, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Fgets, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GetlineIfstream, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoloRighe, cp437, Testo::kCp437)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoloRighe, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Where the reader skips blanks (before a field, before a note's
@@ -103,6 +107,25 @@ void PrelevaDaI(const TipoRiga& s, std::int16_t& i, TipoFrase& campo) {
 
 void SpezzaData(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno) {
   // Characters 3 and 6 separate the parts and are never looked at.
+  const auto cifre = [&](std::size_t i, std::size_t n) {
+    int valore = 0;
+    for (std::size_t k = i; k < i + n; ++k) {
+      if (!Cifra(d[k])) return -1;
+      valore = valore * 10 + (d[k] - '0');
+    }
+    return valore;
+  };
+  // DD/MM/YYYY, as nearly every date is written: each part is two or four
+  // digits, whose value ValoreParte gives at once anyway.
+  if (d.size() == 10) {
+    const int g = cifre(0, 2), m = cifre(3, 2), a = cifre(6, 4);
+    if (g >= 0 && m >= 0 && a >= 0) {
+      giorno = static_cast<TipoGiorno>(g);
+      mese = static_cast<TipoMese>(m);
+      anno = static_cast<std::uint16_t>(a);
+      return;
+    }
+  }
   giorno = static_cast<TipoGiorno>(ValoreParte(Tratto(d, 1, 2)));
   mese = static_cast<TipoMese>(ValoreParte(Tratto(d, 4, 5)));
   anno = static_cast<std::uint16_t>(ValoreParte(Tratto(d, 7, d.size())));
@@ -121,10 +144,21 @@ enum class Esito { kNota, kPersona, kDaDecodificare };
 // A field decoded, before it is known whether the whole line can be; with
 // room for a word copied whole past its 40 characters.
 struct Decodificato {
-  char byte[TipoFrase::kCapacita + 8];
+  char byte[64 + 32];
   std::size_t n = 0;
   std::string_view view() const { return {byte, n}; }
 };
+
+// The one character a UTF-8 letter reads as, or -1 when it reads as
+// anything else: several characters or none, or a blank, a tab, a full stop
+// or a semicolon, which would move the fields.
+int Codice(char32_t c) {
+  if (c < 0x100 && kLatino437[c - 0x80] != 0) return kLatino437[c - 0x80];
+  const Carattere437 letto = Cp437Di(c);
+  if (letto.n != 1 || Blank(letto.byte[0]) || letto.byte[0] == SeparatoreCampi || letto.byte[0] == CarIdentNota)
+    return -1;
+  return static_cast<unsigned char>(letto.byte[0]);
+}
 
 // Whether no byte of `s` is 128 or more: a word at a time.
 bool SoloAscii(std::string_view s) {
@@ -168,31 +202,131 @@ bool CampoSemplice(std::string_view byte, Decodificato& campo) {
       *d++ = *p++;
       continue;
     }
-    if (c < 0x100 && kLatino437[c - 0x80] != 0) {
-      *d++ = static_cast<char>(kLatino437[c - 0x80]);
-    } else {
-      const Carattere437 letto = Cp437Di(c);
-      if (letto.n != 1 || Blank(letto.byte[0]) || letto.byte[0] == SeparatoreCampi || letto.byte[0] == CarIdentNota)
-        return false;
-      *d++ = letto.byte[0];
-    }
+    const int code = Codice(c);
+    if (code < 0) return false;
+    *d++ = static_cast<char>(code);
     p += k;
   }
   campo.n = std::min(static_cast<std::size_t>(d - campo.byte), TipoFrase::kCapacita);
   return true;
 }
 
+// The scans of a line, byte by byte (any line).
+struct ScansioneSemplice {
+  std::string_view s;
+  std::size_t ultimo;
+  std::size_t Salta(std::size_t i) const { return SaltaBlank(s, i, ultimo); }
+  std::string_view Prossimo(std::size_t& i) const { return Campo(s, i, ultimo); }
+  bool Ascii(std::string_view campo) const { return SoloAscii(campo); }
+  bool Decodifica(std::string_view campo, Decodificato& d) const { return CampoSemplice(campo, d); }
+};
+
+#if defined(__SSE2__)
+// The same scans over masks of the line's full stops and blanks, made
+// sixteen bytes at a time, for a line of at most 64 bytes (nearly all):
+// each skip or search is then one instruction.
+class ScansioneMaschere {
+ public:
+  static constexpr std::size_t kMassimo = 64;
+
+  ScansioneMaschere(std::string_view s, std::size_t ultimo) : s_(s), ultimo_(ultimo) {
+    for (std::size_t k = 0; k < s.size(); k += 16) {
+      // RigaInPosto::kMargine: the bytes past the line can be read.
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + k));
+      const auto punti = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(SeparatoreCampi))));
+      const auto blank = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
+      punti_ |= std::uint64_t{punti} << k;
+      blank_ |= std::uint64_t{blank} << k;
+      alti_ |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(v))} << k;
+    }
+    alti_ &= s.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << s.size()) - 1;
+    // Only positions below ultimo are ever scanned.
+    const std::uint64_t prima = (std::uint64_t{1} << ultimo) - 1;
+    punti_ &= prima;
+    blank_ &= prima;
+  }
+
+  std::size_t Salta(std::size_t i) const {
+    if (i >= ultimo_) return i;
+    const std::uint64_t pieni = ~blank_ & (~std::uint64_t{0} << i) & ((std::uint64_t{1} << ultimo_) - 1);
+    return pieni != 0 ? static_cast<std::size_t>(std::countr_zero(pieni)) : ultimo_;
+  }
+
+  std::string_view Prossimo(std::size_t& i) const {
+    i = Salta(i);
+    if (i >= ultimo_) return {};
+    const std::size_t inizio = i;
+    const std::uint64_t dopo = punti_ & (~std::uint64_t{0} << (inizio + 1));
+    const std::size_t fine = dopo != 0 ? static_cast<std::size_t>(std::countr_zero(dopo)) : ultimo_;
+    i = dopo != 0 ? fine + 1 : ultimo_;
+    return s_.substr(inizio, fine - inizio);
+  }
+
+  bool Ascii(std::string_view campo) const { return (alti_ & Dentro(campo)) == 0; }
+
+  // CampoSemplice over the mask of the bytes of 128 or more: the ASCII
+  // between two of them is copied sixteen bytes at a time.
+  bool Decodifica(std::string_view campo, Decodificato& decodificato) const {
+    const std::size_t da = static_cast<std::size_t>(campo.data() - s_.data());
+    const std::size_t a = da + campo.size();
+    char* d = decodificato.byte;
+    const auto copia = [&](std::size_t inizio, std::size_t fine) {
+      for (std::size_t k = inizio; k < fine; k += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + (k - inizio)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s_.data() + k)));
+      d += fine - inizio;
+    };
+    const auto* u = reinterpret_cast<const unsigned char*>(s_.data());
+    std::size_t p = da;
+    for (std::uint64_t alti = alti_ & Dentro(campo); alti != 0;) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(alti));
+      copia(p, k);
+      char32_t c = 0;
+      const int n = SequenzaUtf8(u + k, a - k, c);
+      if (n == 0) {
+        *d++ = s_[k];
+        p = k + 1;
+      } else {
+        const int code = Codice(c);
+        if (code < 0) return false;
+        *d++ = static_cast<char>(code);
+        p = k + static_cast<std::size_t>(n);
+      }
+      alti &= p >= 64 ? 0 : ~std::uint64_t{0} << p;
+    }
+    copia(p, a);
+    decodificato.n = std::min(static_cast<std::size_t>(d - decodificato.byte), TipoFrase::kCapacita);
+    return true;
+  }
+
+ private:
+  // The bits of the bytes of `campo`, a part of the line.
+  std::uint64_t Dentro(std::string_view campo) const {
+    const auto da = static_cast<std::size_t>(campo.data() - s_.data());
+    if (campo.empty()) return 0;
+    const std::uint64_t fino = da + campo.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (da + campo.size())) - 1;
+    return fino & (~std::uint64_t{0} << da);
+  }
+
+  std::string_view s_;
+  std::size_t ultimo_;
+  std::uint64_t punti_ = 0, blank_ = 0, alti_ = 0;
+};
+#endif
+
 // One line: a note, or the person it holds, taken in one pass over it.
-Esito Persona(const RigaInPosto& riga, TipoPersona& p) {
+template <class Scansione>
+Esito PersonaCon(const RigaInPosto& riga, const Scansione& scansione, TipoPersona& p) {
   const std::string_view s = riga.byte;
   // The first non-blank character, the last one of the line included; the
   // first field starts there.
-  std::size_t i = SaltaBlank(s, 0, riga.ultimo);
+  std::size_t i = scansione.Salta(0);
   if (i < s.size() && s[i] == CarIdentNota) return Esito::kNota;
 
-  const std::string_view nome = Campo(s, i, riga.ultimo);
-  const std::string_view cognome = Campo(s, i, riga.ultimo);
-  const std::string_view data = Campo(s, i, riga.ultimo);
+  const std::string_view nome = scansione.Prossimo(i);
+  const std::string_view cognome = scansione.Prossimo(i);
+  const std::string_view data = scansione.Prossimo(i);
   if (!riga.utf8) {
     p.Nome.Assegna(nome);
     p.Cognome.Assegna(cognome);
@@ -206,16 +340,26 @@ Esito Persona(const RigaInPosto& riga, TipoPersona& p) {
   std::string_view campi[3] = {nome, cognome, data};
   Decodificato decodificati[3];
   for (int k = 0; k < 3; ++k) {
-    if (SoloAscii(campi[k])) continue;
-    if (!CampoSemplice(campi[k], decodificati[k])) return Esito::kDaDecodificare;
+    if (scansione.Ascii(campi[k])) continue;
+    if (!scansione.Decodifica(campi[k], decodificati[k])) return Esito::kDaDecodificare;
     campi[k] = decodificati[k].view();
   }
   Decodificato ultimo;
-  if (i >= riga.ultimo && !s.empty() && !CampoSemplice(s.substr(riga.ultimo), ultimo)) return Esito::kDaDecodificare;
+  if (i >= riga.ultimo && !s.empty() && static_cast<unsigned char>(s[riga.ultimo]) >= 0x80 &&
+      !CampoSemplice(s.substr(riga.ultimo), ultimo))
+    return Esito::kDaDecodificare;
   p.Nome.Assegna(campi[0]);
   p.Cognome.Assegna(campi[1]);
   SpezzaData(campi[2].substr(0, TipoFrase::kCapacita), p.DataNas.Giorno, p.DataNas.Mese, p.DataNas.Anno);
   return Esito::kPersona;
+}
+
+Esito Persona(const RigaInPosto& riga, TipoPersona& p) {
+#if defined(__SSE2__)
+  if (riga.byte.size() <= ScansioneMaschere::kMassimo)
+    return PersonaCon(riga, ScansioneMaschere(riga.byte, riga.ultimo), p);
+#endif
+  return PersonaCon(riga, ScansioneSemplice{riga.byte, riga.ultimo}, p);
 }
 
 }  // namespace
@@ -235,7 +379,9 @@ void PrelevaPersona(TipoPersona& p, bool& trovata) {
     if (esito == Esito::kDaDecodificare) {
       TipoRiga decodificata;
       AggiungiDecodificato(decodificata, riga.byte);
-      esito = Persona({decodificata, Ultimo(decodificata), false}, p);
+      char copia[TipoRiga::kCapacita + RigaInPosto::kMargine];
+      std::memcpy(copia, decodificata.begin(), decodificata.size());
+      esito = Persona({{copia, decodificata.size()}, Ultimo(decodificata), false}, p);
     }
     if (esito == Esito::kPersona) return;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/data_file.h"
+#include "data/integer.h"
 #include "testing/memory_source.h"
 #include "testing/reference_reader.h"
 #include "testing/temp_dir.h"
@@ -111,6 +112,34 @@ TEST(SpezzaData, ByCharacterPosition) {
   EXPECT_EQ(g, 0);
   EXPECT_EQ(m, 0);
   EXPECT_EQ(a, 0);
+}
+
+// Two- and four-digit parts are read without the general conversion: every
+// day text of two bytes and every year text of four characters gives what
+// ConvertiIntero gives it, inside a whole DD/MM/YYYY date and alone.
+TEST(SpezzaData, FastReadingsGiveWhatConvertiInteroGives) {
+  TipoGiorno g = 0;
+  TipoMese m = 0;
+  std::uint16_t a = 0;
+  for (int x = 0; x < 256; ++x) {
+    for (int y = 0; y < 256; ++y) {
+      const std::string giorno{static_cast<char>(x), static_cast<char>(y)};
+      const auto atteso = static_cast<TipoGiorno>(ConvertiIntero(giorno).valore);
+      SpezzaData(giorno + "/04/1972", g, m, a);
+      ASSERT_EQ(g, atteso) << testing::PrintToString(giorno);
+      SpezzaData("01/" + giorno + "/1972", g, m, a);
+      ASSERT_EQ(m, atteso) << testing::PrintToString(giorno);
+    }
+  }
+  const std::string cifre = "0123456789 +-$A";
+  for (const char c1 : cifre)
+    for (const char c2 : cifre)
+      for (const char c3 : cifre)
+        for (const char c4 : cifre) {
+          const std::string anno{c1, c2, c3, c4};
+          SpezzaData("01/04/" + anno, g, m, a);
+          ASSERT_EQ(a, static_cast<std::uint16_t>(ConvertiIntero(anno).valore)) << anno;
+        }
 }
 
 struct CasoRiga {

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "data/utf8_decoder.h"
 
 namespace {
@@ -29,14 +33,30 @@ std::uint64_t Speciali(std::uint64_t w) {
   return (w & k80) | zeri(w ^ (13 * k01)) | zeri(w ^ (10 * k01)) | zeri(w ^ (26 * k01));
 }
 
-// The first special byte from `p` on, or `fine`; eight bytes at a time.
+// Sixteen bytes at a time where the processor has SSE2 (every x86-64):
+// the mask of the bytes equal to CR, LF or Ctrl-Z, with those of 128 or
+// more when `alti` is set.
+#if defined(__SSE2__)
+template <bool alti>
+int Maschera16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i fini = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(13)), _mm_cmpeq_epi8(v, _mm_set1_epi8(10))),
+                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(26)));
+  return _mm_movemask_epi8(alti ? _mm_or_si128(fini, v) : fini);
+}
+#endif
+
+// The first special byte from `p` on, or `fine`.
 const char* CercaSpeciale(const char* p, const char* fine) {
+#if defined(__SSE2__)
+  for (; fine - p >= 16; p += 16)
+    if (const int m = Maschera16<true>(p); m != 0) return p + std::countr_zero(static_cast<unsigned>(m));
+#endif
   if constexpr (kParole) {
-    while (fine - p >= 8) {
+    for (; fine - p >= 8; p += 8) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
       if (const std::uint64_t s = Speciali(w); s != 0) return p + std::countr_zero(s) / 8;
-      p += 8;
     }
   }
   while (p < fine && !Speciale(*p)) ++p;
@@ -45,14 +65,17 @@ const char* CercaSpeciale(const char* p, const char* fine) {
 
 // The first byte from `p` on that ends a line or the data, or `fine`.
 const char* CercaFineRiga(const char* p, const char* fine) {
+#if defined(__SSE2__)
+  for (; fine - p >= 16; p += 16)
+    if (const int m = Maschera16<false>(p); m != 0) return p + std::countr_zero(static_cast<unsigned>(m));
+#endif
   if constexpr (kParole) {
     const auto zeri = [](std::uint64_t v) { return (v - k01) & ~v & k80; };
-    while (fine - p >= 8) {
+    for (; fine - p >= 8; p += 8) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
       if (const std::uint64_t s = zeri(w ^ (13 * k01)) | zeri(w ^ (10 * k01)) | zeri(w ^ (26 * k01)); s != 0)
         return p + std::countr_zero(s) / 8;
-      p += 8;
     }
   }
   while (p < fine && *p != 13 && *p != 10 && *p != 26) ++p;
@@ -107,7 +130,7 @@ bool FileTesto::Riempi() {
   std::memmove(buffer_, buffer_ + pos_, resto);
   pos_ = 0;
   fine_ = resto;
-  const long letti = sorgente_->Leggi(buffer_ + fine_, sizeof buffer_ - fine_);
+  const long letti = sorgente_->Leggi(buffer_ + fine_, kBuffer - fine_);
   if (letti < 0) {
     stato_ = static_cast<int>(-letti);
     return false;

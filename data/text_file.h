@@ -15,6 +15,9 @@
 // A line as the reader's one pass takes it, in place in the read buffer
 // wherever it can be.
 struct RigaInPosto {
+  // The 16 bytes after the line can always be read too (what they hold
+  // means nothing), so that it can be scanned a register at a time.
+  static constexpr std::size_t kMargine = 16;
   std::string_view byte;   // the line's bytes
   std::size_t ultimo = 0;  // where its last character begins (0 when empty)
   // Whether `byte` is the line as stored, bytes of 128 or more included,
@@ -92,7 +95,8 @@ class FileTesto {
   // The line when it has to be put together: its first 255 characters,
   // and room for a word copied whole past them.
   static constexpr std::size_t kRiga = TipoRiga::kCapacita;
-  char riga_[kRiga + 8];
+  char riga_[kRiga + RigaInPosto::kMargine];
   std::size_t lunghezza_ = 0;
-  char buffer_[64 * 1024];
+  static constexpr std::size_t kBuffer = 64 * 1024;
+  char buffer_[kBuffer + RigaInPosto::kMargine];
 };
