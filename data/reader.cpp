@@ -1,10 +1,5 @@
 #include "data/reader.h"
 
-#include "console/crt.h"
-#include "data/integer.h"
-#include "data/data_file.h"
-#include "data/utf8_decoder.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -13,6 +8,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "console/crt.h"
+#include "data/data_file.h"
+#include "data/integer.h"
+#include "data/utf8_decoder.h"
 
 namespace {
 

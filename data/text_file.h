@@ -93,10 +93,13 @@ class FileTesto {
   bool inizio_file_ = true;  // nothing read yet: a byte order mark may come
   std::size_t pos_ = 0, fine_ = 0;
   // The line when it has to be put together: its first 255 characters,
-  // and room for a word copied whole past them.
+  // and the margin of a RigaInPosto (which also takes a word copied whole
+  // past them).
   static constexpr std::size_t kRiga = TipoRiga::kCapacita;
   char riga_[kRiga + RigaInPosto::kMargine];
   std::size_t lunghezza_ = 0;
+  // The read buffer, filled by Riempi only, with the margin of a line read
+  // in place (never filled).
   static constexpr std::size_t kBuffer = 64 * 1024;
   char buffer_[kBuffer + RigaInPosto::kMargine];
 };
