@@ -132,6 +132,11 @@ Screen LasciatoAllaShell(Screen ultimo) {
   ultimo.GotoXY(static_cast<std::uint8_t>(colonna), static_cast<std::uint8_t>(riga));
   ultimo.SetTextAttr(7);
   ultimo.ClrEol();
+  for (int y = riga + 1; y <= Screen::kRighe; ++y) {
+    ultimo.GotoXY(1, static_cast<std::uint8_t>(y));
+    ultimo.ClrEol();
+  }
+  ultimo.GotoXY(static_cast<std::uint8_t>(colonna), static_cast<std::uint8_t>(riga));
   return ultimo;
 }
 

@@ -57,10 +57,10 @@ struct Schermata {
 // that differ.
 ::testing::AssertionResult UgualeAlModello(const Schermata& s, const Screen& modello, int scarto_righe = 0);
 
-// The program's last screen as the shell finds it: the row of the cursor
-// is cleared from the cursor on, in the terminal's own colours (which the
-// model's light grey on black stands for), so that the prompt comes after
-// the screen.
+// The program's last screen as the shell finds it: the screen is cleared
+// from the cursor on (the rest of its row and every row below), in the
+// terminal's own colours (which the model's light grey on black stands for),
+// so that the prompt and the shell's next lines come after the screen.
 Screen LasciatoAllaShell(Screen ultimo);
 
 // Whether every cell outside the 80 x 25 screen is blank in the terminal's
