@@ -363,6 +363,7 @@ void VtermRig::Pompa() {
       }
     }
     // The terminal's answers go back to the program as its input.
+    if (!risposte.empty() && ritardo_risposte_.count() > 0) std::this_thread::sleep_for(ritardo_risposte_);
     if (!risposte.empty() && write(master_, risposte.data(), risposte.size()) < 0) {
     }
     if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -131,6 +131,8 @@ class VtermRig {
   // The terminal answers no query (where its cursor is, what it is), as
   // serial consoles and some emulators do not. Before Avvia.
   void SenzaRisposte() { risponde_ = false; }
+  // The terminal answers late, as one at the end of a slow link does.
+  void RispondeInRitardo(std::chrono::milliseconds ritardo) { ritardo_risposte_ = ritardo; }
 
   // Before Avvia: the program starts with standard input closed.
   void ChiudiIngresso() { chiudi_ingresso_ = true; }
@@ -175,6 +177,7 @@ class VtermRig {
   bool cursore_lampeggia_ = true;
   int campanelli_ = 0;
   bool risponde_ = true;
+  std::chrono::milliseconds ritardo_risposte_{0};
   enum class Marcatore { kNessuno, kAtteso, kArrivato };
   Marcatore marcatore_ = Marcatore::kNessuno;  // the end of the program's output
 
