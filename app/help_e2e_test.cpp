@@ -178,7 +178,9 @@ TEST_F(AvvioNelTerminale, OnAShortTerminalTheAbortScreenShowsItsReason) {
   EXPECT_EQ(s.cursore_riga, 4);
 }
 
-// After a break in the help the shell's prompt has its row to itself.
+// After a break in the help the shell's prompt has its row to itself, and
+// so have the lines the shell writes after it: nothing of the key line
+// below stays beside them.
 TEST_F(AvvioNelTerminale, AfterCtrlCInTheHelpThePromptStandsOnARowOfItsOwn) {
   VtermRig rig;
   rig.Avvia(FESTIVA_BINARY, {"a", "b", "c"});
@@ -190,10 +192,20 @@ TEST_F(AvvioNelTerminale, AfterCtrlCInTheHelpThePromptStandsOnARowOfItsOwn) {
   const int riga = rig.Fotografia().cursore_riga;
   EXPECT_EQ(rig.Fotografia().cursore_colonna, 1);
   rig.Prepara("$ seq 1 5");
-  const Schermata s = rig.Fotografia();
+  Schermata s = rig.Fotografia();
   EXPECT_EQ(s.Riga(riga), "$ seq 1 5");
   for (int x = 10; x <= 80; ++x) EXPECT_TRUE(s.At(x, riga).predefiniti) << x;
   EXPECT_NE(s.Riga(riga - 1).find("^C"), std::string::npos);
+
+  rig.Prepara("\r\n1\r\n2\r\n$ ");
+  s = rig.Fotografia();
+  const int ultima = s.cursore_riga;
+  ASSERT_GE(ultima, 3);
+  EXPECT_EQ(s.Riga(ultima - 2), "1");
+  EXPECT_EQ(s.Riga(ultima - 1), "2");
+  EXPECT_EQ(s.Riga(ultima), "$");
+  for (int y = ultima - 2; y <= 25; ++y)
+    for (int x = 3; x <= 80; ++x) EXPECT_TRUE(s.At(x, y).predefiniti) << "column " << x << " row " << y;
 }
 
 }  // namespace

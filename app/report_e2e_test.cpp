@@ -4,7 +4,11 @@
 // terminal as it was found.
 
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -109,6 +113,27 @@ TEST_F(EsecuzioneNelTerminale, AnLfFileWithUtf8NamesAsTheModelShowsIt) {
   rig.Invia(" ");
   ASSERT_TRUE(rig.FinitoPulito(0));
   EXPECT_EQ(rig.Fotografia().campanelli, 0);
+}
+
+// A directory opens but cannot be read: the error comes under the frame at
+// once, before any key is read, and the terminal's answer to where its
+// cursor stood is taken in by the program, even when it comes late, not
+// left for the shell to read as typed text.
+TEST_F(EsecuzioneNelTerminale, AReadErrorRightAfterTheFrameLeavesNothingTypedForTheShell) {
+  fs::create_directory("cartella.fst");
+  VtermRig rig;
+  rig.RispondeInRitardo(std::chrono::milliseconds(60));
+  rig.Avvia(FESTIVA_BINARY, {"cartella.fst", "4"}, {}, Cartella());
+  ASSERT_TRUE(rig.FinitoPulito(128));
+  const Schermata s = rig.Fotografia();
+  EXPECT_EQ(s.Riga(10), "Errore #21 durante la lettura dal file CARTELLA.FST");
+  EXPECT_EQ(s.Riga(11), "  Proramma abortito! <==");
+  // The shell reads its line a byte at a time, as readline does.
+  termios shell = rig.TermiosAttuali();
+  shell.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  ASSERT_EQ(tcsetattr(rig.Slave(), TCSANOW, &shell), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(rig.NonLetto(), "");
 }
 
 TEST_F(EsecuzioneNelTerminale, MissingDefaultFileMessageUnderThePromptAndCode128) {

@@ -289,7 +289,11 @@ void Presenter::PreparaRipristino(const Screen& schermo) {
   const int riga = schermo.CursoreRiga() + scarto_;
   if (riga < 1 || riga > righe_) return;
   AggiungiPosizione(ripristino_, riga, std::clamp(schermo.CursoreColonna(), 1, colonne_));
-  ripristino_ += "\x1b[K";  // EL: the rest of the row is the shell's
+  // Once the program has cleared the screen everything from the cursor on is
+  // its own, and the shell writes there next: EL alone would leave what
+  // stands below (the help's key line) beside the shell's next lines. Before
+  // that clear, what lies below belongs to the terminal and stays.
+  ripristino_ += pulito_ ? "\x1b[J" : "\x1b[K";  // ED / EL from the cursor on
 }
 
 const std::string& Presenter::Quadro(const Screen& schermo) {

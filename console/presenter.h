@@ -42,7 +42,9 @@ class Presenter {
   // The bytes that leave the terminal as the program found it: default
   // colours, the default cursor shape, the cursor shown at the model's
   // cursor, and the rest of its row cleared so that the shell's prompt
-  // comes after the last screen.
+  // comes after the last screen; once the program has cleared its screen,
+  // the rows below the cursor are cleared too, so the shell's next lines
+  // stand alone.
   std::string_view Ripristino() const { return ripristino_; }
 
   const OpzioniTerminale& Opzioni() const { return opzioni_; }

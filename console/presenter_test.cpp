@@ -115,13 +115,26 @@ TEST(Presenter, BeforeTheFirstClearOnlyTheCellsWrittenAreDrawnEachInItsColours) 
   EXPECT_EQ(Leggibile(p.Quadro(s)), Leggibile("\x1b[?25l\x1b[25;3H\x1b[0;37;40ma b\x1b[0 q\x1b[?25h"));
 }
 
-TEST(Presenter, TheRestoreLeavesTheCursorAtTheModelsAndClearsTheRestOfItsRow) {
-  Screen s;
-  Presenter p;
-  s.ClrScr();
-  s.GotoXY(1, 4);
-  p.Quadro(s);
-  EXPECT_EQ(Leggibile(std::string(p.Ripristino())), Leggibile("\x1b[0m\x1b[0 q\x1b[?25h\x1b[4H\x1b[K"));
+// Once the screen is the program's, everything from the cursor on is
+// cleared for the shell; before its first clear only the rest of the row,
+// since the rows below are the terminal's.
+TEST(Presenter, TheRestoreLeavesTheCursorAtTheModelsAndClearsWhatFollowsIt) {
+  {
+    Screen s;
+    Presenter p;
+    s.ClrScr();
+    s.GotoXY(1, 4);
+    p.Quadro(s);
+    EXPECT_EQ(Leggibile(std::string(p.Ripristino())), Leggibile("\x1b[0m\x1b[0 q\x1b[?25h\x1b[4H\x1b[J"));
+  }
+  {
+    Screen s;
+    Presenter p;
+    s.GotoXY(1, 4);
+    p.Quadro(s);
+    const std::string ripristino(p.Ripristino());
+    EXPECT_TRUE(ripristino.ends_with("\x1b[K")) << Leggibile(ripristino);
+  }
 }
 
 TEST(Presenter, AShortTerminalShowsTheRowsThatHoldTheCursor) {

@@ -496,6 +496,19 @@ void TerminalDevice::Termina(int codice) {
     toni_->Silenzio();
     toni_.reset();  // joins the generator's thread
   }
+  TogliPosizioneInArrivo();
   s_->Ripristina();
   std::exit(codice);
+}
+
+void TerminalDevice::TogliPosizioneInArrivo() {
+  // An end that read no key (a read error just after the frame) may come
+  // before the terminal's answer to the start's position query: left
+  // unread, it would reach the shell as typed text. Wait for it as long as
+  // the start would have, and take it in.
+  while (posizione_da_togliere_ && !posizione_avuta_ && !fine_input_) {
+    const std::int64_t resto = scadenza_posizione_ - s_->Adesso();
+    LeggiPronti(std::max<std::int64_t>(resto, 0));
+    if (resto <= 0) break;
+  }
 }

@@ -101,6 +101,7 @@ class TerminalDevice : public Device {
   void RinunciaPosizione();
   void ChiudiSeScaduta();
   [[noreturn]] void FineTastiera();
+  void TogliPosizioneInArrivo();
   // Gives bytes to the key decoder; a Ctrl-Z among them suspends.
   void AlDecodificatore(std::string_view byte);
   // Back from a stop, or a resize: the whole screen drawn anew.

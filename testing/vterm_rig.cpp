@@ -132,6 +132,11 @@ Screen LasciatoAllaShell(Screen ultimo) {
   ultimo.GotoXY(static_cast<std::uint8_t>(colonna), static_cast<std::uint8_t>(riga));
   ultimo.SetTextAttr(7);
   ultimo.ClrEol();
+  for (int y = riga + 1; y <= Screen::kRighe; ++y) {
+    ultimo.GotoXY(1, static_cast<std::uint8_t>(y));
+    ultimo.ClrEol();
+  }
+  ultimo.GotoXY(static_cast<std::uint8_t>(colonna), static_cast<std::uint8_t>(riga));
   return ultimo;
 }
 
@@ -358,6 +363,7 @@ void VtermRig::Pompa() {
       }
     }
     // The terminal's answers go back to the program as its input.
+    if (!risposte.empty() && ritardo_risposte_.count() > 0) std::this_thread::sleep_for(ritardo_risposte_);
     if (!risposte.empty() && write(master_, risposte.data(), risposte.size()) < 0) {
     }
     if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));

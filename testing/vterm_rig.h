@@ -57,10 +57,10 @@ struct Schermata {
 // that differ.
 ::testing::AssertionResult UgualeAlModello(const Schermata& s, const Screen& modello, int scarto_righe = 0);
 
-// The program's last screen as the shell finds it: the row of the cursor
-// is cleared from the cursor on, in the terminal's own colours (which the
-// model's light grey on black stands for), so that the prompt comes after
-// the screen.
+// The program's last screen as the shell finds it: the screen is cleared
+// from the cursor on (the rest of its row and every row below), in the
+// terminal's own colours (which the model's light grey on black stands for),
+// so that the prompt and the shell's next lines come after the screen.
 Screen LasciatoAllaShell(Screen ultimo);
 
 // Whether every cell outside the 80 x 25 screen is blank in the terminal's
@@ -131,6 +131,8 @@ class VtermRig {
   // The terminal answers no query (where its cursor is, what it is), as
   // serial consoles and some emulators do not. Before Avvia.
   void SenzaRisposte() { risponde_ = false; }
+  // The terminal answers late, as one at the end of a slow link does.
+  void RispondeInRitardo(std::chrono::milliseconds ritardo) { ritardo_risposte_ = ritardo; }
 
   // Before Avvia: the program starts with standard input closed.
   void ChiudiIngresso() { chiudi_ingresso_ = true; }
@@ -175,6 +177,7 @@ class VtermRig {
   bool cursore_lampeggia_ = true;
   int campanelli_ = 0;
   bool risponde_ = true;
+  std::chrono::milliseconds ritardo_risposte_{0};
   enum class Marcatore { kNessuno, kAtteso, kArrivato };
   Marcatore marcatore_ = Marcatore::kNessuno;  // the end of the program's output
 
