@@ -4,6 +4,7 @@
 .PHONY: run test bench setup release clean
 
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libasound2-dev
+PACKAGES += clang libclang-rt-14-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 setup:
@@ -33,11 +34,21 @@ test: setup
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DFESTIVA_SANITIZE=ON >/dev/null
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=3
 
 bench: setup
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFESTIVA_TESTS=OFF -DFESTIVA_BENCHMARKS=ON >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/bench/festiva_bench
+
+# Fuzz targets (fuzz/), built with clang, libFuzzer, ASan and UBSan in a
+# build of their own; each runs FUZZ_SECONDS and any crash fails.
+.PHONY: fuzz
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFESTIVA_TESTS=OFF -DFESTIVA_FUZZ=ON >/dev/null
+	cmake --build build/fuzz -j $(JOBS)
+	fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build
