@@ -13,8 +13,6 @@
 //   is never lost or made up;
 // - the queue is a queue: the codes read and what a break takes away are
 //   those of a plain model of it.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +23,7 @@
 
 #include "console/keys.h"
 #include "fuzz/check.h"
+#include "fuzz/script.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ void TastiInteri(const std::vector<std::uint8_t>& codici) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
-  FuzzedDataProvider script(dati, n);
+  Copione script(dati, n);
 
   DecodificatoreTasti a;  // reads codes and takes breaks as the program does
   DecodificatoreTasti b;  // the same chunks, drained at once: the model of a's queue
@@ -64,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
   std::vector<std::uint8_t> tutti_b, tutti_r;
   std::string tratto, inviati;
 
-  while (script.remaining_bytes() > 0) {
-    const std::uint8_t controllo = script.ConsumeIntegral<std::uint8_t>();
-    const std::string pezzo = script.ConsumeBytesAsString(controllo & 15);
+  while (!script.Finito()) {
+    const std::uint8_t controllo = script.Byte();
+    const std::string pezzo(script.Testo(controllo & 15));
     inviati += pezzo;
     tratto += pezzo;
     Progresso(pezzo);
