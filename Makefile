@@ -1,13 +1,45 @@
 # Two entry points on a fresh Debian machine:
 #   make run    build and show the report of examples/DEFAULT.FST
 #   make test   build with sanitizers and run every test
-.PHONY: run test bench setup release clean
+# `make help` lists the others.
+.PHONY: all help run test bench release install deb clean setup \
+        packages-run packages-test packages-bench packages-deb
 
-PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libasound2-dev
-PACKAGES += clang libclang-rt-14-dev
+PREFIX ?= /usr/local
+DESTDIR ?=
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+PROGRAM := build/release/app/festiva4
 
-setup:
+# Debian packages each target needs: building and running the program needs
+# the first list only; the tests, the benchmarks and the package add theirs.
+RUN_PACKAGES := cmake g++ make pkg-config libasound2-dev
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libvterm-dev \
+                 man-db groff-base dpkg-dev file
+TEST_PACKAGES += clang libclang-rt-14-dev
+BENCH_PACKAGES := $(RUN_PACKAGES) libbenchmark-dev
+DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
+
+all: release
+	@echo
+	@echo "Built: $(PROGRAM)   (try: cd examples && ../$(PROGRAM) 0)"
+	@$(MAKE) --no-print-directory help
+
+help:
+	@echo "make run       build and show this month's report of examples/DEFAULT.FST"
+	@echo "make test      build with sanitizers and run every test"
+	@echo "make bench     build and run the benchmarks"
+	@echo "make fuzz      build the fuzz targets (clang) and run each FUZZ_SECONDS (60)"
+	@echo "make install   install into $(PREFIX) (PREFIX=..., DESTDIR=...)"
+	@echo "make deb       build the Debian package festiva4_*.deb"
+	@echo "make clean     remove build/"
+
+# Installs the missing packages of $(PACKAGES) as root, or prints the one
+# command that would.
+packages-run: PACKAGES = $(RUN_PACKAGES)
+packages-test: PACKAGES = $(TEST_PACKAGES)
+packages-bench: PACKAGES = $(BENCH_PACKAGES)
+packages-deb: PACKAGES = $(DEB_PACKAGES)
+packages-run packages-test packages-bench packages-deb:
 	@missing=""; \
 	for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
@@ -23,20 +55,22 @@ setup:
 	  fi; \
 	fi
 
-release: setup
+setup: packages-test
+
+release: packages-run
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DFESTIVA_TESTS=OFF >/dev/null
 	cmake --build build/release -j $(JOBS)
 
 run: release
-	cd examples && ../build/release/app/festiva4
+	cd examples && ../$(PROGRAM)
 
-test: setup
+test: packages-test
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DFESTIVA_SANITIZE=ON >/dev/null
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=3
 
-bench: setup
+bench: packages-bench
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFESTIVA_TESTS=OFF -DFESTIVA_BENCHMARKS=ON >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/bench/festiva_bench
@@ -45,10 +79,21 @@ bench: setup
 # build of their own; each runs FUZZ_SECONDS and any crash fails.
 .PHONY: fuzz
 FUZZ_SECONDS ?= 60
-fuzz: setup
+fuzz: packages-test
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFESTIVA_TESTS=OFF -DFESTIVA_FUZZ=ON >/dev/null
 	cmake --build build/fuzz -j $(JOBS)
 	fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+# The program in $(PREFIX)/bin, its man page, FESTIVA4.DOC and the examples
+# under $(PREFIX)/share; DESTDIR, as usual, stages the whole tree elsewhere.
+install: release
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+deb: packages-deb
+	@$(MAKE) --no-print-directory release
+	cd build/release && cpack -G DEB >/dev/null
+	@echo "Built: $$(ls build/release/festiva4_*.deb)"
+	@echo "Install it with: apt install ./$$(ls build/release/festiva4_*.deb)"
 
 clean:
 	rm -rf build

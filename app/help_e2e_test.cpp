@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/arguments.h"
 #include "app/startup.h"
 #include "console/cp437.h"
 #include "help/help_screen.h"
-#include "testing/temp_dir.h"
+#include "testing/command_line.h"
 #include "testing/console_fixture.h"
+#include "testing/temp_dir.h"
 #include "testing/vterm_rig.h"
 
 namespace {
@@ -28,8 +28,8 @@ constexpr char kBlocco = '\xDB';
 class AvvioNelTerminale : public ConsoleTest {
  protected:
   // The abort screen that the same start gives on the scripted console.
-  Screen SchermataDiAbbandono(const std::vector<const char*>& argv) {
-    ImpostaArgomenti(static_cast<int>(argv.size()), argv.data());
+  Screen SchermataDiAbbandono(const std::vector<std::string>& riga) {
+    riga_di_comando_.ImpostaIntera(riga);
     device.Tasti("\x1b");
     EXPECT_EQ(CodiceDiUscita(ControlloAmbiente), 1);
     return SchermoConsole();
@@ -40,15 +40,15 @@ class AvvioNelTerminale : public ConsoleTest {
   static void EscAlMotivo(VtermRig& rig, std::string_view motivo, const Screen& abbandono) {
     rig.Invia("\x1b");
     ASSERT_TRUE(rig.AttendiTesto(motivo));
-    const EsitoProcesso esito = rig.AttendiFine();
-    ASSERT_TRUE(esito.finito);
-    EXPECT_EQ(esito.codice, 1);
+    ASSERT_TRUE(rig.FinitoPulito(1));
     EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), abbandono));
-    EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
   }
 
   CartellaTemporanea temporanea;
   const fs::path cartella = temporanea();
+
+ private:
+  RigaDiComando riga_di_comando_;
 };
 
 // The column of the typewriter's block on the help window's bottom row, 0
@@ -98,9 +98,7 @@ TEST_F(AvvioNelTerminale, OneMonthArgumentPassesToTheReport) {
   EXPECT_EQ(s.Riga(2), std::string(24, ' ') + "F  E  S  T  I  V  A  N  T  I   4");
   EXPECT_NE(s.Riga(7).find("nate nel mese di Luglio"), std::string::npos);
   rig.Invia("x");
-  const EsitoProcesso esito = rig.AttendiFine();
-  ASSERT_TRUE(esito.finito);
-  EXPECT_EQ(esito.codice, 0);
+  EXPECT_TRUE(rig.FinitoPulito(0));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,16 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ReportTerminale : public ConsoleTest {
+class EsecuzioneNelTerminale : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
     // The model's today is the program's: a birthday today blinks in both.
-    const std::time_t adesso = std::time(nullptr);
-    std::tm oggi{};
-    localtime_r(&adesso, &oggi);
-    device.ImpostaOggi(static_cast<std::uint16_t>(oggi.tm_year + 1900), static_cast<std::uint8_t>(oggi.tm_mon + 1),
-                       static_cast<std::uint8_t>(oggi.tm_mday));
+    const DataSistema oggi = OggiSulSistema();
+    device.ImpostaOggi(oggi.anno, oggi.mese, oggi.giorno);
     cartella_.Entra();
   }
 
@@ -49,7 +45,7 @@ class ReportTerminale : public ConsoleTest {
   RigaDiComando riga_di_comando_;
 };
 
-TEST_F(ReportTerminale, PagesTotalsAndTheClosingScreenAsTheModelShowsThem) {
+TEST_F(EsecuzioneNelTerminale, PagesTotalsAndTheClosingScreenAsTheModelShowsThem) {
   std::string file = "; aprile e un maggio\r\n";
   for (int giorno = 14; giorno >= 1; --giorno)
     file += "Persona" + std::to_string(giorno) + ". Cogn\x8a" "me. " + (giorno < 10 ? "0" : "") + std::to_string(giorno) +
@@ -70,24 +66,19 @@ TEST_F(ReportTerminale, PagesTotalsAndTheClosingScreenAsTheModelShowsThem) {
   rig.Invia(" ");
   ASSERT_TRUE(rig.AttendiModello(seconda));
   rig.Invia("x");
-  const EsitoProcesso esito = rig.AttendiFine();
-  ASSERT_TRUE(esito.finito);
-  EXPECT_EQ(esito.codice, 0);
+  ASSERT_TRUE(rig.FinitoPulito(0));
   const Schermata s = rig.Fotografia();
   EXPECT_TRUE(UgualeAlModello(s, chiusura));
   EXPECT_EQ(s.Riga(1), "");
   EXPECT_EQ(s.cursore_riga, 1);
   EXPECT_EQ(s.cursore_colonna, 1);
-  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
 }
 
-TEST_F(ReportTerminale, MissingDefaultFileMessageUnderThePromptAndCode128) {
+TEST_F(EsecuzioneNelTerminale, MissingDefaultFileMessageUnderThePromptAndCode128) {
   VtermRig rig;
   rig.Prepara("$ festiva4\r\n");
   rig.Avvia(FESTIVA_BINARY, {}, {}, Cartella());
-  const EsitoProcesso esito = rig.AttendiFine();
-  ASSERT_TRUE(esito.finito);
-  EXPECT_EQ(esito.codice, 128);
+  ASSERT_TRUE(rig.FinitoPulito(128));
   const Schermata s = rig.Fotografia();
   EXPECT_EQ(s.Riga(1), "$ festiva4");
   EXPECT_EQ(s.Riga(2), "Errore #2 durante l'apertura del file DEFAULT.FST");
@@ -95,7 +86,6 @@ TEST_F(ReportTerminale, MissingDefaultFileMessageUnderThePromptAndCode128) {
   EXPECT_EQ(s.Riga(4), "");
   EXPECT_EQ(s.cursore_riga, 4);
   EXPECT_EQ(s.cursore_colonna, 1);
-  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include "app/report_run.h"
 
+#include <optional>
 #include <string>
 
 #include "app/arguments.h"
+#include "app/month_argument.h"
 #include "console/crt.h"
-#include "data/integer.h"
 #include "data/data_file.h"
 #include "data/path_lookup.h"
 #include "data/person_list.h"
@@ -23,20 +24,15 @@ constexpr std::size_t kLunghezzaMaxMese = 2;
 }  // namespace
 
 TipoMese SceltaMese() {
-  // The whole argument, as the start-up check converted it: cut to 40
-  // characters, "000...012" would turn into another month than the one the
-  // check accepted.
-  std::string_view testo_mese;
+  std::optional<TipoMese> mese;
   if (ParamCount() == 2) {
-    testo_mese = ParamStr(2);
+    // The start-up check has already required a month here.
+    mese = MeseDaArgomento(ParamStr(2));
   } else if (ParamCount() == 1 && ParamStr(1).size() <= kLunghezzaMaxMese) {
-    const Conversione c = ConvertiIntero(ParamStr(1));
-    const auto valore = static_cast<std::int16_t>(c.valore);
-    if (c.riuscita && valore >= 0 && valore <= 12) testo_mese = ParamStr(1);
+    mese = MeseDaArgomento(ParamStr(1));
   }
-  if (testo_mese.empty()) return GetDate().mese;
-  // With two arguments the start-up check has already required a month.
-  return static_cast<TipoMese>(ConvertiIntero(testo_mese).valore);
+  if (!mese) return GetDate().mese;
+  return *mese;
 }
 
 void ApreFileDati() {

@@ -91,7 +91,7 @@ void PrintTo(const CasoScelta& c, std::ostream* os) { StampaArgomenti(c.argoment
 
 class Scelta : public Esecuzione, public ::testing::WithParamInterface<CasoScelta> {};
 
-TEST_P(Scelta, MonthAndFile) {
+TEST_P(Scelta, TheArgumentsChooseTheMonthAndTheFile) {
   File("DEFAULT.FST", "Default.\r\n");
   File("tebro.fst", "Tebro.\r\n");
   File("ab", "ab.\r\n");

@@ -1,12 +1,11 @@
 #include "app/startup.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "app/arguments.h"
+#include "app/month_argument.h"
 #include "console/crt.h"
-#include "data/integer.h"
 #include "data/data_file.h"
 #include "data/path_lookup.h"
 #include "help/help_screen.h"
@@ -40,12 +39,7 @@ bool EsisteFile(int n) {
   return ApriSorgenteFile(FileDaAprire(ParamStr(n)), errore) != nullptr;
 }
 
-// A month argument keeps the low 16 bits of its value, read as signed.
-bool MeseValido(int n) {
-  const Conversione c = ConvertiIntero(ParamStr(n));
-  const auto mese = static_cast<std::int16_t>(c.valore);
-  return c.riuscita && mese >= 0 && mese <= 12;
-}
+bool MeseValido(int n) { return MeseDaArgomento(ParamStr(n)).has_value(); }
 
 [[noreturn]] void Ferma(std::string_view motivo) { QuitProgram(TipoRiga(motivo)); }
 

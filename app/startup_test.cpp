@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/arguments.h"
 #include "data/data_file.h"
-#include "testing/temp_dir.h"
+#include "testing/command_line.h"
 #include "testing/console_fixture.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -88,14 +88,13 @@ TEST_F(Avvio, EachWrongStartShowsTheHelpWithItsReason) {
       {{"festiva4", "4", "4"}, kFile},
       {{"festiva4", "nothere.fst", "x"}, kFile},
   };
+  RigaDiComando riga_di_comando;
   for (const Caso& c : casi) {
     std::string nome;
     for (const std::string& a : c.argomenti) nome += "[" + a + "]";
     SCOPED_TRACE(nome);
 
-    std::vector<const char*> argv;
-    for (const std::string& a : c.argomenti) argv.push_back(a.c_str());
-    ImpostaArgomenti(static_cast<int>(argv.size()), argv.data());
+    riga_di_comando.ImpostaIntera(c.argomenti);
     device = ScriptedDevice();
     AvviaConsole(device);
     device.Tasti("\x1b");  // a help screen ends at its first character

@@ -13,9 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "testing/tone_analysis.h"
 #include "console/tone.h"
+#include "testing/alsa_recorder.h"
 #include "testing/temp_dir.h"
+#include "testing/tone_analysis.h"
 
 namespace {
 
@@ -49,10 +50,7 @@ class GeneratoreAudio : public testing::Test {
     std::ofstream(casa_ / ".asoundrc") << asoundrc;
     snd_config_update_free_global();
   }
-  void ConfiguraRegistratore() {
-    Configura("pcm.!default { type file; slave.pcm \"null\"; file \"" + registrazione_.string() +
-              "\"; format \"wav\" }\n");
-  }
+  void ConfiguraRegistratore() { Configura(ConfigurazioneRegistratore(registrazione_.string())); }
 
   // Plays a programme as the program would, with real waits between the
   // changes (hz 0: Silenzio), then ends the generator. The moments of the
@@ -76,7 +74,7 @@ class GeneratoreAudio : public testing::Test {
     return chiamate;
   }
 
-  std::vector<ToneUdito> Ascolta() {
+  std::vector<TonoUdito> Ascolta() {
     const auto r = LeggiWav(registrazione_.string());
     if (!r) {
       ADD_FAILURE() << "no recording at " << registrazione_;

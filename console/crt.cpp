@@ -41,7 +41,6 @@ void AvviaConsole(Device& device) {
 }
 
 Screen& SchermoConsole() { return C().schermo; }
-Device& DeviceConsole() { return *C().device; }
 
 void Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
   C().schermo.Window(x1, y1, x2, y2);

@@ -12,7 +12,6 @@
 // screen. The device must outlive every call below.
 void AvviaConsole(Device& device);
 Screen& SchermoConsole();
-Device& DeviceConsole();
 
 void Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
 void ClrScr();

@@ -11,7 +11,6 @@ struct DataSistema {
   std::uint16_t anno;
   std::uint8_t mese;    // 1..12
   std::uint8_t giorno;  // 1..31
-  std::uint8_t giorno_settimana;  // 0 = Sunday
 };
 
 class Device {

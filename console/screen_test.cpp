@@ -54,6 +54,15 @@ TEST(Screen, ControlCodesActInsteadOfShowing) {
   EXPECT_EQ(s.At(2, 2).car, 26);
 }
 
+TEST(Screen, BackspaceStopsAtTheLeftEdgeOfANarrowerWindow) {
+  Screen s;
+  s.Window(11, 3, 30, 10);
+  Scrivi(s, "ab\b\bZ\b\b\bY");  // the second and third backspaces find the edge
+  EXPECT_EQ(Riga(s, 3, 10, 13), " Yb ");
+  EXPECT_EQ(s.WhereX(), 2);
+  EXPECT_EQ(s.WhereY(), 1);
+}
+
 TEST(Screen, LineFeedOnTheBottomRowScrollsOnlyTheWindow) {
   Screen s;
   Scrivi(s, "top");

@@ -8,12 +8,12 @@
 #include <stdlib.h>
 
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "testing/alsa_recorder.h"
 #include "testing/temp_dir.h"
 #include "testing/tone_analysis.h"
 #include "testing/vterm_rig.h"
@@ -42,12 +42,10 @@ class SuonoDelProgramma : public testing::Test {
  protected:
   void SetUp() override {
     registrazione_ = casa_ / "registrazione.wav";
-    const std::time_t adesso = std::time(nullptr);
-    std::tm oggi{};
-    localtime_r(&adesso, &oggi);
-    mese_ = std::to_string(oggi.tm_mon + 1);
+    const DataSistema oggi = OggiSulSistema();
+    mese_ = std::to_string(oggi.mese);
     char data[32];
-    std::snprintf(data, sizeof data, "%02d/%02d/1980", oggi.tm_mday, oggi.tm_mon + 1);
+    std::snprintf(data, sizeof data, "%02d/%02d/1980", oggi.giorno, oggi.mese);
     std::ofstream(casa_ / "oggi.fst", std::ios::binary) << "Rita. Bianchi. " << data << ".\r\n";
   }
 
@@ -55,7 +53,7 @@ class SuonoDelProgramma : public testing::Test {
   // it ended.
   struct Esito {
     Schermata totali;
-    EsitoProcesso fine;
+    testing::AssertionResult fine = testing::AssertionSuccess();  // ended cleanly, with code 0
   };
   Esito Rapporto(const std::string& asoundrc, std::vector<std::string> ambiente = {}) {
     std::ofstream(casa_ / ".asoundrc") << asoundrc;
@@ -72,13 +70,11 @@ class SuonoDelProgramma : public testing::Test {
     }
     EXPECT_TRUE(totali);
     rig.Invia(" ");
-    esito.fine = rig.AttendiFine();
+    esito.fine = rig.FinitoPulito(0);
     return esito;
   }
 
-  std::string Registratore() const {
-    return "pcm.!default { type file; slave.pcm \"null\"; file \"" + registrazione_.string() + "\"; format \"wav\" }\n";
-  }
+  std::string Registratore() const { return ConfigurazioneRegistratore(registrazione_.string()); }
 
   CartellaTemporanea temporanea_;
   const fs::path casa_ = temporanea_();
@@ -88,8 +84,7 @@ class SuonoDelProgramma : public testing::Test {
 
 TEST_F(SuonoDelProgramma, ABirthdayTodaySoundsTheThreeTonesInOrderWithTheirLengths) {
   const Esito esito = Rapporto(Registratore());
-  ASSERT_TRUE(esito.fine.finito);
-  EXPECT_EQ(esito.fine.codice, 0);
+  ASSERT_TRUE(esito.fine);
   const auto r = LeggiWav(registrazione_.string());
   ASSERT_TRUE(r) << "no recording at " << registrazione_;
   const auto toni = MisuraToni(r->campioni, r->al_secondo);
@@ -105,7 +100,7 @@ TEST_F(SuonoDelProgramma, ABirthdayTodaySoundsTheThreeTonesInOrderWithTheirLengt
 
 TEST_F(SuonoDelProgramma, WithoutAUsableDeviceTheReportRunsAndLooksTheSame) {
   const Esito con_suono = Rapporto(Registratore());
-  ASSERT_TRUE(con_suono.fine.finito);
+  ASSERT_TRUE(con_suono.fine);
   struct Caso {
     const char* nome;
     std::string asoundrc;
@@ -119,8 +114,7 @@ TEST_F(SuonoDelProgramma, WithoutAUsableDeviceTheReportRunsAndLooksTheSame) {
   for (const Caso& caso : casi) {
     SCOPED_TRACE(caso.nome);
     const Esito esito = Rapporto(caso.asoundrc, caso.ambiente);
-    ASSERT_TRUE(esito.fine.finito);
-    EXPECT_EQ(esito.fine.codice, 0);
+    ASSERT_TRUE(esito.fine);
     EXPECT_TRUE(StessoSchermo(esito.totali, con_suono.totali));
   }
 }

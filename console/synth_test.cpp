@@ -52,9 +52,9 @@ struct CasoTono {
 
 void PrintTo(const CasoTono& c, std::ostream* os) { *os << c.hz << " Hz for " << c.ms << " ms"; }
 
-class ToneSingolo : public testing::TestWithParam<CasoTono> {};
+class TonoSingolo : public testing::TestWithParam<CasoTono> {};
 
-TEST_P(ToneSingolo, HasItsPitchItsLengthAndItsNumberOfPeriods) {
+TEST_P(TonoSingolo, HasItsPitchItsLengthAndItsNumberOfPeriods) {
   const auto [hz, ms] = GetParam();
   const auto toni = MisuraToni(Suona({{10, hz}, {10 + ms, 0}}, ms + 30), kAlSecondo);
   ASSERT_EQ(toni.size(), 1u);
@@ -67,7 +67,7 @@ TEST_P(ToneSingolo, HasItsPitchItsLengthAndItsNumberOfPeriods) {
   EXPECT_NEAR(toni[0].periodi, periodi, std::max(1.0, periodi * 0.01));
 }
 
-INSTANTIATE_TEST_SUITE_P(Frequenze, ToneSingolo,
+INSTANTIATE_TEST_SUITE_P(Frequenze, TonoSingolo,
                          testing::Values(CasoTono{200, 500}, CasoTono{1000, 100}, CasoTono{3000, 50},
                                          CasoTono{5000, 20}, CasoTono{5000, 7}, CasoTono{3000, 13}),
                          [](const auto& info) {

@@ -472,7 +472,7 @@ DataSistema TerminalDevice::Oggi() {
   std::tm locale{};
   localtime_r(&ora, &locale);
   return {static_cast<std::uint16_t>(locale.tm_year + 1900), static_cast<std::uint8_t>(locale.tm_mon + 1),
-          static_cast<std::uint8_t>(locale.tm_mday), static_cast<std::uint8_t>(locale.tm_wday)};
+          static_cast<std::uint8_t>(locale.tm_mday)};
 }
 
 // ---- Keyboard -------------------------------------------------------------

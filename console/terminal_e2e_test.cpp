@@ -57,10 +57,7 @@ TEST_F(Terminale, ShowsTheModelCellByCellAndRestoresTheTerminalAtTheEnd) {
   EXPECT_EQ(s.campanelli, 1);
 
   rig.Invia("x");
-  const EsitoProcesso esito = rig.AttendiFine();
-  ASSERT_TRUE(esito.finito);
-  EXPECT_EQ(esito.codice, 0);
-  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  ASSERT_TRUE(rig.FinitoPulito(0));
   s = rig.Fotografia();
   EXPECT_TRUE(UgualeAlModello(s, modello)) << "the last screen stays";
   EXPECT_EQ(s.cursore_riga, 25);
@@ -79,11 +76,8 @@ TEST_F(Terminale, CtrlCWhileAKeyIsAwaitedEndsWith255) {
   VtermRig rig;
   AvviaDimostrazione(rig, prima);
   rig.Invia("\x03");
-  const EsitoProcesso esito = rig.AttendiFine();
-  ASSERT_TRUE(esito.finito);
-  EXPECT_EQ(esito.codice, 255);
+  ASSERT_TRUE(rig.FinitoPulito(255));
   EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), dopo));
-  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
 }
 
 TEST_F(Terminale, KilledBySigtermItRestoresTheTerminalAndDiesOfTheSignal) {
@@ -91,10 +85,7 @@ TEST_F(Terminale, KilledBySigtermItRestoresTheTerminalAndDiesOfTheSignal) {
   VtermRig rig;
   AvviaDimostrazione(rig, modello);
   rig.Segnale(SIGTERM);
-  const EsitoProcesso esito = rig.AttendiFine();
-  ASSERT_TRUE(esito.finito);
-  EXPECT_EQ(esito.segnale, SIGTERM);
-  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  ASSERT_TRUE(rig.UccisoPulito(SIGTERM));
   const Schermata s = rig.Fotografia();
   EXPECT_TRUE(s.cursore_visibile);
   EXPECT_EQ(s.forma_cursore, kBlocco);
@@ -126,9 +117,7 @@ TEST(TerminaleSenzaSchermo, TextBeforeAScreenAppearsAtTheCursor) {
     for (int k = 1; k <= c.shell; ++k) shell += "shell " + std::to_string(k) + "\r\n";
     rig.Prepara(shell + c.prompt);
     rig.Avvia(FESTIVA_DEMO, {"righe", std::to_string(c.scritte)});
-    const EsitoProcesso esito = rig.AttendiFine();
-    ASSERT_TRUE(esito.finito);
-    EXPECT_EQ(esito.codice, 0);
+    ASSERT_TRUE(rig.FinitoPulito(0));
 
     const int riga_cursore = c.shell + 1;
     const int salita = std::max(0, riga_cursore + c.scritte - c.righe);
@@ -150,7 +139,6 @@ TEST(TerminaleSenzaSchermo, TextBeforeAScreenAppearsAtTheCursor) {
     }
     EXPECT_EQ(s.cursore_riga, std::min(riga_cursore + c.scritte, c.righe));
     EXPECT_EQ(s.cursore_colonna, 1);
-    EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
   }
 }
 
@@ -163,7 +151,7 @@ TEST_F(Terminale, OnceClearedNothingElseIsVisibleOnALargerTerminal) {
   AvviaDimostrazione(rig, modello);
   EXPECT_TRUE(NienteFuoriDalloSchermo(rig.Fotografia()));
   rig.Invia("x");
-  EXPECT_EQ(rig.AttendiFine().codice, 0);
+  EXPECT_TRUE(rig.FinitoPulito(0));
 }
 
 TEST_F(Terminale, AResizeRedrawsWhatFits) {
@@ -178,7 +166,7 @@ TEST_F(Terminale, AResizeRedrawsWhatFits) {
   EXPECT_TRUE(rig.AttendiModello(modello));
   EXPECT_TRUE(NienteFuoriDalloSchermo(rig.Fotografia()));
   rig.Invia("x");
-  EXPECT_EQ(rig.AttendiFine().codice, 0);
+  EXPECT_TRUE(rig.FinitoPulito(0));
 }
 
 TEST(TerminaleTasti, KeysArriveAsPcCodesThroughTheTerminal) {
@@ -193,9 +181,7 @@ TEST(TerminaleTasti, KeysArriveAsPcCodesThroughTheTerminal) {
   rig.Invia("\xc3\xa0\x7f");  // a grave, Backspace
   ASSERT_TRUE(rig.AttendiTesto("Tasti: 0 72 13 0 59 27 133 8"));
   rig.Invia("q");
-  const EsitoProcesso esito = rig.AttendiFine();
-  EXPECT_EQ(esito.codice, 0);
-  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  EXPECT_TRUE(rig.FinitoPulito(0));
 }
 
 }  // namespace

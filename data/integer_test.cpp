@@ -13,9 +13,9 @@ struct Caso {
 };
 void PrintTo(const Caso& c, std::ostream* os) { *os << '"' << c.testo << '"'; }
 
-class ConvertiInteroTest : public ::testing::TestWithParam<Caso> {};
+class ConversioneInIntero : public ::testing::TestWithParam<Caso> {};
 
-TEST_P(ConvertiInteroTest, Converte) {
+TEST_P(ConversioneInIntero, ADecimalOrDollarHexTextIsItsNumberAnythingElseFailsWithZero) {
   const Caso& caso = GetParam();
   const Conversione c = ConvertiIntero(caso.testo);
   EXPECT_EQ(c.riuscita, caso.riuscita) << '"' << caso.testo << '"';
@@ -23,7 +23,7 @@ TEST_P(ConvertiInteroTest, Converte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, ConvertiInteroTest,
+    Casi, ConversioneInIntero,
     ::testing::Values(
         Caso{"4", true, 4}, Caso{"04", true, 4}, Caso{"  12", true, 12}, Caso{"+7", true, 7},
         Caso{"-1", true, -1}, Caso{"  -0", true, 0}, Caso{"000000000000000001972", true, 1972},

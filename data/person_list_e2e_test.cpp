@@ -38,12 +38,9 @@ TEST(MemoriaDelProgramma, AListLargerThanMemoryEndsWith203) {
 #endif
   EXPECT_TRUE(rig.AttendiTesto("Runtime error 203 at InsDopo.", std::chrono::seconds(60)))
       << rig.Fotografia().Riga(10);
-  const EsitoProcesso esito = rig.AttendiFine(std::chrono::seconds(60));
-  EXPECT_TRUE(esito.finito);
-  EXPECT_EQ(esito.codice, 203);
+  EXPECT_TRUE(rig.FinitoPulito(203, std::chrono::seconds(60)));
   // The frame drawn before the reading stays under the message.
   EXPECT_EQ(rig.Fotografia().Riga(6).substr(0, 52), "                Elenco di tutte le persone nel file ");
-  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
 }
 
 }  // namespace

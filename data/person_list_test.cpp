@@ -88,29 +88,29 @@ TEST_P(Ordine, ByKeyEqualKeysInInsertionOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Casi, Ordine,
     ::testing::Values(
-        CasoOrdine{"AprileEMarzo",
+        CasoOrdine{"AprilAndMarch",
                    {Persona("15apr", 15, 4), Persona("3apr", 3, 4), Persona("20mar", 20, 3), Persona("3apr-bis", 3, 4)},
                    {"20mar", "3apr", "3apr-bis", "15apr"}},
-        CasoOrdine{"StessoGiornoAnniDiversi",
+        CasoOrdine{"SameDayDifferentYears",
                    {Persona("A", 7, 7, 1990), Persona("B", 7, 7, 1950), Persona("C", 7, 7, 2010)},
                    {"A", "B", "C"}},
-        CasoOrdine{"UgualeAlPrimoNonDiventaPrimo",
+        CasoOrdine{"EqualToTheFirstDoesNotBecomeFirst",
                    {Persona("primo", 5, 5), Persona("dopo", 9, 5), Persona("uguale", 5, 5)},
                    {"primo", "uguale", "dopo"}},
-        CasoOrdine{"MinoreDiventaPrimoMaggioreUltimo",
+        CasoOrdine{"SmallerBecomesFirstGreaterLast",
                    {Persona("mezzo", 5, 5), Persona("ultimo", 6, 5), Persona("primo", 4, 5)},
                    {"primo", "mezzo", "ultimo"}},
-        CasoOrdine{"Giorno0DiFebbraioE31Gennaio",
+        CasoOrdine{"Day0OfFebruaryEqualsDay31OfJanuary",
                    {Persona("1feb", 1, 2), Persona("0feb", 0, 2), Persona("31gen", 31, 1), Persona("30gen", 30, 1)},
                    {"30gen", "0feb", "31gen", "1feb"}},
-        CasoOrdine{"Giorno40DiGennaioE9Febbraio",
+        CasoOrdine{"Day40OfJanuaryEqualsDay9OfFebruary",
                    {Persona("9feb", 9, 2), Persona("40gen", 40, 1), Persona("10feb", 10, 2)},
                    {"9feb", "40gen", "10feb"}},
-        CasoOrdine{"Chiave0EChiaviNegativePrima",
+        CasoOrdine{"NegativeKeysAndKeyZeroFirst",
                    {Persona("1gen", 1, 1), Persona("vuota", 0, 0), Persona("meno1", 255, 255), Persona("vuota2", 0, 0),
                     Persona("giorno-1", 255, 0)},
                    {"meno1", "giorno-1", "vuota", "vuota2", "1gen"}},
-        CasoOrdine{"EstremiDellaChiave",
+        CasoOrdine{"ExtremesOfTheKey",
                    {Persona("max", 127, 127), Persona("zero", 0, 0), Persona("min", 128, 128), Persona("max2", 127, 127),
                     Persona("min2", 128, 128)},
                    {"min", "min2", "zero", "max", "max2"}}),
@@ -128,6 +128,26 @@ TEST(Lista, HeadInsertionsOutOfOrder) {
   // 1 December heads the list and is greater than 1 March, which therefore
   // goes first; nothing is greater than 1 December, which goes last.
   EXPECT_EQ(Nomi(*l), (std::vector<std::string>{"1mar", "1dic", "1gen", "1mag", "1dic-bis"}));
+}
+
+// Once a head insertion has broken the order, a sorted insertion goes
+// before the first greater key met walking from the head (last when it
+// meets none, first when the head is greater): an equal key goes where the
+// walk stops, which need not be beside its equal.
+TEST(Lista, AfterAnOutOfOrderHeadInsertionsGoBeforeTheFirstGreaterKeyFromTheHead) {
+  ListaDiProva l;
+  InsOrdinatoLista(*l, Persona("1gen", 1, 1));
+  InsOrdinatoLista(*l, Persona("1mag", 1, 5));
+  InsTestaLista(*l, Persona("1mar", 1, 3));  // greater than 1 January behind it
+  InsTestaLista(*l, Persona("1feb", 1, 2));
+  InsOrdinatoLista(*l, Persona("1feb-bis", 1, 2));  // stops at 1 March
+  InsOrdinatoLista(*l, Persona("1mar-bis", 1, 3));  // passes 1 March, stops at 1 May
+  InsOrdinatoLista(*l, Persona("1apr", 1, 4));      // stops at 1 May
+  InsOrdinatoLista(*l, Persona("1giu", 1, 6));      // meets no greater key
+  InsOrdinatoLista(*l, Persona("1giu-bis", 1, 6));
+  InsOrdinatoLista(*l, Persona("15gen", 15, 1));    // the head is greater
+  EXPECT_EQ(Nomi(*l), (std::vector<std::string>{"15gen", "1feb", "1feb-bis", "1mar", "1gen", "1mar-bis", "1apr",
+                                                 "1mag", "1giu", "1giu-bis"}));
 }
 
 // The list as its definition builds it: every insertion walks from the head.

@@ -53,6 +53,17 @@ TipoPersona Persona(std::string_view nome, std::string_view cognome, int giorno,
           {static_cast<TipoGiorno>(giorno), static_cast<TipoMese>(mese), static_cast<std::uint16_t>(anno)}};
 }
 
+// One call of the reader finds no record and leaves the person it was
+// handed as it was.
+void NessunRecordInUnaChiamata() {
+  const TipoPersona prima = Persona("Tebro", "Morvalesi", 1, 4, 1972);
+  TipoPersona p = prima;
+  bool trovata = true;
+  PrelevaPersona(p, trovata);
+  EXPECT_FALSE(trovata);
+  EXPECT_EQ(p, prima);
+}
+
 TEST(PrimoCar, FirstNonBlankIncludingTheLastCharacter) {
   EXPECT_EQ(PrimoCar(TipoRiga()), ' ');
   EXPECT_EQ(PrimoCar(TipoRiga("    ")), ' ');
@@ -113,7 +124,7 @@ void PrintTo(const CasoRiga& c, std::ostream* os) { *os << '"' << c.riga << '"';
 
 class RigaDelFile : public Lettore, public ::testing::WithParamInterface<CasoRiga> {};
 
-TEST_P(RigaDelFile, DiventaUnaPersonaOUnaNota) {
+TEST_P(RigaDelFile, BecomesAPersonOrANote) {
   const CasoRiga& caso = GetParam();
   Dati(caso.riga + "\r\n");
   const std::vector<TipoPersona> persone = Persone();
@@ -154,7 +165,7 @@ void PrintTo(const CasoData& c, std::ostream* os) { *os << '"' << c.campo << '"'
 
 class CampoData : public Lettore, public ::testing::WithParamInterface<CasoData> {};
 
-TEST_P(CampoData, GiornoMeseAnno) {
+TEST_P(CampoData, DayMonthAndYearAreReadByPosition) {
   const CasoData& caso = GetParam();
   Dati("Tebro. Morvalesi." + caso.campo + ".\r\n");
   const std::vector<TipoPersona> persone = Persone();
@@ -176,21 +187,13 @@ INSTANTIATE_TEST_SUITE_P(Date, CampoData,
 TEST_F(Lettore, AnEmptyFileHasNoRecordAndLeavesThePersonAlone) {
   Dati("");
   EXPECT_TRUE(FineDati());
-  TipoPersona p = Persona("Tebro", "Morvalesi", 1, 4, 1972);
-  bool trovata = true;
-  PrelevaPersona(p, trovata);
-  EXPECT_FALSE(trovata);
-  EXPECT_EQ(p, Persona("Tebro", "Morvalesi", 1, 4, 1972));
+  NessunRecordInUnaChiamata();
 }
 
 TEST_F(Lettore, NotesOnlyGiveNoRecordInOneCall) {
   Dati("; prima\r\n   ; seconda\r\n;\r\n\x1A");
   EXPECT_FALSE(FineDati());
-  TipoPersona p = Persona("A", "B", 1, 2, 3);
-  bool trovata = true;
-  PrelevaPersona(p, trovata);
-  EXPECT_FALSE(trovata);
-  EXPECT_EQ(p, Persona("A", "B", 1, 2, 3));
+  NessunRecordInUnaChiamata();
   EXPECT_TRUE(FineDati());
 }
 

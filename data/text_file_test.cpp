@@ -1,4 +1,3 @@
-#include "data/path_lookup.h"
 #include "data/text_file.h"
 
 #include <fcntl.h>
@@ -25,7 +24,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 // Every line of the file, reading it as the report does: the end test, then
@@ -52,7 +50,7 @@ void PrintTo(const CasoRighe& c, std::ostream* os) { *os << c.nome; }
 
 class LineeDelFile : public ::testing::TestWithParam<CasoRighe> {};
 
-TEST_P(LineeDelFile, DalDiscoEDaUnaSorgenteAPezzi) {
+TEST_P(LineeDelFile, TheSameLinesFromTheDiskAndFromASourceReadInPieces) {
   const CasoRighe& caso = GetParam();
   CartellaTemporanea cartella;
   auto f = std::make_unique<FileTesto>();
@@ -215,50 +213,6 @@ TEST(FileTesto, AnInterruptedReadIsRetried) {
   EXPECT_EQ(stato_fine, 0);
   EXPECT_EQ(riga, "Tebro.");
   EXPECT_EQ(segnali, 1);
-}
-
-class TrovaFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    cartella_.File("Dati/Tebro.fst", "x");
-    fs::create_directories(cartella_() / "Dati/sub");
-    cartella_.File("MAIUSC.FST", "x");
-    cartella_.File("minusc.fst", "x");
-    cartella_.File("Doppio.fst", "x");
-    cartella_.File("DOPPIO.fst", "x");
-    cartella_.Entra();
-  }
-
-  CartellaTemporanea cartella_;
-};
-
-TEST_F(TrovaFileTest, UpperCaseThenAsTypedThenComponentByComponent) {
-  const struct {
-    std::string scritto, atteso;
-  } casi[] = {
-      {"maiusc.fst", "MAIUSC.FST"},
-      {"minusc.fst", "minusc.fst"},
-      {"Minusc.Fst", "minusc.fst"},
-      {"dati/tebro.fst", "Dati/Tebro.fst"},
-      {"./dati//TEBRO.fst", "./Dati/Tebro.fst"},
-      {"dati/SUB/../tebro.FST", "Dati/sub/../Tebro.fst"},
-      {"dati/", "Dati/"},
-      {"minusc.fst/", ""},  // a final "/" asks for a directory
-      {"doppio.fst", "DOPPIO.fst"},  // two matches: the smallest name
-      {"niente.fst", ""},
-      {"minusc.fst/tebro.fst", ""},  // a file is no directory
-      {"tebro.fst", ""},             // only in the directory below
-      {"", ""},
-  };
-  for (const auto& caso : casi)
-    EXPECT_EQ(TrovaFile(NomeMaiuscolo(caso.scritto), caso.scritto), caso.atteso) << caso.scritto;
-}
-
-TEST_F(TrovaFileTest, AbsolutePaths) {
-  const std::string base = cartella_().string();
-  EXPECT_EQ(TrovaFile(NomeMaiuscolo(base + "/dati/tebro.fst"), base + "/dati/tebro.FST"), base + "/Dati/Tebro.fst");
-  EXPECT_EQ(TrovaFile(NomeMaiuscolo(base + "/maiusc.fst"), base + "/maiusc.fst"), base + "/MAIUSC.FST");
-  EXPECT_EQ(TrovaFile("/", "/"), "/");
 }
 
 }  // namespace

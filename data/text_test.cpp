@@ -32,7 +32,7 @@ TEST(Testo, KeepsTheBeginningOfWhatDoesNotFit) {
   EXPECT_EQ(da_riga.view(), std::string(40, 'r'));
 }
 
-TEST(Testo, NumeroInTesto) {
+TEST(Testo, NumbersArePaddedToTheirWidthAndNeverCut) {
   EXPECT_EQ(NumeroInTesto(0), "0");
   EXPECT_EQ(NumeroInTesto(-2147483648LL), "-2147483648");
   EXPECT_EQ(NumeroInTesto(42, 5), "   42");

@@ -10,6 +10,7 @@
 #include "help/typewriter.h"
 #include "report/frame.h"
 #include "testing/console_fixture.h"
+#include "testing/typewriter_pace.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ std::string Testo(int riga) {
   return std::string(TestoDellaRiga(TestoAiuto[static_cast<std::size_t>(riga - 1)]).view());
 }
 bool Vuota(int riga) { return TestoAiuto[static_cast<std::size_t>(riga - 1)].tipo == RigaAiuto::kVuota; }
-
-std::string Centrata(std::string_view testo) {
-  std::string riga((80 - testo.size()) / 2, ' ');
-  riga += testo;
-  riga.resize(80, ' ');
-  return riga;
-}
 
 // The typewriter's time for one row of the help at normal speed: 20 ms for
 // the first block, 30 ms per character and 10 ms per space, margin included;
@@ -53,7 +47,7 @@ Tempi TempiDelleRighe(int da, int a) {
 
 // Keeps the screen as it is when the closing wait begins: right after the
 // last row of the help.
-class DeviceConFoto : public ScriptedDevice {
+class DispositivoConFoto : public ScriptedDevice {
  public:
   void Attendi(std::uint16_t ms) override {
     if (ms == 1000 && !foto) foto = SchermoConsole();
@@ -96,7 +90,17 @@ class Aiuto : public ConsoleTest {
     EXPECT_TRUE(RigaConAttributo(s, 25, 0x0F));
   }
 
-  DeviceConFoto dispositivo;
+  // The one key read was Esc, while the window's bottom row showed
+  // `battuta`, under a blank row and help row `riga` above it.
+  void EscLettoMentre(std::string_view battuta, int riga) const {
+    ASSERT_EQ(dispositivo.Letture(), 1);
+    const Screen& s = dispositivo.SchermiAlleLetture()[0];
+    EXPECT_EQ(RigaSenzaCoda(s, 24), battuta);
+    EXPECT_EQ(RigaSenzaCoda(s, 23), "");
+    EXPECT_EQ(Riga(s, 22), Centrata(Testo(riga)));
+  }
+
+  DispositivoConFoto dispositivo;
   Screen cornice;
 };
 
@@ -253,15 +257,12 @@ TEST_F(Aiuto, AfterSNoToneSoundsAnywhereAndEveryWaitStays) {
 
 TEST_F(Aiuto, EscWhileRowTenIsTypedSkipsEverythingElse) {
   const Tempi prima = TempiDelleRighe(1, 9);
-  // Row 10 has two margin columns: after "Qu" its typing is at 100.75 ms.
-  dispositivo.TastoAlTempo(prima.totale + 100, 27);
+  // Esc waiting while the "u" of row 10 (76 characters) is typed.
+  const std::size_t riga_10 = Testo(10).size();
+  dispositivo.TastoAlTempo(prima.totale + DuranteIlCarattere(riga_10, 2), 27);
   EXPECT_EQ(Esegui(), 1);
-  ASSERT_EQ(dispositivo.Letture(), 1);
-  const Screen& s = dispositivo.SchermiAlleLetture()[0];
-  EXPECT_EQ(RigaSenzaCoda(s, 24), "  Qu\xDB");
-  EXPECT_EQ(RigaSenzaCoda(s, 23), "");
-  EXPECT_EQ(Riga(s, 22), Centrata(Testo(8)));
-  EXPECT_DOUBLE_EQ(dispositivo.Adesso(), prima.totale + 100.75 + 2000);
+  EscLettoMentre("  Qu\xDB", 8);
+  EXPECT_DOUBLE_EQ(dispositivo.Adesso(), prima.totale + LettoDopoIlCarattere(riga_10, 2) + 2000);
   const auto& toni = dispositivo.Toni();
   ASSERT_EQ(toni.size(), static_cast<std::size_t>(prima.caratteri + 2 + 2));
   EXPECT_EQ(toni[toni.size() - 3].hz, 'u' * 10 + 500);
@@ -274,11 +275,7 @@ TEST_F(Aiuto, KeysPressedDuringBlankRowsWaitForTheNextTypedRow) {
   const Tempi prima = TempiDelleRighe(1, 4);
   dispositivo.TastoAlTempo(prima.totale, 27);
   EXPECT_EQ(Esegui(), 1);
-  ASSERT_EQ(dispositivo.Letture(), 1);
-  const Screen& s = dispositivo.SchermiAlleLetture()[0];
-  EXPECT_EQ(RigaSenzaCoda(s, 24), " \xDB");
-  EXPECT_EQ(RigaSenzaCoda(s, 23), "");
-  EXPECT_EQ(Riga(s, 22), Centrata(Testo(4)));
+  EscLettoMentre(" \xDB", 4);
   EXPECT_DOUBLE_EQ(dispositivo.Adesso(), prima.totale + 30 + 2000);
 }
 

@@ -7,6 +7,7 @@
 
 #include "console/cp437.h"
 #include "testing/console_fixture.h"
+#include "testing/typewriter_pace.h"
 
 namespace {
 
@@ -39,14 +40,6 @@ class Macchina : public ConsoleTest {
 };
 
 int TonoDi(char c) { return static_cast<std::uint8_t>(c) * 10 + 500; }
-
-// A line of L characters begins at column (80 - L) div 2 + 1.
-std::string Centrata(std::string_view testo) {
-  std::string riga((80 - testo.size()) / 2, ' ');
-  riga += testo;
-  riga.resize(80, ' ');
-  return riga;
-}
 
 TEST_F(Macchina, EachCharacterHasItsToneAndWaitTheBlockItsFirstWait) {
   const std::string_view riga = "Ab è"_437;  // è is code 138: 1880 Hz
@@ -129,9 +122,8 @@ TEST_F(Macchina, OnTheWindowsBottomRowTheLineEndScrollsTheWindow) {
   EXPECT_EQ(WhereY(), 19);
 }
 
-// Line "ABCD": the block and 38 margin columns take 409.5 ms (polls
-// included), "A" ends at 439.5. Keys waiting by 435 are taken one per
-// character, the first after "A".
+// Keys waiting while "A" of "ABCD" is typed are taken one per character,
+// the first right after "A".
 TEST_F(Macchina, MutingKeysTakeEffectFromTheNextCharacter) {
   struct Caso {
     const char* nome;
@@ -150,7 +142,7 @@ TEST_F(Macchina, MutingKeysTakeEffectFromTheNextCharacter) {
     device = ScriptedDevice();
     AvviaConsole(device);
     macchina = TipoMacchina();
-    device.Tasti(c.tasti, 435);
+    device.Tasti(c.tasti, DuranteIlCarattere(4, 1));
     ASSERT_EQ(Scrivi("ABCD"), -1);
     std::vector<int> attese;
     for (const char k : c.suonano) attese.push_back(TonoDi(k));
@@ -162,7 +154,7 @@ TEST_F(Macchina, MutingKeysTakeEffectFromTheNextCharacter) {
 }
 
 TEST_F(Macchina, TheSpaceBarSwitchesToFastTypingAndBack) {
-  device.Tasti(" ", 435);
+  device.Tasti(" ", DuranteIlCarattere(4, 1));
   ASSERT_EQ(Scrivi("ABCD"), -1);
   EXPECT_EQ(macchina.Velocita, 0);
   EXPECT_EQ(SommaAttese(), 20 + 38 * 10 + 30);  // nothing after "A"
@@ -191,13 +183,16 @@ TEST_F(Macchina, EscAtTheFirstCharacterEndsTypingAndShowsTheAbortScreen) {
 }
 
 TEST_F(Macchina, APauseBlinksTheBlockAndOnlyPEndsIt) {
-  // "p" read after "A" (449.75 ms, polls included); each phase is 2000 polls
-  // of a quarter millisecond: block off until ~950, on until ~1450, off again.
-  device.TastoAlTempo(435, 'p');
-  device.TastoAlTempo(600, kEsc);
-  device.TastoAlTempo(1000, 's');
-  device.TastoAlTempo(1200, ' ');
-  device.TastoAlTempo(1500, 'P');
+  // "p" read right after "A"; each phase is 200 paces of empty polls: the
+  // block is off for the first, on for the second, off again for the third.
+  const double pausa = LettoDopoIlCarattere(2, 1);
+  const double fase = 200 * kPassoMs * ScriptedDevice::kPollVuotoMs;
+  const double ripresa = pausa + 2 * fase + fase / 4;
+  device.TastoAlTempo(DuranteIlCarattere(2, 1), 'p');
+  device.TastoAlTempo(pausa + fase / 4, kEsc);
+  device.TastoAlTempo(pausa + fase + fase / 4, 's');
+  device.TastoAlTempo(pausa + fase + fase / 2, ' ');
+  device.TastoAlTempo(ripresa, 'P');
   ASSERT_EQ(Scrivi("AB"), -1);
 
   ASSERT_EQ(device.Letture(), 5);
@@ -213,12 +208,12 @@ TEST_F(Macchina, APauseBlinksTheBlockAndOnlyPEndsIt) {
   EXPECT_TRUE(macchina.Suono);
   EXPECT_EQ(macchina.Velocita, 10);
   EXPECT_EQ(Frequenze(), (std::vector<int>{TonoDi('A'), TonoDi('B')}));
-  EXPECT_EQ(device.Toni()[1].inizio_ms, 1500);
+  EXPECT_EQ(device.Toni()[1].inizio_ms, ripresa);
   EXPECT_EQ(Riga(SchermoConsole(), 5), Centrata("AB"));
 }
 
 TEST_F(Macchina, DownArrowStartsAndEndsAPause) {
-  device.Tasti(std::string_view("\0\x50", 2), 435);   // 0 after "A", 80 after "B"
+  device.Tasti(std::string_view("\0\x50", 2), DuranteIlCarattere(3, 1));  // 0 after "A", 80 after "B"
   device.Tasti(std::string_view("\0\x50", 2), 2000);  // both read in the pause
   ASSERT_EQ(Scrivi("ABC"), -1);
   EXPECT_EQ(device.Letture(), 4);

@@ -111,7 +111,7 @@ TEST_F(Righe, LongFieldsShowThroughWhereLaterFieldsDoNotCover) {
 }
 
 // A device that notes, at each tone, what rows 11 and 13 show.
-class DeviceCheAscolta : public ScriptedDevice {
+class DispositivoCheAscolta : public ScriptedDevice {
  public:
   void Suona(std::uint16_t hz) override {
     righe_al_tono.push_back({RigaSenzaCoda(SchermoConsole(), 11), RigaSenzaCoda(SchermoConsole(), 13)});
@@ -127,7 +127,7 @@ class Compleanno : public Righe {
     orecchio.ImpostaOggi(2026, 4, 1);
     Pagina();
   }
-  DeviceCheAscolta orecchio;
+  DispositivoCheAscolta orecchio;
 };
 
 TEST_F(Compleanno, TodaysBirthdayBlinksAfterThreeTones) {

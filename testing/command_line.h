@@ -1,5 +1,5 @@
-// The command line a test gives the program: argument 0 is "festiva4", the
-// arguments follow. The texts live as long as the object.
+// The command line a test gives the program. The texts live as long as the
+// object, which leaves the program without arguments when it goes.
 #pragma once
 
 #include <string>
@@ -8,7 +8,10 @@
 class RigaDiComando {
  public:
   ~RigaDiComando();
+  // Argument 0 is "festiva4"; `argomenti` are arguments 1...
   void Imposta(std::vector<std::string> argomenti);
+  // The whole command line, argument 0 first.
+  void ImpostaIntera(std::vector<std::string> riga);
 
  private:
   std::vector<std::string> argomenti_;

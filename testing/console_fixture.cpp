@@ -8,6 +8,13 @@ std::string Riga(const Screen& s, int riga, int da, int a) {
   return out;
 }
 
+std::string Centrata(std::string_view testo) {
+  std::string riga((80 - testo.size()) / 2, ' ');
+  riga += testo;
+  riga.resize(80, ' ');
+  return riga;
+}
+
 std::string RigaSenzaCoda(const Screen& s, int riga) {
   std::string r = Riga(s, riga);
   r.erase(r.find_last_not_of(' ') + 1);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "console/crt.h"
 #include "testing/scripted_device.h"
@@ -31,6 +32,9 @@ class ConsoleTest : public ::testing::Test {
 // The characters of columns da..a (1-based, inclusive) of a screen row, as
 // code-page-437 bytes.
 std::string Riga(const Screen& s, int riga, int da = 1, int a = Screen::kColonne);
+// An 80-column row holding `testo` centred as the help's typewriter centres
+// a line: a line of L characters begins at column (80 - L) div 2 + 1.
+std::string Centrata(std::string_view testo);
 // The same row with trailing blanks removed.
 std::string RigaSenzaCoda(const Screen& s, int riga);
 // One character per cell of the row: the attribute's hex digit pair, so that

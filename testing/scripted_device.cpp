@@ -18,7 +18,7 @@ void ScriptedDevice::Tasti(std::string_view codes, double ms) {
 void ScriptedDevice::TastoAllaLettura(int n, std::uint8_t code) { per_lettura_.emplace_back(n, code); }
 
 void ScriptedDevice::ImpostaOggi(std::uint16_t anno, std::uint8_t mese, std::uint8_t giorno) {
-  oggi_ = {anno, mese, giorno, 0};
+  oggi_ = {anno, mese, giorno};
 }
 
 const std::vector<Tono>& ScriptedDevice::Toni() const {

@@ -82,6 +82,6 @@ class ScriptedDevice : public Device {
   const Screen* schermo_ = nullptr;
   int letture_ = 0;
   int poll_ = 0;
-  DataSistema oggi_{2026, 12, 22, 2};
+  DataSistema oggi_{2026, 12, 22};
   std::optional<std::pair<int, int>> cursore_iniziale_;
 };

@@ -53,8 +53,8 @@ struct Gruppo {
 
 }  // namespace
 
-std::vector<ToneUdito> MisuraToni(std::span<const std::int16_t> x, unsigned al_secondo) {
-  std::vector<ToneUdito> toni;
+std::vector<TonoUdito> MisuraToni(std::span<const std::int16_t> x, unsigned al_secondo) {
+  std::vector<TonoUdito> toni;
   const double ms = al_secondo / 1000.0;
   for (const Regione& r : TrovaRegioni(x, al_secondo / 1000)) {
     // Consecutive crossings a steady period apart make one tone.

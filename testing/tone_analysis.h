@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-struct ToneUdito {
+struct TonoUdito {
   double inizio_ms;  // where it reaches half its loudness, or where the pitch changes
   double durata_ms;
   double hz;    // from the mean of its periods
@@ -18,7 +18,7 @@ struct ToneUdito {
 
 // The tones in order. Sound apart from silence by more than a millisecond
 // is a new tone; so is a change of pitch with no silence between.
-std::vector<ToneUdito> MisuraToni(std::span<const std::int16_t> campioni, unsigned al_secondo);
+std::vector<TonoUdito> MisuraToni(std::span<const std::int16_t> campioni, unsigned al_secondo);
 
 // A WAV file of 16-bit samples, its first channel.
 struct Registrazione {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 #include <stdexcept>
 
@@ -369,6 +370,33 @@ EsitoProcesso VtermRig::AttendiFine(std::chrono::milliseconds limite) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return esito_;
+}
+
+::testing::AssertionResult VtermRig::FinitoPulito(int codice, std::chrono::milliseconds limite) {
+  return FinePulita({true, codice, 0}, limite);
+}
+
+::testing::AssertionResult VtermRig::UccisoPulito(int segnale, std::chrono::milliseconds limite) {
+  return FinePulita({true, -1, segnale}, limite);
+}
+
+::testing::AssertionResult VtermRig::FinePulita(const EsitoProcesso& atteso, std::chrono::milliseconds limite) {
+  const EsitoProcesso esito = AttendiFine(limite);
+  if (!esito.finito) return ::testing::AssertionFailure() << "the program has not ended";
+  if (esito.codice != atteso.codice || esito.segnale != atteso.segnale)
+    return ::testing::AssertionFailure() << "it ended with exit code " << esito.codice << " and signal " << esito.segnale
+                                         << ", not " << atteso.codice << " and " << atteso.segnale;
+  if (!StessiTermios(TermiosIniziali(), TermiosAttuali()))
+    return ::testing::AssertionFailure() << "the terminal's settings are not those it found";
+  return ::testing::AssertionSuccess();
+}
+
+DataSistema OggiSulSistema() {
+  const std::time_t adesso = std::time(nullptr);
+  std::tm oggi{};
+  localtime_r(&adesso, &oggi);
+  return {static_cast<std::uint16_t>(oggi.tm_year + 1900), static_cast<std::uint8_t>(oggi.tm_mon + 1),
+          static_cast<std::uint8_t>(oggi.tm_mday)};
 }
 
 termios VtermRig::TermiosAttuali() const {

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/device.h"
 #include "console/screen.h"
 
 struct VTerm;
@@ -68,6 +69,9 @@ struct EsitoProcesso {
 
 bool StessiTermios(const termios& a, const termios& b);
 
+// Today on this machine, as the built program reads it from its clock.
+DataSistema OggiSulSistema();
+
 class VtermRig {
  public:
   explicit VtermRig(int righe = 25, int colonne = 80);
@@ -100,6 +104,11 @@ class VtermRig {
   // Waits for the program's end, then until the terminal has taken in
   // everything the program wrote.
   EsitoProcesso AttendiFine(std::chrono::milliseconds limite = std::chrono::seconds(10));
+  // Waits for the program's end and tells whether it ended cleanly: with
+  // this exit code (or killed by this signal), and the terminal's settings
+  // as the program found them.
+  ::testing::AssertionResult FinitoPulito(int codice, std::chrono::milliseconds limite = std::chrono::seconds(10));
+  ::testing::AssertionResult UccisoPulito(int segnale, std::chrono::milliseconds limite = std::chrono::seconds(10));
 
   // The terminal settings before the program started, and now.
   const termios& TermiosIniziali() const { return termios_iniziali_; }
@@ -108,6 +117,7 @@ class VtermRig {
  private:
   void Pompa();
   void Alimenta(const char* byte, std::size_t n);  // with mutex_ held
+  ::testing::AssertionResult FinePulita(const EsitoProcesso& atteso, std::chrono::milliseconds limite);
 
   mutable std::mutex mutex_;
   VTerm* vt_ = nullptr;

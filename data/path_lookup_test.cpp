@@ -1,0 +1,58 @@
+#include "data/path_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RicercaFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cartella_.File("Dati/Tebro.fst", "x");
+    fs::create_directories(cartella_() / "Dati/sub");
+    cartella_.File("MAIUSC.FST", "x");
+    cartella_.File("minusc.fst", "x");
+    cartella_.File("Doppio.fst", "x");
+    cartella_.File("DOPPIO.fst", "x");
+    cartella_.Entra();
+  }
+
+  CartellaTemporanea cartella_;
+};
+
+TEST_F(RicercaFile, UpperCaseThenAsTypedThenComponentByComponent) {
+  const struct {
+    std::string scritto, atteso;
+  } casi[] = {
+      {"maiusc.fst", "MAIUSC.FST"},
+      {"minusc.fst", "minusc.fst"},
+      {"Minusc.Fst", "minusc.fst"},
+      {"dati/tebro.fst", "Dati/Tebro.fst"},
+      {"./dati//TEBRO.fst", "./Dati/Tebro.fst"},
+      {"dati/SUB/../tebro.FST", "Dati/sub/../Tebro.fst"},
+      {"dati/", "Dati/"},
+      {"minusc.fst/", ""},  // a final "/" asks for a directory
+      {"doppio.fst", "DOPPIO.fst"},  // two matches: the smallest name
+      {"niente.fst", ""},
+      {"minusc.fst/tebro.fst", ""},  // a file is no directory
+      {"tebro.fst", ""},             // only in the directory below
+      {"", ""},
+  };
+  for (const auto& caso : casi)
+    EXPECT_EQ(TrovaFile(NomeMaiuscolo(caso.scritto), caso.scritto), caso.atteso) << caso.scritto;
+}
+
+TEST_F(RicercaFile, AbsolutePaths) {
+  const std::string base = cartella_().string();
+  EXPECT_EQ(TrovaFile(NomeMaiuscolo(base + "/dati/tebro.fst"), base + "/dati/tebro.FST"), base + "/Dati/Tebro.fst");
+  EXPECT_EQ(TrovaFile(NomeMaiuscolo(base + "/maiusc.fst"), base + "/maiusc.fst"), base + "/MAIUSC.FST");
+  EXPECT_EQ(TrovaFile("/", "/"), "/");
+}
+
+}  // namespace

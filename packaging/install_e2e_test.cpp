@@ -1,0 +1,109 @@
+// `make install` into a temporary DESTDIR: the program, its man page, the
+// document and the example files land where the install rules say, and the
+// installed program, started from the installed examples folder, shows the
+// report exactly as the model does, with nothing of the build tree in reach.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/report_run.h"
+#include "testing/command_line.h"
+#include "testing/console_fixture.h"
+#include "testing/temp_dir.h"
+#include "testing/vterm_rig.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Contenuto(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// What a shell command printed on its standard output.
+std::string Uscita(const std::string& comando) {
+  std::string testo;
+  if (FILE* p = popen(comando.c_str(), "r")) {
+    char blocco[4096];
+    for (std::size_t n; (n = std::fread(blocco, 1, sizeof blocco, p)) > 0;) testo.append(blocco, n);
+    pclose(p);
+  }
+  return testo;
+}
+
+class Installazione : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    const DataSistema oggi = OggiSulSistema();
+    device.ImpostaOggi(oggi.anno, oggi.mese, oggi.giorno);
+    // The install as `make install DESTDIR=... PREFIX=/usr` runs it.
+    const std::string comando = "DESTDIR='" + radice_().string() + "' '" FESTIVA_CMAKE "' --install '" FESTIVA_BUILD_DIR
+                                "' --prefix /usr >/dev/null";
+    ASSERT_EQ(std::system(comando.c_str()), 0) << comando;
+  }
+
+  fs::path Percorso(const std::string& percorso) const { return radice_() / percorso; }
+
+  CartellaTemporanea radice_;
+  RigaDiComando riga_di_comando_;
+};
+
+TEST_F(Installazione, EveryFileIsWhereTheInstallRulesPutIt) {
+  const fs::path programma = Percorso("usr/bin/festiva4");
+  struct stat st{};
+  ASSERT_EQ(stat(programma.c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IXOTH) << "not executable by everybody";
+
+  EXPECT_EQ(Contenuto(Percorso("usr/share/doc/festiva4/FESTIVA4.DOC")),
+            Contenuto(FESTIVA_SOURCE_DIR "/doc/FESTIVA4.DOC"));
+  EXPECT_EQ(Uscita("gzip -dc '" + Percorso("usr/share/man/man1/festiva4.1.gz").string() + "'"),
+            Contenuto(FESTIVA_SOURCE_DIR "/doc/festiva4.1"));
+  int esempi = 0;
+  for (const auto& voce : fs::directory_iterator(FESTIVA_SOURCE_DIR "/examples")) {
+    ++esempi;
+    EXPECT_EQ(Contenuto(Percorso("usr/share/doc/festiva4/examples") / voce.path().filename()),
+              Contenuto(voce.path()))
+        << voce.path().filename();
+  }
+  EXPECT_GE(esempi, 2);
+
+  // No search path for libraries, so nothing is looked up in the build tree.
+  const std::string dinamica = Uscita("readelf -d '" + programma.string() + "'");
+  ASSERT_NE(dinamica.find("NEEDED"), std::string::npos);
+  EXPECT_EQ(dinamica.find("RPATH"), std::string::npos) << dinamica;
+  EXPECT_EQ(dinamica.find("RUNPATH"), std::string::npos) << dinamica;
+}
+
+TEST_F(Installazione, TheInstalledProgramShowsTheReportOfAnInstalledExample) {
+  const fs::path esempi = Percorso("usr/share/doc/festiva4/examples");
+  // The model reads the same file from the same folder.
+  radice_.Entra();
+  fs::current_path(esempi);
+  riga_di_comando_.Imposta({"tebro.fst", "4"});
+  device.Tasti(" ");
+  ASSERT_EQ(CodiceDiUscita(StampaElencoMese), -1);
+  ASSERT_EQ(device.SchermiAlleLetture().size(), 1u);
+  const Screen pagina = device.SchermiAlleLetture()[0];
+  ASSERT_EQ(RigaSenzaCoda(pagina, 6).substr(16), "Elenco delle persone nel file TEBRO.FST");
+  ASSERT_EQ(RigaSenzaCoda(pagina, 16), std::string(20, ' ') + "5 Persone su 5 compiono gli anni in Aprile");
+  const Screen chiusura = SchermoConsole();
+
+  VtermRig rig;
+  rig.Avvia(Percorso("usr/bin/festiva4").string(), {"tebro.fst", "4"}, {}, esempi.string());
+  ASSERT_TRUE(rig.AttendiModello(pagina));
+  rig.Invia("x");
+  ASSERT_TRUE(rig.FinitoPulito(0));
+  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), chiusura));
+}
+
+}  // namespace
