@@ -2,7 +2,7 @@
 #   make run    build and show the report of examples/DEFAULT.FST
 #   make test   build with sanitizers and run every test
 # `make help` lists the others.
-.PHONY: all help run test bench release install deb clean setup \
+.PHONY: all help run test bench bench-runs release install deb clean setup \
         packages-run packages-test packages-bench packages-deb
 
 PREFIX ?= /usr/local
@@ -28,6 +28,7 @@ help:
 	@echo "make run       build and show this month's report of examples/DEFAULT.FST"
 	@echo "make test      build with sanitizers and run every test"
 	@echo "make bench     build and run the benchmarks"
+	@echo "make bench-runs  time whole runs to the first page beside a plain fgets loop"
 	@echo "make fuzz      build the fuzz targets (clang) and run each FUZZ_SECONDS (60)"
 	@echo "make install   install into $(PREFIX) (PREFIX=..., DESTDIR=...)"
 	@echo "make deb       build the Debian package festiva4_*.deb"
@@ -94,6 +95,11 @@ deb: packages-deb
 	cd build/release && cpack -G DEB >/dev/null
 	@echo "Built: $$(ls build/release/festiva4_*.deb)"
 	@echo "Install it with: apt install ./$$(ls build/release/festiva4_*.deb)"
+
+# Whole runs of the Release program to its first page, beside a plain C
+# fgets loop over the same 2,000,000-person file (bench/whole_run.sh).
+bench-runs: release
+	bench/whole_run.sh build/release/app/festiva4
 
 clean:
 	rm -rf build

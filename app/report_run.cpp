@@ -73,7 +73,7 @@ void StampaElencoMese() {
 
   DescriviCampi();
   for (ElemPtr e = lista.primo; e != nullptr; e = e->Pun) {
-    StampaPersona(e->Inf);
+    StampaPersona(e->Inf());
     if (WhereY() == 24) {
       Pausa();
       DescriviCampi();

@@ -1,9 +1,11 @@
 // Filling the list: every insertion finds its place through the index, so
 // a million persons cost a million insertions, whatever their dates.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "data/person_list.h"
@@ -23,18 +25,32 @@ std::vector<TipoPersona> Persone(std::int64_t n, bool stesso_giorno) {
   return persone;
 }
 
+// The heap in use, as the C library counts it: small blocks and the large
+// ones it maps on their own, with its own headers and the list's index.
+std::size_t MemoriaInUso() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
 void Riempi(benchmark::State& state, bool stesso_giorno) {
   const auto persone = Persone(state.range(0), stesso_giorno);
   auto lista = std::make_unique<Lista>();
+  std::size_t occupati = 0;
   for (auto _ : state) {
     InizializzaLista(*lista);
+    const std::size_t prima = MemoriaInUso();
     for (const TipoPersona& p : persone) InsOrdinatoLista(*lista, p);
     benchmark::DoNotOptimize(lista->primo);
     state.PauseTiming();
+    occupati = MemoriaInUso() - prima;
     RimuoviLista(*lista);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  // Bytes of heap each person kept costs, everything the list allocated
+  // divided by the persons in it.
+  state.counters["byte_per_persona"] = static_cast<double>(occupati) / static_cast<double>(state.range(0));
+  state.counters["byte_maniglia"] = sizeof(Lista);
   state.SetComplexityN(state.range(0));
 }
 
@@ -46,23 +62,29 @@ void BM_InsOrdinatoListaStessoGiorno(benchmark::State& state) { Riempi(state, tr
 BENCHMARK(BM_InsOrdinatoLista)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_InsOrdinatoListaStessoGiorno)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// For comparison, the insertion that walks from the head every time.
+// For comparison, the insertion that walks from the head every time, one
+// allocation per person.
+struct Nodo {
+  TipoPersona p;
+  Nodo* pun;
+};
+
 void BM_InserimentoPercorrendo(benchmark::State& state) {
   const auto persone = Persone(state.range(0), false);
   for (auto _ : state) {
-    ElemPtr primo = nullptr;
+    Nodo* primo = nullptr;
     for (const TipoPersona& p : persone) {
-      if (primo == nullptr || Maggiore(primo->Inf.DataNas, p.DataNas)) {
-        primo = new Elem{p, primo};
+      if (primo == nullptr || Maggiore(primo->p.DataNas, p.DataNas)) {
+        primo = new Nodo{p, primo};
         continue;
       }
-      ElemPtr r = primo;
-      while (r->Pun != nullptr && !Maggiore(r->Pun->Inf.DataNas, p.DataNas)) r = r->Pun;
-      r->Pun = new Elem{p, r->Pun};
+      Nodo* r = primo;
+      while (r->pun != nullptr && !Maggiore(r->pun->p.DataNas, p.DataNas)) r = r->pun;
+      r->pun = new Nodo{p, r->pun};
     }
     benchmark::DoNotOptimize(primo);
     state.PauseTiming();
-    while (primo != nullptr) delete std::exchange(primo, primo->Pun);
+    while (primo != nullptr) delete std::exchange(primo, primo->pun);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -1,25 +1,87 @@
 #include "data/person_list.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string_view>
+
+#include <sys/mman.h>
 
 #include "console/crt.h"
 
+struct IndiceChiavi {
+  ElemPtr ultimo_per_chiave[Lista::kChiavi];  // meaningful only where chiavi_presenti has the bit
+  // A bitmap of the keys present finds the nearest smaller key 64 keys at
+  // a time.
+  std::uint64_t chiavi_presenti[(Lista::kChiavi + 63) / 64];
+  // False once InsTestaLista has put a greater key in front of a smaller
+  // one: the index then no longer tells where a key goes, and insertions
+  // walk the list as their definition says.
+  bool ordinata;
+};
+
+struct BloccoElem {
+  BloccoElem* precedente;
+  std::size_t byte;
+};
+
 namespace {
 
-ElemPtr NuovoElemDiSistema() { return new (std::nothrow) Elem; }
+// Blocks grow from a few kilobytes for a short month to 2 MiB, so a small
+// list stays small, a large one costs one allocation per some sixty
+// thousand persons, and the last block, partly filled, is a small part of
+// the whole. The unused end of a full block is smaller than one element.
+constexpr std::size_t kPrimoBlocco = 4096;
+constexpr std::size_t kBloccoMassimo = std::size_t{2} << 20;
 
-AllocatoreElem allocatore = NuovoElemDiSistema;
+// A block of 2 MiB is asked for as one huge page where the system grants
+// them: a list of millions otherwise spends a third of its time in the
+// page faults of filling fresh memory, one every 4 KiB.
+constexpr std::size_t kPaginaGrande = std::size_t{2} << 20;
+void* MemoriaDiSistema(std::size_t byte) {
+  if (byte < kPaginaGrande) return std::malloc(byte);
+  void* m = std::aligned_alloc(kPaginaGrande, byte);
+  if (m != nullptr) madvise(m, byte, MADV_HUGEPAGE);
+  return m;
+}
+
+AllocatoreLista allocatore = MemoriaDiSistema;
+
+static_assert(sizeof(Elem) == 16 && alignof(Elem) == 8);
+static_assert(sizeof(BloccoElem) % alignof(Elem) == 0);
+
+constexpr std::size_t ByteElem(std::size_t testi) {
+  return (sizeof(Elem) + testi + alignof(Elem) - 1) & ~(alignof(Elem) - 1);
+}
+static_assert(kPrimoBlocco >= sizeof(BloccoElem) + ByteElem(2 * TipoFrase::kCapacita));
 
 // Out of memory is final: the runtime's own message names where it ran
 // out, and the list stays as it is.
-ElemPtr NuovoElem(const TipoPersona& p, ElemPtr pun, std::string_view dove) {
-  const ElemPtr e = allocatore();
-  if (e == nullptr) ErroreRuntime(203, dove);
-  e->Inf = p;
-  e->Pun = pun;
+void* Memoria(std::size_t byte, std::string_view dove) {
+  void* m = allocatore(byte);
+  if (m == nullptr) ErroreRuntime(203, dove);
+  return m;
+}
+
+void NuovoBlocco(Lista& l, std::string_view dove) {
+  const std::size_t byte = l.blocco == nullptr ? kPrimoBlocco : std::min(l.blocco->byte * 2, kBloccoMassimo);
+  char* m = static_cast<char*>(Memoria(byte, dove));
+  l.blocco = ::new (m) BloccoElem{l.blocco, byte};
+  l.libero = m + sizeof(BloccoElem);
+  l.fine = m + byte;
+}
+
+ElemPtr NuovoElem(Lista& l, const TipoPersona& p, ElemPtr pun, std::string_view dove) {
+  const std::size_t nome = p.Nome.size();
+  const std::size_t cognome = p.Cognome.size();
+  const std::size_t byte = ByteElem(nome + cognome);
+  if (static_cast<std::size_t>(l.fine - l.libero) < byte) NuovoBlocco(l, dove);
+  char* posto = l.libero;
+  l.libero += byte;
+  const ElemPtr e = ::new (posto) Elem{pun, p.DataNas, static_cast<std::uint8_t>(nome), static_cast<std::uint8_t>(cognome)};
+  std::memcpy(posto + sizeof(Elem), p.Nome.begin(), nome);
+  std::memcpy(posto + sizeof(Elem) + nome, p.Cognome.begin(), cognome);
   return e;
 }
 
@@ -27,38 +89,33 @@ constexpr int kNessunaChiave = Lista::kChiaveMin - 1;
 
 std::size_t Indice(int chiave) { return static_cast<std::size_t>(chiave - Lista::kChiaveMin); }
 
-bool Presente(const Lista& l, int chiave) {
+bool Presente(const IndiceChiavi& indice, int chiave) {
   const std::size_t i = Indice(chiave);
-  return (l.chiavi_presenti[i / 64] >> (i % 64)) & 1u;
+  return (indice.chiavi_presenti[i / 64] >> (i % 64)) & 1u;
 }
 
-void SegnaUltimo(Lista& l, int chiave, ElemPtr e) {
+void SegnaUltimo(IndiceChiavi& indice, int chiave, ElemPtr e) {
   const std::size_t i = Indice(chiave);
-  l.chiavi_presenti[i / 64] |= std::uint64_t{1} << (i % 64);
-  l.ultimo_per_chiave[i] = e;
+  indice.chiavi_presenti[i / 64] |= std::uint64_t{1} << (i % 64);
+  indice.ultimo_per_chiave[i] = e;
 }
 
-// The greatest key present that is not above `chiave`. At most one scan
-// per new key, never more than the 128 words of the bitmap.
-int ChiavePrecedente(const Lista& l, int chiave) {
+// The greatest key present that is not above `chiave`. Never more than the
+// 128 words of the bitmap.
+int ChiavePrecedente(const IndiceChiavi& indice, int chiave) {
   const std::size_t i = Indice(chiave);
   std::size_t parola = i / 64;
-  std::uint64_t bit = l.chiavi_presenti[parola] & (~std::uint64_t{0} >> (63 - i % 64));
+  std::uint64_t bit = indice.chiavi_presenti[parola] & (~std::uint64_t{0} >> (63 - i % 64));
   while (bit == 0) {
     if (parola == 0) return kNessunaChiave;
-    bit = l.chiavi_presenti[--parola];
+    bit = indice.chiavi_presenti[--parola];
   }
   const auto posizione = parola * 64 + 63 - static_cast<std::size_t>(std::countl_zero(bit));
   return static_cast<int>(posizione) + Lista::kChiaveMin;
 }
 
-void AzzeraIndice(Lista& l) {
-  std::memset(l.chiavi_presenti, 0, sizeof l.chiavi_presenti);
-  l.ordinata = true;
-}
-
-ElemPtr InsDopo(ElemPtr n, const TipoPersona& p) {
-  const ElemPtr e = NuovoElem(p, n->Pun, "InsDopo");
+ElemPtr InsDopo(Lista& l, ElemPtr n, const TipoPersona& p) {
+  const ElemPtr e = NuovoElem(l, p, n->Pun, "InsDopo");
   n->Pun = e;
   return e;
 }
@@ -68,11 +125,11 @@ ElemPtr InsDopo(ElemPtr n, const TipoPersona& p) {
 void InsPercorrendo(Lista& l, const TipoPersona& p) {
   ElemPtr q = l.primo;
   ElemPtr r = l.primo;
-  while (!Maggiore(q->Inf.DataNas, p.DataNas) && q->Pun != nullptr) {
+  while (!Maggiore(q->DataNas, p.DataNas) && q->Pun != nullptr) {
     r = q;
     q = q->Pun;
   }
-  InsDopo(Maggiore(q->Inf.DataNas, p.DataNas) ? r : q, p);
+  InsDopo(l, Maggiore(q->DataNas, p.DataNas) ? r : q, p);
 }
 
 }  // namespace
@@ -83,43 +140,55 @@ bool Maggiore(const TipoData& d1, const TipoData& d2) { return Chiave(d1) > Chia
 
 void InizializzaLista(Lista& l) {
   l.primo = nullptr;
-  AzzeraIndice(l);
+  l.indice = nullptr;
+  l.blocco = nullptr;
+  l.libero = nullptr;
+  l.fine = nullptr;
 }
 
 void InsTestaLista(Lista& l, const TipoPersona& p) {
+  if (l.indice == nullptr) {
+    l.indice = ::new (Memoria(sizeof(IndiceChiavi), "InsTestaLista")) IndiceChiavi;
+    std::memset(l.indice->chiavi_presenti, 0, sizeof l.indice->chiavi_presenti);
+    l.indice->ordinata = true;
+  }
+  IndiceChiavi& indice = *l.indice;
   const int chiave = Chiave(p.DataNas);
   const ElemPtr vecchio = l.primo;
-  l.primo = NuovoElem(p, vecchio, "InsTestaLista");
-  if (vecchio != nullptr && chiave > Chiave(vecchio->Inf.DataNas)) l.ordinata = false;
+  l.primo = NuovoElem(l, p, vecchio, "InsTestaLista");
+  if (vecchio != nullptr && chiave > Chiave(vecchio->DataNas)) indice.ordinata = false;
   // In front of equal keys the last one of them stays where it was.
-  if (l.ordinata && !Presente(l, chiave)) SegnaUltimo(l, chiave, l.primo);
+  if (indice.ordinata && !Presente(indice, chiave)) SegnaUltimo(indice, chiave, l.primo);
 }
 
 void InsOrdinatoLista(Lista& l, const TipoPersona& p) {
-  if (l.primo == nullptr || Maggiore(l.primo->Inf.DataNas, p.DataNas)) {
+  if (l.primo == nullptr || Maggiore(l.primo->DataNas, p.DataNas)) {
     InsTestaLista(l, p);
     return;
   }
-  if (!l.ordinata) {
+  IndiceChiavi& indice = *l.indice;
+  if (!indice.ordinata) {
     InsPercorrendo(l, p);
     return;
   }
   // The first element's key is not greater, so a key at or below this one
   // is present: the new element follows the last element that has it.
   const int chiave = Chiave(p.DataNas);
-  const ElemPtr dopo = l.ultimo_per_chiave[Indice(ChiavePrecedente(l, chiave))];
-  SegnaUltimo(l, chiave, InsDopo(dopo, p));
+  const ElemPtr dopo = indice.ultimo_per_chiave[Indice(ChiavePrecedente(indice, chiave))];
+  SegnaUltimo(indice, chiave, InsDopo(l, dopo, p));
 }
 
 void RimuoviLista(Lista& l) {
-  ElemPtr e = l.primo;
-  while (e != nullptr) {
-    const ElemPtr prossimo = e->Pun;
-    delete e;
-    e = prossimo;
+  // Elements live in the blocks and own nothing themselves, so releasing
+  // the blocks releases every element.
+  BloccoElem* b = l.blocco;
+  while (b != nullptr) {
+    BloccoElem* const precedente = b->precedente;
+    std::free(b);
+    b = precedente;
   }
-  l.primo = nullptr;
-  AzzeraIndice(l);
+  std::free(l.indice);
+  InizializzaLista(l);
 }
 
 std::int32_t NumElemLista(const Lista& l) {
@@ -128,8 +197,8 @@ std::int32_t NumElemLista(const Lista& l) {
   return n;
 }
 
-AllocatoreElem ImpostaAllocatoreElem(AllocatoreElem nuovo) {
-  const AllocatoreElem precedente = allocatore;
-  allocatore = nuovo != nullptr ? nuovo : NuovoElemDiSistema;
+AllocatoreLista ImpostaAllocatoreLista(AllocatoreLista nuovo) {
+  const AllocatoreLista precedente = allocatore;
+  allocatore = nuovo != nullptr ? nuovo : MemoriaDiSistema;
   return precedente;
 }

@@ -2,32 +2,54 @@
 // day, equal keys in the order of insertion.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "data/types.h"
 
 struct Elem;
 using ElemPtr = Elem*;
 
+// One person of the list. Its names are stored at their real length, in the
+// bytes that follow the element in the list's block, so an element takes
+// 16 bytes and its names rounded up to 8; Inf() gives the person back.
 struct Elem {
-  TipoPersona Inf;
-  ElemPtr Pun = nullptr;
+  ElemPtr Pun;
+  TipoData DataNas;
+  std::uint8_t lunghezza_nome;
+  std::uint8_t lunghezza_cognome;
+
+  std::string_view Nome() const { return {Testi(), lunghezza_nome}; }
+  std::string_view Cognome() const { return {Testi() + lunghezza_nome, lunghezza_cognome}; }
+  TipoPersona Inf() const { return {TipoFrase(Nome()), TipoFrase(Cognome()), DataNas}; }
+
+ private:
+  const char* Testi() const { return reinterpret_cast<const char*>(this) + sizeof(Elem); }
 };
 
-// The handle: the first element, and for each birthday key the last element
-// with that key, so that a sorted insertion never walks the list. A bitmap
-// of the keys present finds the nearest smaller key 64 keys at a time.
+// Made at the first insertion, out of the handle: the last element of each
+// birthday key, so that a sorted insertion never walks the list.
+struct IndiceChiavi;
+// The memory the elements are cut from; each block links to the one before.
+struct BloccoElem;
+
+// The handle: the first element, the index, and the block being filled.
+// It owns all of them; RimuoviLista releases them.
 struct Lista {
   static constexpr int kChiaveMin = -128 * 31 - 128;  // -4096
   static constexpr int kChiaveMax = 127 * 31 + 127;   // 4064
   static constexpr int kChiavi = kChiaveMax - kChiaveMin + 1;
+
+  Lista() = default;
+  Lista(const Lista&) = delete;  // two handles would release the same blocks
+  Lista& operator=(const Lista&) = delete;
+
   ElemPtr primo = nullptr;
-  ElemPtr ultimo_per_chiave[kChiavi];  // meaningful only where chiavi_presenti has the bit
-  std::uint64_t chiavi_presenti[(kChiavi + 63) / 64] = {};
-  // False once InsTestaLista has put a greater key in front of a smaller
-  // one: the index then no longer tells where a key goes, and insertions
-  // walk the list as their definition says.
-  bool ordinata = true;
+  IndiceChiavi* indice = nullptr;
+  BloccoElem* blocco = nullptr;
+  char* libero = nullptr;  // the unused bytes of the current block
+  char* fine = nullptr;
 };
 
 int Chiave(const TipoData& d);
@@ -38,8 +60,8 @@ void InsOrdinatoLista(Lista& l, const TipoPersona& p);
 void RimuoviLista(Lista& l);
 std::int32_t NumElemLista(const Lista& l);
 
-// Where elements get their memory: `new (std::nothrow) Elem` unless a test
-// replaces it to make memory run out. A replacement returns an element from
-// `new` (RimuoviLista deletes it) or nullptr. Returns the previous one.
-using AllocatoreElem = ElemPtr (*)();
-AllocatoreElem ImpostaAllocatoreElem(AllocatoreElem allocatore);
+// Where the list gets its memory (its blocks and its index): the C
+// library's heap unless a test replaces it to make memory run out. A replacement returns
+// memory that `std::free` releases, or nullptr. Returns the previous one.
+using AllocatoreLista = void* (*)(std::size_t byte);
+AllocatoreLista ImpostaAllocatoreLista(AllocatoreLista allocatore);

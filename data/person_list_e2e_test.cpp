@@ -21,7 +21,7 @@ TEST(MemoriaDelProgramma, AListLargerThanMemoryEndsWith203) {
     std::string blocco;
     for (int i = 0; i < 10'000; ++i) blocco += riga;
     std::ofstream file(cartella() / "tanti.fst", std::ios::binary);
-    for (int i = 0; i < 300; ++i) file << blocco;  // 3,000,000 persons
+    for (int i = 0; i < 300; ++i) file << blocco;  // 3,000,000 persons: about 96 MB of list
   }
 
   VtermRig rig;
@@ -30,11 +30,11 @@ TEST(MemoriaDelProgramma, AListLargerThanMemoryEndsWith203) {
   // much memory, as the system's does at the end of the address space; what
   // the sanitizer says about it goes to a file, not over the screen.
   rig.Avvia(FESTIVA_BINARY, {"tanti.fst", "0"},
-            {"ASAN_OPTIONS=soft_rss_limit_mb=200:allocator_may_return_null=1:detect_leaks=0:log_path=" +
+            {"ASAN_OPTIONS=soft_rss_limit_mb=64:allocator_may_return_null=1:detect_leaks=0:log_path=" +
              (cartella() / "asan").string()},
             cartella().string());
 #else
-  rig.Avvia("/usr/bin/prlimit", {"--as=268435456", FESTIVA_BINARY, "tanti.fst", "0"}, {}, cartella().string());
+  rig.Avvia("/usr/bin/prlimit", {"--as=67108864", FESTIVA_BINARY, "tanti.fst", "0"}, {}, cartella().string());
 #endif
   EXPECT_TRUE(rig.AttendiTesto("Runtime error 203 at InsDopo.", std::chrono::seconds(60)))
       << rig.Fotografia().Riga(10);

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
-#include <new>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/console_fixture.h"
@@ -23,16 +23,16 @@ TipoPersona Persona(std::string_view nome, int giorno, int mese, int anno = 1970
 
 std::vector<std::string> Nomi(const Lista& l) {
   std::vector<std::string> nomi;
-  for (ElemPtr e = l.primo; e != nullptr; e = e->Pun) nomi.emplace_back(e->Inf.Nome.view());
+  for (ElemPtr e = l.primo; e != nullptr; e = e->Pun) nomi.emplace_back(e->Nome());
   return nomi;
 }
 
-// The handle is large (its index), so tests keep it on the heap.
+// A list released when the test ends.
 struct ListaDiProva {
-  ListaDiProva() { InizializzaLista(*l); }
-  ~ListaDiProva() { RimuoviLista(*l); }
-  std::unique_ptr<Lista> l = std::make_unique<Lista>();
-  Lista& operator*() { return *l; }
+  ListaDiProva() { InizializzaLista(l); }
+  ~ListaDiProva() { RimuoviLista(l); }
+  Lista l;
+  Lista& operator*() { return l; }
 };
 
 TEST(Chiave, SignedMonthTimes31PlusSignedDay) {
@@ -58,7 +58,7 @@ TEST(Lista, EmptyAndOneElement) {
   InsOrdinatoLista(*l, Persona("Tebro", 1, 4, 1972));
   ASSERT_NE((*l).primo, nullptr);
   EXPECT_EQ((*l).primo->Pun, nullptr);
-  EXPECT_EQ((*l).primo->Inf, Persona("Tebro", 1, 4, 1972));
+  EXPECT_EQ((*l).primo->Inf(), Persona("Tebro", 1, 4, 1972));
   EXPECT_EQ(NumElemLista(*l), 1);
   RimuoviLista(*l);
   EXPECT_EQ((*l).primo, nullptr);
@@ -169,6 +169,11 @@ class ListaDiRiferimento {
     for (const Nodo* n = primo_; n != nullptr; n = n->pun) nomi.emplace_back(n->p.Nome.view());
     return nomi;
   }
+  std::vector<TipoPersona> Persone() const {
+    std::vector<TipoPersona> persone;
+    for (const Nodo* n = primo_; n != nullptr; n = n->pun) persone.push_back(n->p);
+    return persone;
+  }
 
  private:
   struct Nodo {
@@ -190,7 +195,11 @@ TEST(Lista, SameOrderAsTheWalkForRandomInput) {
       const int t = tipo(caso);
       TipoPersona p = pochi ? Persona("", giorno(caso) % 4, mese(caso) % 3)
                             : (t < 20 ? Persona("", byte(caso), byte(caso)) : Persona("", giorno(caso), mese(caso)));
+      // Names of every length the file can give, any bytes in them, so
+      // that elements of every size fill the blocks and cross into new ones.
       p.Nome = NumeroInTesto(i);
+      for (int n = byte(caso) % 36; n > 0; --n) p.Nome += static_cast<char>(byte(caso));
+      for (int n = byte(caso) % 45; n > 0; --n) p.Cognome += static_cast<char>(byte(caso));
       if (t == 0 && seme > 4) {  // the later seeds also put some at the head, breaking the order
         InsTestaLista(*l, p);
         riferimento.InsTesta(p);
@@ -202,8 +211,10 @@ TEST(Lista, SameOrderAsTheWalkForRandomInput) {
         riferimento.InsOrdinato(p);
       }
     }
-    const auto attesi = riferimento.Nomi();
-    ASSERT_EQ(Nomi(*l), attesi) << "seed " << seme;
+    const auto attesi = riferimento.Persone();
+    std::vector<TipoPersona> persone;
+    for (ElemPtr e = (*l).primo; e != nullptr; e = e->Pun) persone.push_back(e->Inf());
+    ASSERT_EQ(persone, attesi) << "seed " << seme;
     EXPECT_EQ(NumElemLista(*l), static_cast<std::int32_t>(attesi.size()));
     EXPECT_GT(attesi.size(), 100u);
   }
@@ -211,35 +222,48 @@ TEST(Lista, SameOrderAsTheWalkForRandomInput) {
 
 // Memory running out while the list grows.
 int allocazioni_consentite = 0;
-ElemPtr AllocatoreLimitato() { return allocazioni_consentite-- > 0 ? new (std::nothrow) Elem : nullptr; }
+void* AllocatoreLimitato(std::size_t byte) { return allocazioni_consentite-- > 0 ? std::malloc(byte) : nullptr; }
 
 class MemoriaEsaurita : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    precedente_ = ImpostaAllocatoreElem(AllocatoreLimitato);
+    precedente_ = ImpostaAllocatoreLista(AllocatoreLimitato);
   }
-  void TearDown() override { ImpostaAllocatoreElem(precedente_); }
-  AllocatoreElem precedente_ = nullptr;
+  void TearDown() override { ImpostaAllocatoreLista(precedente_); }
+  AllocatoreLista precedente_ = nullptr;
 };
 
 TEST_F(MemoriaEsaurita, Exit203WithTheRuntimeLineAndTheListKept) {
   ListaDiProva l;
-  allocazioni_consentite = 3;
-  InsOrdinatoLista(*l, Persona("b", 2, 4));
-  InsOrdinatoLista(*l, Persona("c", 3, 4));
-  InsOrdinatoLista(*l, Persona("a", 1, 4));
-  GotoXY(1, 18);
+  GotoXY(1, 17);
   SetTextAttr(0x70);
-  EXPECT_EQ(CodiceDiUscita([&] { InsOrdinatoLista(*l, Persona("d", 4, 4)); }), 203);
+  allocazioni_consentite = 0;  // not even the index of the first insertion
+  EXPECT_EQ(CodiceDiUscita([&] { InsOrdinatoLista(*l, Persona("a", 1, 4)); }), 203);
+  EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), 17), "Runtime error 203 at InsTestaLista.");
+  EXPECT_EQ(NumElemLista(*l), 0);
+
+  // The index and one block: persons go in until the block is full.
+  allocazioni_consentite = 2;
+  ListaDiRiferimento riferimento;
+  const int codice = CodiceDiUscita([&] {
+    for (int i = 0;; ++i) {
+      const TipoPersona p = Persona(std::to_string(1000 + i), 2 + i % 20, 4);  // names of one length
+      InsOrdinatoLista(*l, p);
+      riferimento.InsOrdinato(p);
+    }
+  });
+  EXPECT_EQ(codice, 203);
   EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), 18), "Runtime error 203 at InsDopo.");
   EXPECT_EQ(SchermoConsole().CursoreRiga(), 19);
   EXPECT_EQ(SchermoConsole().CursoreColonna(), 1);
-  EXPECT_EQ(Nomi(*l), (std::vector<std::string>{"a", "b", "c"})) << "nothing released or relinked";
+  const auto attesi = riferimento.Nomi();
+  EXPECT_GT(attesi.size(), 20u);
+  EXPECT_EQ(Nomi(*l), attesi) << "nothing released or relinked";
 
-  EXPECT_EQ(CodiceDiUscita([&] { InsOrdinatoLista(*l, Persona("primo", 1, 1)); }), 203);
+  EXPECT_EQ(CodiceDiUscita([&] { InsOrdinatoLista(*l, Persona("9999", 1, 1)); }), 203);
   EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), 19), "Runtime error 203 at InsTestaLista.");
-  EXPECT_EQ(Nomi(*l), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(Nomi(*l), attesi);
 }
 
 // The same with the system's own allocator, in a child process whose
