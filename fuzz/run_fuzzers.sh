@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for SECONDS seconds, side by side, each from its
-# seeds in fuzz/corpus/<target>/ plus what earlier runs found (kept under
-# the build folder, never in the tree). Fails when any target crashes,
+# Runs every fuzz target built (listed in BUILD_DIR/fuzz/targets.txt) for
+# SECONDS seconds, side by side, each from its seeds in fuzz/corpus/<target>/
+# plus what earlier runs found (kept under the build folder, never in the
+# tree). Fails when any target crashes,
 # leaks, times out or fails a check; the input that did it is kept as
 # <build>/fuzz/artifacts/<target>-crash-... and named in the output.
 #
@@ -15,8 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
-  targets=()
-  for d in "$here"/corpus/*/; do targets+=("$(basename "$d")"); done
+  mapfile -t targets < "$build/fuzz/targets.txt"
 fi
 
 work=$build/fuzz
