@@ -2,7 +2,8 @@
 // (FileTesto over a byte source in memory, handing the bytes out a few at a
 // time so that every line end and Ctrl-Z also falls on a read boundary),
 // against a plain character-by-character reading of the birthday file's
-// rules. The first byte of an input is the size of each read (0: all at
+// rules (the shared one of testing/reference_reader.h where the tree has
+// it). The first byte of an input is the size of each read (0: all at
 // once); the rest is the file.
 //
 // The file is read as the report run reads it: while not at the end of the
@@ -21,8 +22,17 @@
 #include "data/types.h"
 #include "fuzz/check.h"
 #include "testing/memory_source.h"
+#if __has_include("testing/reference_reader.h")
+#include "testing/reference_reader.h"
+#endif
 
 namespace {
+
+#if __has_include("testing/reference_reader.h")
+
+std::vector<TipoPersona> Riferimento(std::string_view file) { return PersoneDiRiferimento(file); }
+
+#else
 
 constexpr char kCR = 13, kLF = 10, kCtrlZ = 26, kBlank = ' ';
 
@@ -93,6 +103,8 @@ std::vector<TipoPersona> Riferimento(std::string_view file) {
   }
   return persone;
 }
+
+#endif
 
 std::vector<TipoPersona> Leggi(std::size_t massimo) {
   std::vector<TipoPersona> persone;
