@@ -6,6 +6,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -99,6 +104,43 @@ TEST_F(AvvioNelTerminale, OneMonthArgumentPassesToTheReport) {
   EXPECT_NE(s.Riga(7).find("nate nel mese di Luglio"), std::string::npos);
   rig.Invia("x");
   EXPECT_TRUE(rig.FinitoPulito(0));
+}
+
+// Stopped and continued while the help is typed: the whole screen comes
+// back, and the typing goes on at its own pace rather than catching up on
+// the time it stood still.
+TEST(AiutoSospeso, AfterAStopTheScreenIsRedrawnAndTheTypingGoesOnAtItsPace) {
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {"a", "b", "c"});
+  ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return ColonnaDelBlocco(s) > 0; }));
+  rig.Segnale(SIGSTOP);
+  ASSERT_TRUE(rig.AttendiFermo());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // what was written is through
+  const Schermata fermo = rig.Fotografia();
+  rig.Prepara("\r\n[1]+  Stopped                 festiva4 a b c\r\n$ fg\r\n");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  rig.Segnale(SIGCONT);
+  ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return s.Riga(25) == "  " + std::string(RigaTasti); }));
+  const Schermata ripreso = rig.Fotografia();
+  for (int y = 1; y <= 5; ++y) EXPECT_EQ(ripreso.Riga(y), fermo.Riga(y)) << "frame row " << y;
+
+  // The block's steps over the next 300 ms: one column per character, each
+  // 10 to 30 ms; a new line starts again at column 1.
+  int prima = ColonnaDelBlocco(ripreso), passo_massimo = 0;
+  const auto fine = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < fine) {
+    const int colonna = ColonnaDelBlocco(rig.Fotografia());
+    if (colonna > 0 && prima > 0) passo_massimo = std::max(passo_massimo, colonna < prima ? colonna - 1 : colonna - prima);
+    if (colonna > 0) prima = colonna;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_LE(passo_massimo, 10) << "a burst of typing after the stop";
+
+  rig.Invia("\x1b");
+  const EsitoProcesso esito = rig.AttendiFine();
+  ASSERT_TRUE(esito.finito);
+  EXPECT_EQ(esito.codice, 1);
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
 }
 
 }  // namespace

@@ -110,6 +110,11 @@ void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine) {
 
 DataSistema GetDate() { return C().device->Oggi(); }
 
+void Sorveglia() {
+  // Files are read without a console too (tests, benchmarks).
+  if (C().device != nullptr && C().device->InterruzioneDuranteLavoro()) FineInterruzione();
+}
+
 void Termina(int codice) {
   Mostra();
   C().device->Termina(codice);

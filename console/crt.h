@@ -39,6 +39,13 @@ void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine);
 
 DataSistema GetDate();
 
+// Called by long work that neither writes nor reads keys (the reader, once
+// per buffer it fills; a blocked open or read at each retry): a break
+// pending at the keyboard ends the program as at the next output. Cheap
+// enough to call at any rate; the keyboard is looked at every tenth of a
+// second or so.
+void Sorveglia();
+
 // Every end of the process goes through here.
 [[noreturn]] void Termina(int codice);
 

@@ -32,6 +32,23 @@ TEST_F(Crt, BreakIsNoticedByReadKey) {
   EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), 1), "^C");
 }
 
+TEST_F(Crt, LongWorkNoticesABreakAndEndsWith255) {
+  Write("abc");
+  device.Tasti("x");
+  Sorveglia();  // no break: the keys stay for the program
+  EXPECT_EQ(ReadKey(), 'x');
+  device.TastoAlTempo(10, 3);
+  EXPECT_EQ(CodiceDiUscita([] {
+              for (;;) {
+                Sorveglia();
+                Delay(1);
+              }
+            }),
+            255);
+  EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), 1), "abc^C");
+  EXPECT_EQ(WhereY(), 2);
+}
+
 TEST_F(Crt, KeysWithoutACodeArriveAsZeroThenTheirScanCode) {
   device.Tasti(std::string_view("\0\x50" "a", 3));
   EXPECT_TRUE(KeyPressed());

@@ -1,6 +1,7 @@
 // The outside world of the console: what shows the screen, sounds the tones,
 // waits, reads the keyboard, knows the date and ends the process. The
-// terminal implements it for real; tests use a scripted one.
+// terminal implements it for real, plain text when the output is not a
+// terminal; tests use a scripted one.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,10 @@ class Device {
   // Whether the user asked to break (Ctrl-C, code 3) before any waiting
   // key that follows; if so the request and what precedes it are used up.
   virtual bool Interruzione() = 0;
+  // The same for long work that waits for nothing (reading a file), called
+  // again and again: a device may look at the keyboard only every so often,
+  // so that a call costs next to nothing.
+  virtual bool InterruzioneDuranteLavoro() { return Interruzione(); }
 
   virtual DataSistema Oggi() = 0;
 

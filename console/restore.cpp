@@ -1,7 +1,10 @@
 #include "console/restore.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,21 +19,64 @@ struct Ripristino {
   volatile std::sig_atomic_t lunghezza = 0;
   termios originale{};
   volatile std::sig_atomic_t termios_salvato = 0;
+  termios grezzo{};
+  volatile std::sig_atomic_t grezzo_salvato = 0;
 };
 
 Ripristino g_ripristino;
 volatile std::sig_atomic_t g_ridimensionato = 0;
+volatile std::sig_atomic_t g_ripreso = 0;
+volatile std::sig_atomic_t g_sospensione_possibile = 0;
 
-// The signals that kill the process, after the terminal is restored.
-constexpr int kSegnaliFatali[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
-                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The watch of long work: a one-shot timer that raises the flag (and breaks
+// a blocked call off), armed again at every look, so that it stops ticking
+// by itself once the long work is over.
+constexpr long kIntervalloSorveglianzaNs = 100'000'000;
+volatile std::sig_atomic_t g_sorvegliare = 1;
+timer_t g_timer{};
+bool g_timer_pronto = false;
+
+// The signals whose default action ends the process: the terminal is
+// restored before they do.
+constexpr int kSegnaliFatali[] = {
+    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+    SIGXFSZ, SIGIO,   SIGSYS,  SIGTRAP, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 // The signals that may arrive at any moment; they wait while a frame is
-// written, so that none cuts an escape sequence in half.
-constexpr int kSegnaliAsincroni[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGWINCH};
+// written, so that none cuts an escape sequence in half. (Faults, and the
+// traps of a debugger or a syscall filter, come from the instruction that
+// runs: holding them back would only let the kernel kill at once.)
+constexpr int kSegnaliAsincroni[] = {
+    SIGINT,  SIGTERM, SIGHUP,   SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+    SIGPROF, SIGXCPU, SIGXFSZ,  SIGIO,   SIGWINCH, SIGTSTP, SIGCONT,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+int SegnaleSorveglianza() { return SIGRTMIN; }
+
+// Whether the keyboard's terminal is this process's to change: a job in the
+// background that changed it would be stopped by SIGTTOU.
+bool InPrimoPiano() { return g_ripristino.fd < 0 || tcgetpgrp(g_ripristino.fd) == getpgrp(); }
+
+void ImpostaTermios(const termios& t) {
+  while (tcsetattr(g_ripristino.fd, TCSAFLUSH, &t) != 0 && errno == EINTR) {
+  }
+}
 
 }  // namespace
 
-void ScriviTutto(int fd, const char* p, std::size_t n) {
+bool ScriviTutto(int fd, const char* p, std::size_t n) {
   while (n > 0) {
     const ssize_t scritti = write(fd, p, n);
     if (scritti > 0) {
@@ -42,14 +88,15 @@ void ScriviTutto(int fd, const char* p, std::size_t n) {
       pollfd pfd{fd, POLLOUT, 0};
       poll(&pfd, 1, -1);
     } else {
-      return;  // the terminal is gone: nothing more can be shown
+      return false;  // the terminal is gone: nothing more can be shown
     }
   }
+  return true;
 }
 
 void RipristinaTerminale() {
   ScriviTutto(STDOUT_FILENO, g_ripristino.byte, static_cast<std::size_t>(g_ripristino.lunghezza));
-  if (g_ripristino.termios_salvato) tcsetattr(g_ripristino.fd, TCSAFLUSH, &g_ripristino.originale);
+  if (g_ripristino.termios_salvato) ImpostaTermios(g_ripristino.originale);
 }
 
 void SalvaTermios(int fd, const termios& originale) {
@@ -58,7 +105,15 @@ void SalvaTermios(int fd, const termios& originale) {
   g_ripristino.termios_salvato = 1;
 }
 
-void DimenticaTermios() { g_ripristino.termios_salvato = 0; }
+void SalvaTermiosGrezzo(const termios& grezzo) {
+  g_ripristino.grezzo = grezzo;
+  g_ripristino.grezzo_salvato = 1;
+}
+
+void DimenticaTermios() {
+  g_ripristino.termios_salvato = 0;
+  g_ripristino.grezzo_salvato = 0;
+}
 
 void ImpostaByteRipristino(std::string_view b) {
   const SegnaliTrattenuti trattenuti;
@@ -75,6 +130,29 @@ bool PrelevaRidimensionamento() {
   return r;
 }
 
+bool Ripreso() { return g_ripreso != 0; }
+
+bool PrelevaRipresa() {
+  const bool r = g_ripreso != 0;
+  g_ripreso = 0;
+  return r;
+}
+
+void Sospendi() {
+  if (g_sospensione_possibile) raise(SIGTSTP);  // the handler below does the rest
+}
+
+bool TempoDiSorvegliare() {
+  if (!g_sorvegliare) return false;
+  if (g_timer_pronto) {
+    g_sorvegliare = 0;
+    itimerspec tra{};
+    tra.it_value.tv_nsec = kIntervalloSorveglianzaNs;
+    timer_settime(g_timer, 0, &tra, nullptr);
+  }
+  return true;  // without a timer: at every call
+}
+
 namespace {
 
 void SuSegnaleFatale(int segnale) {
@@ -88,12 +166,78 @@ void SuSegnaleFatale(int segnale) {
 
 void SuRidimensionamento(int) { g_ridimensionato = 1; }
 
+// Continued: the program's settings again. A job continued in the
+// background is stopped again by this very change (SIGTTOU), before it
+// draws anything over the shell, until `fg` continues it once more.
+void Riprendi() {
+  if (g_ripristino.grezzo_salvato && g_ripristino.termios_salvato) ImpostaTermios(g_ripristino.grezzo);
+  g_ripreso = 1;
+}
+
+void SuContinuazione(int) {
+  const int errno_salvato = errno;
+  Riprendi();
+  errno = errno_salvato;
+}
+
+void GestisciSospensione();
+
+// A stop asked for (Ctrl-Z, or SIGTSTP from elsewhere): the terminal as it
+// was found, then the stop itself by the default action, then, continued,
+// the program's settings again.
+void SuSospensione(int) {
+  const int errno_salvato = errno;
+  if (InPrimoPiano()) RipristinaTerminale();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t sospensione, prima;
+  sigemptyset(&sospensione);
+  sigaddset(&sospensione, SIGTSTP);
+  raise(SIGTSTP);  // pending while the handler holds it back
+  pthread_sigmask(SIG_UNBLOCK, &sospensione, &prima);  // stopped here
+  pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+  GestisciSospensione();
+  // A process group without a shell to continue it (orphaned) is not
+  // stopped at all: then no SIGCONT comes either.
+  Riprendi();
+  errno = errno_salvato;
+}
+
+void SuSorveglianza(int) { g_sorvegliare = 1; }
+
+// Every handler holds back every signal handled here, so that none writes
+// into the middle of another's restore.
+sigset_t TuttiIGestiti() {
+  sigset_t insieme = Asincroni();
+  for (const int s : kSegnaliFatali) sigaddset(&insieme, s);
+  return insieme;
+}
+
+void Installa(int segnale, void (*gestore)(int), int flag) {
+  struct sigaction azione {};
+  azione.sa_mask = TuttiIGestiti();
+  azione.sa_handler = gestore;
+  azione.sa_flags = flag;
+  sigaction(segnale, &azione, nullptr);
+}
+
+void GestisciSospensione() { Installa(SIGTSTP, SuSospensione, SA_RESTART); }
+
 }  // namespace
+
+void ApriDescrittoriStandard() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor is the one closed.
+    const int aperto = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (aperto >= 0 && aperto != fd) close(aperto);
+  }
+}
 
 sigset_t Asincroni() {
   sigset_t insieme;
   sigemptyset(&insieme);
   for (const int s : kSegnaliAsincroni) sigaddset(&insieme, s);
+  sigaddset(&insieme, SegnaleSorveglianza());
   return insieme;
 }
 
@@ -105,23 +249,40 @@ SegnaliTrattenuti::SegnaliTrattenuti() {
 SegnaliTrattenuti::~SegnaliTrattenuti() { pthread_sigmask(SIG_SETMASK, &prima_, nullptr); }
 
 void InstallaGestori() {
-  struct sigaction azione {};
-  sigemptyset(&azione.sa_mask);
-  for (const int s : kSegnaliFatali) sigaddset(&azione.sa_mask, s);
-  azione.sa_handler = SuSegnaleFatale;
-  azione.sa_flags = SA_RESETHAND;
-  for (const int s : kSegnaliFatali) sigaction(s, &azione, nullptr);
+  for (const int s : kSegnaliFatali) Installa(s, SuSegnaleFatale, SA_RESETHAND);
+  // Other parts of the program read files; a resize or a continuation must
+  // not fail them.
+  Installa(SIGWINCH, SuRidimensionamento, SA_RESTART);
+  Installa(SIGCONT, SuContinuazione, SA_RESTART);
+  // A program started with stops ignored (by a shell without job control)
+  // keeps them ignored, and Ctrl-Z does nothing.
+  struct sigaction prima {};
+  sigaction(SIGTSTP, nullptr, &prima);
+  if (prima.sa_handler != SIG_IGN) {
+    GestisciSospensione();
+    g_sospensione_possibile = 1;
+  }
 
-  struct sigaction ridimensiona {};
-  sigemptyset(&ridimensiona.sa_mask);
-  ridimensiona.sa_handler = SuRidimensionamento;
-  // Other parts of the program read files; a resize must not fail them.
-  ridimensiona.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &ridimensiona, nullptr);
+  // The watch's tick breaks blocked calls off: no SA_RESTART. It goes to
+  // this thread only, the one that does the long work.
+  Installa(SegnaleSorveglianza(), SuSorveglianza, 0);
+  sigevent evento{};
+  evento.sigev_notify = SIGEV_THREAD_ID;
+  evento.sigev_signo = SegnaleSorveglianza();
+  evento._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
+  g_timer_pronto = timer_create(CLOCK_MONOTONIC, &evento, &g_timer) == 0;
+  g_sorvegliare = 1;
 }
 
 void RimuoviGestori() {
+  if (g_timer_pronto) timer_delete(g_timer);
+  g_timer_pronto = false;
+  // A tick already sent is dropped, not left to kill.
+  signal(SegnaleSorveglianza(), SIG_IGN);
+  signal(SegnaleSorveglianza(), SIG_DFL);
   for (const int s : kSegnaliFatali) signal(s, SIG_DFL);
   signal(SIGWINCH, SIG_DFL);
+  signal(SIGCONT, SIG_DFL);
+  if (g_sospensione_possibile) signal(SIGTSTP, SIG_DFL);
+  g_sospensione_possibile = 0;
 }
-

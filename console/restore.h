@@ -1,8 +1,10 @@
 // The terminal's restore, safe in a signal handler: the settings saved at
 // start and the bytes that put colours, cursor shape and cursor back, run at
 // every end of the process and from the handlers of the signals that kill
-// it (which then re-raise). Also the signal mask that keeps signals out of
-// the middle of a frame.
+// it (which then re-raise). Also job control (a stop hands the terminal back
+// as it was found, a continuation takes it again), the watch that lets long
+// work notice a break, and the signal mask that keeps signals out of the
+// middle of a frame.
 #pragma once
 
 #include <csignal>
@@ -14,17 +16,24 @@
 // Room for the restore bytes; longer ones are cut.
 inline constexpr std::size_t kMassimoByteRipristino = 64;
 
-// Writes everything, through interrupted and short writes. Only
-// async-signal-safe calls.
-void ScriviTutto(int fd, const char* p, std::size_t n);
+// Writes everything, through interrupted and short writes; false when the
+// output failed (errno tells why). Only async-signal-safe calls.
+bool ScriviTutto(int fd, const char* p, std::size_t n);
 
 // The settings `fd` had at start, put back by every restore.
 void SalvaTermios(int fd, const termios& originale);
+// The program's own settings (raw mode), taken again after a stop.
+void SalvaTermiosGrezzo(const termios& grezzo);
 // After the restore of a normal end: the settings are no longer put back.
 void DimenticaTermios();
 // The bytes the restore writes to standard output.
 void ImpostaByteRipristino(std::string_view byte);
 void RipristinaTerminale();
+
+// Standard input, output and error, when closed at start, are opened on
+// the null device: no file the program opens later can take their place
+// (a data file as the keyboard). A closed input is then an input at its end.
+void ApriDescrittoriStandard();
 
 void InstallaGestori();
 void RimuoviGestori();
@@ -32,6 +41,22 @@ void RimuoviGestori();
 // A change of the terminal's size has come since it was last taken.
 bool Ridimensionato();
 bool PrelevaRidimensionamento();
+
+// Ctrl-Z: the terminal as it was found, then the process stops as a job
+// stopped by its terminal does; when it is continued in the foreground the
+// terminal is in the program's settings again and Ripreso() holds. Does
+// nothing when the program was started with stops ignored.
+void Sospendi();
+// The process was continued after a stop (Ctrl-Z, or a stop signal from
+// elsewhere): the terminal may show anything now.
+bool Ripreso();
+bool PrelevaRipresa();
+
+// Long work looks at the keyboard when this says so: at the first call,
+// then once every interval. Between two looks a call costs a load, and a
+// blocked open or read returns with EINTR at the next tick, so that its
+// retry loop can look too.
+bool TempoDiSorvegliare();
 
 // The signals that may arrive at any moment.
 sigset_t Asincroni();

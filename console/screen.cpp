@@ -49,9 +49,18 @@ void Screen::PosizionaCursore(int colonna, int riga) {
   y_ = std::clamp(riga, finestra_.y1, finestra_.y2);
 }
 
+void Screen::ConservaRigheUscite() {
+  conserva_uscite_ = true;
+  uscite_.reserve(kRighe);  // the few rows between two looks need no allocation
+}
+
 void Screen::ScorriFinestra() {
   const auto& f = finestra_;
   const int larghezza = f.x2 - f.x1 + 1;
+  if (conserva_uscite_) {
+    RigaCelle& uscita = uscite_.emplace_back();
+    std::copy_n(&celle_[Indice(f.x1, f.y1)], larghezza, &uscita[static_cast<std::size_t>(f.x1 - 1)]);
+  }
   for (int y = f.y1; y < f.y2; ++y)
     std::copy_n(&celle_[Indice(f.x1, y + 1)], larghezza, &celle_[Indice(f.x1, y)]);
   Riempi(f.x1, f.x2, f.y2);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 struct Cella {
   std::uint8_t car = ' ';   // code-page-437 code
@@ -72,6 +73,16 @@ class Screen {
   const Registro& Modifiche() const { return registro_; }
   void AzzeraModifiche() { registro_ = {}; }
 
+  // The rows that scrolled out of the window's top, oldest first, for a
+  // device that writes the screen as text: a row gone from the screen must
+  // still come out, however seldom the device looks. Only the window's
+  // columns are kept, the rest of the row blank (it stays on the screen).
+  // Nothing is kept until a device asks; the device takes them and clears.
+  using RigaCelle = std::array<Cella, kColonne>;
+  void ConservaRigheUscite();
+  const std::vector<RigaCelle>& RigheUscite() const { return uscite_; }
+  void AzzeraRigheUscite() { uscite_.clear(); }
+
  private:
   static int Indice(int colonna, int riga) { return (riga - 1) * kColonne + (colonna - 1); }
   void Riempi(int x1, int x2, int riga);
@@ -84,4 +95,6 @@ class Screen {
   std::uint8_t attr_ = 7;
   FormaCursore forma_{};
   Registro registro_{};
+  bool conserva_uscite_ = false;
+  std::vector<RigaCelle> uscite_;
 };

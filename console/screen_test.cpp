@@ -77,6 +77,34 @@ TEST(Screen, LineFeedOnTheBottomRowScrollsOnlyTheWindow) {
   EXPECT_EQ(s.Modifiche().scorrimenti[0].area, (Rettangolo{1, 6, 80, 24}));
 }
 
+std::string Testo(const Screen::RigaCelle& r, int da, int a) {
+  std::string out;
+  for (int x = da; x <= a; ++x) out += static_cast<char>(r[static_cast<std::size_t>(x - 1)].car);
+  return out;
+}
+
+TEST(Screen, RowsThatScrollOutOfTheWindowAreKeptInOrderOnlyWhenAsked) {
+  Screen senza;
+  Scrivi(senza, std::string(25, '\n'));
+  EXPECT_TRUE(senza.RigheUscite().empty());
+
+  Screen s;
+  s.ConservaRigheUscite();
+  s.GotoXY(1, 2);
+  Scrivi(s, "XY");  // beside the window
+  s.Window(3, 2, 6, 3);  // 4 x 2
+  Scrivi(s, "abcdefghijkl");  // "abcd" and "efgh" scroll out, "ijkl" on top
+  s.Window(1, 1, 80, 25);
+  s.ClrScr();  // a clear of the whole screen keeps what already went
+  ASSERT_EQ(s.RigheUscite().size(), 2u);
+  // Only the window's columns: "XY" beside it never left the screen.
+  EXPECT_EQ(Testo(s.RigheUscite()[0], 1, 8), "  abcd  ");
+  EXPECT_EQ(Testo(s.RigheUscite()[1], 1, 8), "  efgh  ");
+  EXPECT_EQ(s.RigheUscite()[0][2].attr, 7);
+  s.AzzeraRigheUscite();
+  EXPECT_TRUE(s.RigheUscite().empty());
+}
+
 TEST(Screen, ClearingStaysInTheWindowInTheCurrentAttribute) {
   Screen s;
   s.Window(5, 5, 10, 6);

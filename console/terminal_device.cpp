@@ -35,9 +35,10 @@
 //
 // Keys. Standard input is in raw mode as long as the program runs (no echo,
 // no line editing, no signals from keys: Ctrl-C arrives as code 3 and is the
-// program's break); keys typed before the program started are dropped. A
-// lone Esc is told from the start of a key's sequence by waiting 50 ms for
-// the rest. When the keyboard is gone for good (a hang-up,
+// program's break, Ctrl-Z as code 26 and suspends it); keys typed before the
+// program started are dropped. Continued after a stop, the program takes
+// raw mode again and draws the whole screen anew. A lone Esc is told from
+// the start of a key's sequence by waiting 50 ms for the rest. When the keyboard is gone for good (a hang-up,
 // or standard input at its end) no key can ever come: a key read then ends
 // the process as a hang-up does.
 //
@@ -64,6 +65,7 @@
 
 #include "console/cp437.h"
 #include "console/restore.h"
+#include "console/system_date.h"
 
 namespace {
 
@@ -249,6 +251,7 @@ void TerminalDevice::Avvia(Screen& schermo) {
     // A read returns what is there; it only follows a poll that saw input.
     grezzo.c_cc[VMIN] = 1;
     grezzo.c_cc[VTIME] = 0;
+    SalvaTermiosGrezzo(grezzo);
     tcsetattr(kTastiera, TCSAFLUSH, &grezzo);
   }
   MisuraTerminale();
@@ -275,7 +278,7 @@ void TerminalDevice::Avvia(Screen& schermo) {
       risposta = EstraiPosizione(arrivati, trovata);
     }
     // Keys typed meanwhile are keys.
-    tastiera_.Aggiungi(arrivati);
+    Accogli(arrivati);
   }
   if (!risposta) {
     // Without an answer the likeliest place is the start of the bottom row,
@@ -407,11 +410,13 @@ void TerminalDevice::Mostra(Screen& schermo) {
   const SegnaliTrattenuti trattenuti;
   quadro_.clear();
   const Screen::Registro& registro = schermo.Modifiche();
-  const bool ridimensionato = PrelevaRidimensionamento();
+  const bool ripreso = PrelevaRipresa();
+  const bool ridimensionato = PrelevaRidimensionamento() || ripreso;
   if (ridimensionato) {
     MisuraTerminale();
   }
-  if (registro.pulizie_totali > 0 || registro.troppi) {
+  if (ripreso) DimenticaTerminale();
+  if (ripreso || registro.pulizie_totali > 0 || registro.troppi) {
     // Too many scrolls to replay are as good as a clear: after them nothing
     // of what the terminal showed before is left on a PC either.
     pulito_ = true;
@@ -465,15 +470,12 @@ timespec TerminalDevice::ProssimaScadenza(long ns) {
   return *scadenza_;
 }
 
-void TerminalDevice::Attendi(std::uint16_t ms) { DormiFinoA(ProssimaScadenza(static_cast<long>(ms) * 1'000'000)); }
-
-DataSistema TerminalDevice::Oggi() {
-  const std::time_t ora = std::time(nullptr);
-  std::tm locale{};
-  localtime_r(&ora, &locale);
-  return {static_cast<std::uint16_t>(locale.tm_year + 1900), static_cast<std::uint8_t>(locale.tm_mon + 1),
-          static_cast<std::uint8_t>(locale.tm_mday)};
+void TerminalDevice::Attendi(std::uint16_t ms) {
+  if (Ripreso() && schermo_ != nullptr) Mostra(*schermo_);  // the redraw, and a fresh deadline
+  DormiFinoA(ProssimaScadenza(static_cast<long>(ms) * 1'000'000));
 }
+
+DataSistema TerminalDevice::Oggi() { return DataDelSistema(); }
 
 // ---- Keyboard -------------------------------------------------------------
 
@@ -483,15 +485,16 @@ void TerminalDevice::LeggiPronti(long attesa_ns) {
     if (attesa_ns > 0) DormiFinoA(Piu(Adesso(), attesa_ns));
     return;
   }
-  // A resize must wake the wait, even one that comes just before it
-  // starts: held back until ppoll lets it through.
+  // A resize or a continuation must wake the wait, even one that comes
+  // just before it starts: held back until ppoll lets it through.
   sigset_t ridimensiona, prima;
   sigemptyset(&ridimensiona);
   sigaddset(&ridimensiona, SIGWINCH);
+  sigaddset(&ridimensiona, SIGCONT);
   pthread_sigmask(SIG_BLOCK, &ridimensiona, &prima);
   int pronti = 0;
   pollfd pfd{kTastiera, POLLIN, 0};
-  if (!Ridimensionato()) {
+  if (!Ridimensionato() && !Ripreso()) {
     const timespec attesa = Durata(attesa_ns);
     pronti = ppoll(&pfd, 1, attesa_ns == kPerSempre ? nullptr : &attesa, &prima);
   }
@@ -507,7 +510,7 @@ void TerminalDevice::LeggiPronti(long attesa_ns) {
     fine_input_ = true;
     return;
   }
-  tastiera_.Aggiungi(std::string_view(buf, static_cast<std::size_t>(n)));
+  Accogli(std::string_view(buf, static_cast<std::size_t>(n)));
   if (tastiera_.InSospeso()) scadenza_sequenza_ = Piu(Adesso(), kAttesaSequenzaNs);
 }
 
@@ -517,7 +520,7 @@ void TerminalDevice::ChiudiSeScaduta() {
 
 bool TerminalDevice::TastoInAttesa() {
   // A program that only polls (a pause) still redraws after a resize.
-  if (Ridimensionato() && schermo_ != nullptr) Mostra(*schermo_);
+  if ((Ridimensionato() || Ripreso()) && schermo_ != nullptr) Mostra(*schermo_);
   if (tastiera_.Vuoto()) {
     LeggiPronti(static_cast<long>(std::max(0LL, Differenza(ProssimaScadenza(kPollVuotoNs), Adesso()))));
     ChiudiSeScaduta();
@@ -538,8 +541,9 @@ std::uint8_t TerminalDevice::LeggiTasto() {
     } else {
       LeggiPronti(kPerSempre);
     }
-    // A resize while the program waits for a key is redrawn at once.
-    if (Ridimensionato() && schermo_ != nullptr) Mostra(*schermo_);
+    // A resize or a continuation while the program waits for a key is
+    // redrawn at once.
+    if ((Ridimensionato() || Ripreso()) && schermo_ != nullptr) Mostra(*schermo_);
   }
   scadenza_.reset();  // the time of a key read is no wait's business
   return tastiera_.Preleva();
@@ -549,6 +553,35 @@ bool TerminalDevice::Interruzione() {
   LeggiPronti(0);
   ChiudiSeScaduta();
   return tastiera_.TogliFinoAInterruzione();
+}
+
+bool TerminalDevice::InterruzioneDuranteLavoro() {
+  if (!TempoDiSorvegliare()) return false;
+  const bool interruzione = Interruzione();
+  // Back from a Ctrl-Z typed meanwhile: the screen at once, not after the work.
+  if (Ripreso() && schermo_ != nullptr) Mostra(*schermo_);
+  return interruzione;
+}
+
+void TerminalDevice::Accogli(std::string_view byte) {
+  // Ctrl-Z is never a key: it suspends the program, as the terminal's own
+  // Ctrl-Z would if raw mode did not keep it from the terminal.
+  for (auto z = byte.find('\x1a'); z != std::string_view::npos; z = byte.find('\x1a')) {
+    tastiera_.Aggiungi(byte.substr(0, z));
+    byte.remove_prefix(z + 1);
+    Sospendi();
+  }
+  tastiera_.Aggiungi(byte);
+}
+
+void TerminalDevice::DimenticaTerminale() {
+  // Back from a stop: the shell has written on the terminal, perhaps
+  // changed its cursor, and the time stood still. Everything is drawn again
+  // and the waits start afresh.
+  pulito_ = true;
+  forma_t_.reset();
+  cursore_visibile_t_ = true;
+  scadenza_.reset();
 }
 
 void TerminalDevice::FineTastiera() {

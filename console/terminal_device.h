@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/device.h"
 #include "console/keys.h"
@@ -31,6 +32,7 @@ class TerminalDevice : public Device {
   bool TastoInAttesa() override;
   std::uint8_t LeggiTasto() override;
   bool Interruzione() override;
+  bool InterruzioneDuranteLavoro() override;
   DataSistema Oggi() override;
   [[noreturn]] void Termina(int codice) override;
 
@@ -47,6 +49,10 @@ class TerminalDevice : public Device {
   void LeggiPronti(long attesa_ns);
   void ChiudiSeScaduta();
   [[noreturn]] void FineTastiera();
+  // Takes in bytes from the keyboard; a Ctrl-Z among them suspends.
+  void Accogli(std::string_view byte);
+  // After a stop: nothing of what the terminal shows is known.
+  void DimenticaTerminale();
 
   // Time.
   timespec ProssimaScadenza(long ns);

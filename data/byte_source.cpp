@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "console/crt.h"
+
 namespace {
 
 class SorgenteFile : public SorgenteByte {
@@ -21,6 +23,7 @@ class SorgenteFile : public SorgenteByte {
       const ssize_t letti = read(fd_, dove, n);
       if (letti >= 0) return letti;
       if (errno != EINTR) return -errno;
+      Sorveglia();  // a pipe whose writer is silent: a break still ends the wait
     }
   }
 
@@ -33,6 +36,7 @@ class SorgenteFile : public SorgenteByte {
 std::unique_ptr<SorgenteByte> ApriSorgenteFile(const std::string& percorso, int& errore) {
   int fd;
   do {
+    Sorveglia();  // a named pipe without a writer blocks the open until a break
     fd = open(percorso.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/crt.h"
+
 namespace {
 
 constexpr char kCR = 13;
@@ -36,6 +38,7 @@ bool FileTesto::Riempi() {
     stato_ = EBADF;
     return false;
   }
+  Sorveglia();  // a break ends even an endless file
   const long letti = sorgente_->Leggi(buffer_, sizeof buffer_);
   if (letti < 0) {
     stato_ = static_cast<int>(-letti);

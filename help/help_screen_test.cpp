@@ -214,6 +214,25 @@ TEST_F(Aiuto, RightAfterTheLastRowTheWindowShowsRowsFortyToFiftySeven) {
   }
 }
 
+// What a device that writes text is given: every row of the help leaves the
+// window's top once, in order, behind the 18 empty rows the window starts
+// with and ahead of 7 empty ones that the closing scroll brings in; the
+// abort screen's clear keeps them.
+TEST_F(Aiuto, EveryRowScrollsOutOfTheWindowOnceInOrder) {
+  SchermoConsole().ConservaRigheUscite();
+  EXPECT_EQ(Esegui(), 1);
+  const auto& uscite = SchermoConsole().RigheUscite();
+  ASSERT_EQ(uscite.size(), 18u + RigheAiuto + 7u);
+  for (std::size_t i = 0; i < uscite.size(); ++i) {
+    const int riga = static_cast<int>(i) - 18 + 1;
+    const bool testo = riga >= 1 && riga <= static_cast<int>(RigheAiuto) && !Vuota(riga);
+    std::string visto;
+    for (const Cella& c : uscite[i]) visto += static_cast<char>(c.car);
+    EXPECT_EQ(visto, testo ? Centrata(Testo(riga)) : std::string(80, ' ')) << i;
+    EXPECT_EQ(uscite[i][0].attr, 0x70) << i;
+  }
+}
+
 TEST_F(Aiuto, TheWholeHelpTakesTheTimeOfItsTextThenTheClosingWaitScrollAndAbort) {
   const Tempi testo = TempiDelleRighe(1, 57);
   dispositivo.TastoAlTempo(testo.totale + 500, 'x');  // in the closing wait: never read

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -13,10 +14,12 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "console/cp437.h"
+#include "console/system_date.h"
 #include "testing/console_fixture.h"
 
 extern char** environ;
@@ -157,9 +160,10 @@ VtermRig::VtermRig(int righe, int colonne) {
 }
 
 VtermRig::~VtermRig() {
-  if (pid_ > 0 && !esito_.finito) {
+  if (shell_ > 0 && !esito_.finito) {
     kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    kill(shell_, SIGKILL);
+    waitpid(shell_, nullptr, 0);
   }
   ferma_ = true;
   if (pompa_.joinable()) pompa_.join();
@@ -201,21 +205,60 @@ void VtermRig::Avvia(const std::string& programma, const std::vector<std::string
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
+  int canale[2];
+  if (pipe2(canale, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  shell_ = fork();
+  if (shell_ < 0) throw std::runtime_error("fork failed");
+  if (shell_ == 0) {
+    // A shell of the pseudo-terminal's own session runs the program as its
+    // job: in a process group of its own, in the foreground, with the shell
+    // as its parent. So a stop stops it (the kernel never stops an orphaned
+    // group), and the shell passes its end on as its own.
+    close(master_);
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
-    dup2(slave_, 0);
-    dup2(slave_, 1);
-    dup2(slave_, 2);
+    const rlimit nessun_core{0, 0};
+    setrlimit(RLIMIT_CORE, &nessun_core);
+    const pid_t lavoro = fork();
+    if (lavoro == 0) {
+      setpgid(0, 0);
+      sigset_t ttou;
+      sigemptyset(&ttou);
+      sigaddset(&ttou, SIGTTOU);
+      sigprocmask(SIG_BLOCK, &ttou, nullptr);
+      tcsetpgrp(slave_, getpid());
+      dup2(ingresso_ >= 0 ? ingresso_ : slave_, 0);
+      dup2(uscita_ >= 0 ? uscita_ : slave_, 1);
+      dup2(slave_, 2);
+      if (chiudi_ingresso_) close(0);
+      sigset_t nessuno;
+      sigemptyset(&nessuno);
+      sigprocmask(SIG_SETMASK, &nessuno, nullptr);
+      if (!cartella.empty() && chdir(cartella.c_str()) != 0) _exit(126);
+      execve(programma.c_str(), argv.data(), envp.data());
+      _exit(127);
+    }
+    if (write(canale[1], &lavoro, sizeof lavoro) != sizeof lavoro) _exit(125);
+    int stato = 0;
+    while (waitpid(lavoro, &stato, 0) < 0) {
+      if (errno != EINTR) _exit(125);
+    }
+    if (WIFEXITED(stato)) _exit(WEXITSTATUS(stato));
+    const int segnale = WTERMSIG(stato);
+    signal(segnale, SIG_DFL);
     sigset_t nessuno;
     sigemptyset(&nessuno);
     sigprocmask(SIG_SETMASK, &nessuno, nullptr);
-    if (!cartella.empty() && chdir(cartella.c_str()) != 0) _exit(126);
-    execve(programma.c_str(), argv.data(), envp.data());
-    _exit(127);
+    kill(getpid(), segnale);
+    _exit(125);
   }
+  close(canale[1]);
+  ssize_t letti;
+  do {
+    letti = read(canale[0], &pid_, sizeof pid_);
+  } while (letti < 0 && errno == EINTR);
+  close(canale[0]);
+  if (letti != sizeof pid_) throw std::runtime_error("the program did not start");
   pompa_ = std::thread([this] { Pompa(); });
 }
 
@@ -228,7 +271,10 @@ void VtermRig::Pompa() {
     std::string risposte;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      if (n > 0) Alimenta(buf, static_cast<std::size_t>(n));
+      if (n > 0) {
+        Alimenta(buf, static_cast<std::size_t>(n));
+        arrivati_ += static_cast<std::size_t>(n);
+      }
       if (marcatore_ == Marcatore::kNessuno) {
         risposte.swap(risposte_);
       } else {
@@ -326,7 +372,42 @@ void VtermRig::Invia(std::string_view byte) {
   }
 }
 
+std::string VtermRig::NonLetto() {
+  std::string letto;
+  for (;;) {
+    pollfd pfd{slave_, POLLIN, 0};
+    if (poll(&pfd, 1, 0) <= 0) return letto;
+    char buf[256];
+    const ssize_t n = read(slave_, buf, sizeof buf);
+    if (n <= 0) return letto;
+    letto.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+std::size_t VtermRig::ByteArrivati() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return arrivati_;
+}
+
 void VtermRig::Segnale(int segnale) { kill(pid_, segnale); }
+
+bool VtermRig::Fermo() const {
+  // The state is the first field after the command's name in parentheses.
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string riga;
+  std::getline(stat, riga);
+  const std::size_t chiusa = riga.rfind(')');
+  return chiusa != std::string::npos && chiusa + 2 < riga.size() && riga[chiusa + 2] == 'T';
+}
+
+bool VtermRig::AttendiFermo(bool fermo, std::chrono::milliseconds limite) {
+  const auto fine = std::chrono::steady_clock::now() + limite;
+  while (Fermo() != fermo) {
+    if (std::chrono::steady_clock::now() > fine) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
 
 void VtermRig::Ridimensiona(int righe, int colonne) {
   {
@@ -344,8 +425,8 @@ EsitoProcesso VtermRig::AttendiFine(std::chrono::milliseconds limite) {
   const auto fine = std::chrono::steady_clock::now() + limite;
   while (!esito_.finito) {
     int stato = 0;
-    const pid_t p = waitpid(pid_, &stato, WNOHANG);
-    if (p == pid_) {
+    const pid_t p = waitpid(shell_, &stato, WNOHANG);
+    if (p == shell_) {
       esito_.finito = true;
       if (WIFEXITED(stato)) esito_.codice = WEXITSTATUS(stato);
       if (WIFSIGNALED(stato)) esito_.segnale = WTERMSIG(stato);
@@ -391,13 +472,7 @@ EsitoProcesso VtermRig::AttendiFine(std::chrono::milliseconds limite) {
   return ::testing::AssertionSuccess();
 }
 
-DataSistema OggiSulSistema() {
-  const std::time_t adesso = std::time(nullptr);
-  std::tm oggi{};
-  localtime_r(&adesso, &oggi);
-  return {static_cast<std::uint16_t>(oggi.tm_year + 1900), static_cast<std::uint8_t>(oggi.tm_mon + 1),
-          static_cast<std::uint8_t>(oggi.tm_mday)};
-}
+DataSistema OggiSulSistema() { return DataDelSistema(); }
 
 termios VtermRig::TermiosAttuali() const {
   termios t{};

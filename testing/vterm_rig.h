@@ -83,10 +83,19 @@ class VtermRig {
   // program starts (to leave a prompt and place the cursor).
   void Prepara(std::string_view testo);
 
-  // Starts the program with TERM=xterm-256color in the environment, plus
+  // Starts the program as a shell's job (its own process group, in the
+  // foreground) with TERM=xterm-256color in the environment, plus
   // `ambiente` ("NAME=value", replacing a variable of that name).
   void Avvia(const std::string& programma, const std::vector<std::string>& argomenti = {},
              const std::vector<std::string>& ambiente = {}, const std::string& cartella = {});
+  // Before Avvia: the program's standard input and output from these
+  // descriptors (a file, a pipe's end) instead of the terminal; -1 leaves
+  // the terminal. Standard error is always the terminal.
+  void Redirigi(int ingresso, int uscita) {
+    ingresso_ = ingresso;
+    uscita_ = uscita;
+  }
+  pid_t Pid() const { return pid_; }
 
   Schermata Fotografia() const;
   // Waits until the screen satisfies `condizione`; false when time ran out.
@@ -98,8 +107,19 @@ class VtermRig {
   ::testing::AssertionResult AttendiModello(const Screen& modello, int scarto_righe = 0,
                                             std::chrono::milliseconds limite = std::chrono::seconds(10));
 
+  // Before Avvia: the program starts with standard input closed.
+  void ChiudiIngresso() { chiudi_ingresso_ = true; }
+
   void Invia(std::string_view byte);  // as typed on the keyboard
+  // What was typed and is still waiting to be read from the terminal.
+  std::string NonLetto();
+  // How many bytes have reached the terminal, echoes included.
+  std::size_t ByteArrivati() const;
   void Segnale(int segnale);
+  // Whether the program is stopped (job control); waits until it is, or is
+  // no longer, and tells whether that came in time.
+  bool Fermo() const;
+  bool AttendiFermo(bool fermo = true, std::chrono::milliseconds limite = std::chrono::seconds(10));
   void Ridimensiona(int righe, int colonne);
   // Waits for the program's end, then until the terminal has taken in
   // everything the program wrote.
@@ -113,6 +133,8 @@ class VtermRig {
   // The terminal settings before the program started, and now.
   const termios& TermiosIniziali() const { return termios_iniziali_; }
   termios TermiosAttuali() const;
+  // The terminal's own side, to change its settings as a shell would.
+  int Slave() const { return slave_; }
 
  private:
   void Pompa();
@@ -130,8 +152,13 @@ class VtermRig {
   enum class Marcatore { kNessuno, kAtteso, kArrivato };
   Marcatore marcatore_ = Marcatore::kNessuno;  // the end of the program's output
 
+  std::size_t arrivati_ = 0;
+
   int master_ = -1, slave_ = -1;
-  pid_t pid_ = -1;
+  int ingresso_ = -1, uscita_ = -1;
+  pid_t pid_ = -1;    // the program
+  pid_t shell_ = -1;  // its parent, which hands its end on
+  bool chiudi_ingresso_ = false;
   EsitoProcesso esito_;
   termios termios_iniziali_{};
   std::thread pompa_;

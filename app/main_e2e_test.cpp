@@ -1,0 +1,187 @@
+// The program as a process in a real terminal emulator: Ctrl-C ends it
+// within half a second whatever it is doing (reading a huge or endless file,
+// waiting for a named pipe to open), and a closed standard input is an
+// input at its end, never the data file.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/report_run.h"
+#include "testing/command_line.h"
+#include "testing/console_fixture.h"
+#include "testing/temp_dir.h"
+#include "testing/vterm_rig.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kTitolo = "F  E  S  T  I  V  A  N  T  I   4";
+
+bool MostraCtrlC(const Schermata& s) {
+  for (int y = 1; y <= s.righe; ++y)
+    if (s.Riga(y).find("^C") != std::string::npos) return true;
+  return false;
+}
+
+// Ctrl-C now: the program must be gone within half a second, with "^C" on
+// its screen, exit code 255 and the terminal as it was found.
+void CtrlCFinisceSubito(VtermRig& rig) {
+  const auto inizio = std::chrono::steady_clock::now();
+  rig.Invia("\x03");
+  const EsitoProcesso esito = rig.AttendiFine(5s);
+  const auto durata = std::chrono::steady_clock::now() - inizio;
+  ASSERT_TRUE(esito.finito) << "Ctrl-C went unnoticed";
+  EXPECT_EQ(esito.codice, 255);
+  EXPECT_LT(durata, 500ms) << std::chrono::duration_cast<std::chrono::milliseconds>(durata).count() << " ms";
+  EXPECT_TRUE(MostraCtrlC(rig.Fotografia()));
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+}
+
+// Raw mode is on once the console has started; the program then gets on
+// with its work.
+void AttendiAvvio(VtermRig& rig) {
+  const auto fine = std::chrono::steady_clock::now() + 10s;
+  while (StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()) && std::chrono::steady_clock::now() < fine)
+    std::this_thread::sleep_for(5ms);
+  std::this_thread::sleep_for(300ms);
+}
+
+class Interruzione : public ::testing::Test {
+ protected:
+  CartellaTemporanea temporanea;
+  const std::string cartella = temporanea().string();
+};
+
+TEST_F(Interruzione, CtrlCEndsTheReadOfAHugeOrEndlessFileAtOnce) {
+  // One endless line of zero bytes, read buffer after buffer.
+  const std::string grande = (temporanea() / "GRANDE.FST").string();
+  {
+    std::ofstream(grande).close();
+    std::filesystem::resize_file(grande, std::uintmax_t{64} << 30);  // sparse: 64 GiB of nothing on disk
+  }
+  for (const std::string& file : {grande, std::string("/dev/zero")}) {
+    SCOPED_TRACE(file);
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {file, "4"}, {}, cartella);
+    ASSERT_TRUE(rig.AttendiTesto(kTitolo)) << "the frame comes before the read";
+    std::this_thread::sleep_for(300ms);
+    ASSERT_FALSE(rig.AttendiFine(0ms).finito);
+    CtrlCFinisceSubito(rig);
+  }
+}
+
+TEST_F(Interruzione, CtrlZDuringAnEndlessReadStopsAndTheContinuationRedrawsAtOnce) {
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {"/dev/zero", "4"}, {}, cartella);
+  ASSERT_TRUE(rig.AttendiTesto(kTitolo));
+  std::this_thread::sleep_for(200ms);  // the rest of the frame, then the read
+  const Schermata prima = rig.Fotografia();
+  rig.Invia("\x1a");
+  ASSERT_TRUE(rig.AttendiFermo());
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  rig.Prepara("\r\n[1]+  Stopped                 festiva4 /dev/zero 4\r\n$ fg\r\n");
+  rig.Segnale(SIGCONT);
+  ASSERT_TRUE(rig.AttendiChe([&](const Schermata& s) {
+    for (int y = 1; y <= 25; ++y)
+      if (s.Riga(y) != prima.Riga(y)) return false;
+    return true;
+  })) << "the frame drawn again while the read goes on";
+  CtrlCFinisceSubito(rig);
+}
+
+// A named pipe opens only when something opens it for writing, and a read
+// waits for what the writer sends: Ctrl-C must still end either wait.
+TEST_F(Interruzione, CtrlCEndsTheWaitsOfANamedPipe) {
+  const std::string tubo = (temporanea() / "TUBO.FST").string();
+  ASSERT_EQ(mkfifo(tubo.c_str(), 0600), 0);
+
+  {
+    SCOPED_TRACE("the start-up check waits");
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
+    AttendiAvvio(rig);
+    ASSERT_FALSE(rig.AttendiFine(0ms).finito);
+    CtrlCFinisceSubito(rig);
+  }
+  {
+    SCOPED_TRACE("the report waits");
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
+    // A writer that comes and goes at once: the check's open succeeds, the
+    // report's then waits for another.
+    bool aperto = false;
+    for (const auto fine = std::chrono::steady_clock::now() + 10s; !aperto && std::chrono::steady_clock::now() < fine;
+         std::this_thread::sleep_for(2ms)) {
+      const int fd = open(tubo.c_str(), O_WRONLY | O_NONBLOCK);  // no reader yet: ENXIO
+      if (fd >= 0) {
+        close(fd);
+        aperto = true;
+      }
+    }
+    ASSERT_TRUE(aperto);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_FALSE(rig.AttendiFine(0ms).finito);
+    CtrlCFinisceSubito(rig);
+  }
+  {
+    SCOPED_TRACE("the read waits for a writer that writes nothing");
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
+    int scrittore = -1;
+    for (const auto fine = std::chrono::steady_clock::now() + 10s; scrittore < 0 && std::chrono::steady_clock::now() < fine;
+         std::this_thread::sleep_for(2ms))
+      scrittore = open(tubo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(scrittore, 0);
+    EXPECT_TRUE(rig.AttendiTesto(kTitolo)) << "the frame comes before the read";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(rig.AttendiFine(0ms).finito);
+    CtrlCFinisceSubito(rig);
+    close(scrittore);
+  }
+}
+
+class IngressoChiuso : public ConsoleTest {};
+
+// Started with standard input closed, the program must not read its keys
+// from the data file (where a byte 3 would be a Ctrl-C): the first page
+// shows, and the key it waits for never comes, which is the end of a
+// hang-up.
+TEST_F(IngressoChiuso, NoKeyIsReadFromTheDataFileAndTheFirstPauseEndsAsAHangUp) {
+  CartellaTemporanea temporanea;
+  temporanea.Entra();
+  temporanea.File("APRILE.FST", "An\x03na. Rossi. 03/04/1980.\r\nBruno. Neri. 12/04/1975.\r\n");
+  const std::time_t adesso = std::time(nullptr);
+  std::tm oggi{};
+  localtime_r(&adesso, &oggi);
+  device.ImpostaOggi(static_cast<std::uint16_t>(oggi.tm_year + 1900), static_cast<std::uint8_t>(oggi.tm_mon + 1),
+                     static_cast<std::uint8_t>(oggi.tm_mday));
+  RigaDiComando riga_di_comando;
+  riga_di_comando.Imposta({"APRILE.FST", "4"});
+  device.Tasti(" ");
+  ASSERT_EQ(CodiceDiUscita(StampaElencoMese), -1);
+  const Screen pausa = device.SchermiAlleLetture().at(0);
+
+  VtermRig rig;
+  rig.ChiudiIngresso();
+  rig.Avvia(FESTIVA_BINARY, {"APRILE.FST", "4"}, {}, temporanea().string());
+  const EsitoProcesso esito = rig.AttendiFine();
+  ASSERT_TRUE(esito.finito);
+  EXPECT_EQ(esito.segnale, SIGHUP) << "exit code " << esito.codice;
+  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), pausa));
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+}
+
+}  // namespace

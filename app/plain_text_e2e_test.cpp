@@ -1,0 +1,421 @@
+// The built program with its output to a pipe or a file and its standard
+// input a pseudo-terminal: the screens come out as plain text, the same that
+// the scripted console shows at each key wait, without any wait or tone, and
+// the terminal is left exactly as it was (its settings while the program runs
+// and after, nothing drawn, nothing read). And the other way round: output to
+// the terminal, keys from a file.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/report_run.h"
+#include "console/cp437.h"
+#include "console/plain_device.h"
+#include "help/help_screen.h"
+#include "report/frame.h"
+#include "testing/command_line.h"
+#include "testing/console_fixture.h"
+#include "testing/temp_dir.h"
+#include "testing/vterm_rig.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Uscita { kPipe, kFile };
+
+struct Corsa {
+  EsitoProcesso esito;
+  std::string testo;  // everything the program wrote
+  std::chrono::duration<double> durata{};
+};
+
+// What the shell reports as the exit status: 128 + the signal for a process
+// that a signal ended.
+int StatoPerLaShell(const EsitoProcesso& e) { return e.segnale != 0 ? 128 + e.segnale : e.codice; }
+
+// Whether the process stands blocked in a write to its standard output,
+// waiting a few seconds for it to get there.
+bool BloccatoInScrittura(pid_t pid) {
+  const std::string percorso = "/proc/" + std::to_string(pid) + "/syscall";
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream f(percorso);
+    long numero = -1;
+    std::string fd;
+    if (f >> numero >> fd && numero == SYS_write && fd == "0x1") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+std::string Leggi(int fd) {
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;)
+    if (n > 0) out.append(buf, static_cast<std::size_t>(n));
+    else if (errno != EINTR) break;
+  return out;
+}
+
+// The bytes that plain text must never hold: every control code but the
+// line feed, and 127.
+::testing::AssertionResult SoloTesto(const std::string& testo) {
+  for (std::size_t i = 0; i < testo.size(); ++i) {
+    const auto b = static_cast<unsigned char>(testo[i]);
+    if ((b < 32 && b != '\n') || b == 127)
+      return ::testing::AssertionFailure() << "byte " << int(b) << " at " << i;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> Righe(const std::string& testo) {
+  std::vector<std::string> righe;
+  std::istringstream in(testo);
+  for (std::string r; std::getline(in, r);) righe.push_back(r);
+  return righe;
+}
+
+int Occorrenze(const std::string& testo, const std::string& cosa) {
+  int n = 0;
+  for (std::size_t i = testo.find(cosa); i != std::string::npos; i = testo.find(cosa, i + 1)) ++n;
+  return n;
+}
+
+std::string Utf8(std::string_view cp437_testo) {
+  std::string out;
+  for (const char c : cp437_testo) out += cp437::Utf8(static_cast<std::uint8_t>(c));
+  return out;
+}
+
+class UscitaInTesto : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    const std::time_t adesso = std::time(nullptr);
+    localtime_r(&adesso, &oggi_);
+    cartella_.Entra();
+  }
+
+  // The same report on the scripted console, and its text: the screen at
+  // each key read, then the one it ends on, each distinct screen once.
+  struct Modello {
+    std::string testo;
+    int letture = 0;
+    std::size_t toni = 0;
+  };
+  Modello SulModello(const std::vector<std::string>& argomenti, int codice = -1) {
+    ScriptedDevice d;
+    d.ImpostaOggi(static_cast<std::uint16_t>(oggi_.tm_year + 1900), static_cast<std::uint8_t>(oggi_.tm_mon + 1),
+                  static_cast<std::uint8_t>(oggi_.tm_mday));
+    AvviaConsole(d);
+    riga_di_comando_.Imposta(argomenti);
+    d.Tasti(std::string(20, ' '));
+    EXPECT_EQ(CodiceDiUscita(StampaElencoMese), codice);
+    Modello m;
+    std::string ultimo;
+    auto aggiungi = [&](const Screen& s) {
+      std::string t;
+      AccodaSchermo(s, t);
+      if (t != ultimo) m.testo += t;
+      ultimo = t;
+    };
+    for (const Screen& s : d.SchermiAlleLetture()) aggiungi(s);
+    aggiungi(SchermoConsole());
+    m.letture = d.Letture();
+    m.toni = d.Toni().size();
+    AvviaConsole(device);
+    return m;
+  }
+
+  // Runs the program with its output to a pipe or a file; standard input and
+  // error are the rig's terminal, on which a line was typed before the start.
+  // The terminal must be left alone: with a pipe, its settings are checked
+  // while the program stands blocked on the full pipe, before writing
+  // anything; at the end the settings, the screen and the typed line must be
+  // as they were.
+  // `lanciatore`: a command that starts the program, with its arguments.
+  Corsa Esegui(const std::vector<std::string>& argomenti, Uscita uscita,
+               const std::vector<std::string>& ambiente = {}, std::vector<std::string> lanciatore = {}) {
+    Corsa corsa;
+    VtermRig rig;
+    // Typed before the start; the terminal echoes it once its output is read.
+    rig.Invia("tasti\r");
+    const std::string eco = "tasti\r\n";
+    const Schermata prima = rig.Fotografia();
+
+    int fd = -1, lettura = -1;
+    std::size_t riempito = 0;
+    const std::string nome_file = (cartella_() / "uscita.txt").string();
+    if (uscita == Uscita::kPipe) {
+      int p[2];
+      EXPECT_EQ(pipe2(p, O_CLOEXEC), 0);
+      lettura = p[0];
+      fd = p[1];
+      // A pipe full already: the program's first write waits.
+      fcntl(fd, F_SETPIPE_SZ, 4096);
+      fcntl(fd, F_SETFL, O_NONBLOCK);
+      const std::string pieno(4096, '#');
+      for (ssize_t n; (n = write(fd, pieno.data(), pieno.size())) > 0;) riempito += static_cast<std::size_t>(n);
+      fcntl(fd, F_SETFL, 0);
+    } else {
+      fd = open(nome_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
+    rig.Redirigi(-1, fd);
+    const auto inizio = std::chrono::steady_clock::now();
+    if (lanciatore.empty()) {
+      rig.Avvia(FESTIVA_BINARY, argomenti, ambiente, cartella_().string());
+    } else {
+      const std::string programma = lanciatore.front();
+      lanciatore.erase(lanciatore.begin());
+      lanciatore.push_back(FESTIVA_BINARY);
+      lanciatore.insert(lanciatore.end(), argomenti.begin(), argomenti.end());
+      rig.Avvia(programma, lanciatore, ambiente, cartella_().string());
+    }
+    close(fd);
+
+    EXPECT_TRUE(rig.AttendiTesto("tasti"));
+    if (uscita == Uscita::kPipe) {
+      EXPECT_TRUE(BloccatoInScrittura(rig.Pid()));
+      EXPECT_FALSE(rig.AttendiFine(std::chrono::milliseconds(50)).finito);
+      EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali())) << "while the program runs";
+      EXPECT_EQ(rig.ByteArrivati(), eco.size()) << "the program wrote to the terminal";
+      corsa.testo = Leggi(lettura).substr(riempito);
+      close(lettura);
+    }
+    corsa.esito = rig.AttendiFine(std::chrono::seconds(60));
+    corsa.durata = std::chrono::steady_clock::now() - inizio;
+    if (uscita == Uscita::kFile) {
+      std::ifstream f(nome_file, std::ios::binary);
+      corsa.testo.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    EXPECT_TRUE(corsa.esito.finito);
+    EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali())) << "after the program";
+    // The terminal shows its echo and nothing else.
+    const Schermata dopo = rig.Fotografia();
+    for (int r = 1; r <= dopo.righe; ++r) EXPECT_EQ(dopo.Riga(r), r == 1 ? "tasti" : "") << "terminal row " << r;
+    EXPECT_EQ(dopo.cursore_riga, 2);
+    EXPECT_EQ(dopo.cursore_colonna, 1);
+    EXPECT_EQ(dopo.cursore_visibile, prima.cursore_visibile);
+    EXPECT_EQ(dopo.forma_cursore, prima.forma_cursore);
+    EXPECT_EQ(rig.NonLetto(), "tasti\n") << "what was typed is still there for the shell";
+    EXPECT_TRUE(SoloTesto(corsa.testo));
+    return corsa;
+  }
+
+  // The day and month of today, as a date of the data file.
+  std::string Oggi(int anno) const {
+    char data[40];
+    std::snprintf(data, sizeof data, "%02d/%02d/%d", oggi_.tm_mday, oggi_.tm_mon + 1, anno);
+    return data;
+  }
+  std::string MeseDiOggi() const { return std::to_string(oggi_.tm_mon + 1); }
+
+  CartellaTemporanea cartella_;
+  RigaDiComando riga_di_comando_;
+  std::tm oggi_{};
+};
+
+class ReportInTesto : public UscitaInTesto, public ::testing::WithParamInterface<Uscita> {};
+
+TEST_P(ReportInTesto, ThreePagesComeOutInOrderEveryRowOnceWithoutTheClosingBlackScreen) {
+  std::string file = "; aprile e due di maggio\r\n";
+  for (int giorno = 30; giorno >= 1; --giorno) {
+    char riga[64];
+    std::snprintf(riga, sizeof riga, "Persona%02d. Cogn\x8Ame. %02d/04/1980.\r\n", giorno, giorno);
+    file += riga;
+  }
+  file += "Maggio. Uno. 01/05/1990.\r\nMaggio. Due. 02/05/1990.\r\n";
+  cartella_.File("aprile.fst", file);
+  const Modello modello = SulModello({"aprile.fst", "4"});
+  ASSERT_EQ(modello.letture, 3);
+
+  const Corsa corsa = Esegui({"aprile.fst", "4"}, GetParam());
+  EXPECT_EQ(corsa.esito.codice, 0);
+  EXPECT_EQ(corsa.testo, modello.testo);
+  // Every person once, by day, page after page.
+  std::size_t dove = 0;
+  for (int giorno = 1; giorno <= 30; ++giorno) {
+    char nome[24];
+    std::snprintf(nome, sizeof nome, "Persona%02d", giorno);
+    EXPECT_EQ(Occorrenze(corsa.testo, nome), 1) << nome;
+    const std::size_t qui = corsa.testo.find(nome);
+    EXPECT_GT(qui, dove) << nome;
+    dove = qui;
+  }
+  EXPECT_EQ(Occorrenze(corsa.testo, "Cognème"), 30);
+  EXPECT_EQ(Occorrenze(corsa.testo, "F  E  S  T  I  V  A  N  T  I   4"), 3);
+  EXPECT_EQ(Occorrenze(corsa.testo, "<premi un tasto>"), 3);
+  EXPECT_NE(corsa.testo.find(std::string(20, ' ') + "3O Persone su 32 compiono gli anni in Aprile\n"), std::string::npos);
+  // The last thing is the last pause's screen.
+  EXPECT_EQ(Righe(corsa.testo).back(), std::string(32, ' ') + "<premi un tasto>");
+}
+
+INSTANTIATE_TEST_SUITE_P(InUnaPipeEInUnFile, ReportInTesto, ::testing::Values(Uscita::kPipe, Uscita::kFile),
+                         [](const auto& info) { return info.param == Uscita::kPipe ? "Pipe" : "File"; });
+
+TEST_F(UscitaInTesto, EveryOtherEndComesOutAsTheTextItLeftOnTheScreen) {
+  cartella_.File("tebro.fst", [] {
+    std::ifstream f(fs::path(FESTIVA_SOURCE_DIR) / "examples" / "tebro.fst", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }());
+  cartella_.File("maggio.fst", "Maggio. Uno. 01/05/1990.\r\n");
+  fs::create_directory(cartella_() / "cartella");
+  fs::create_directory(cartella_() / "vuota");
+
+  const std::string nessuno =
+      "\n"
+      "                        F  E  S  T  I  V  A  N  T  I   4\n"
+      "\n"
+      "  " + std::string(RigaCrediti) + "\n"
+      "\n"
+      "                Elenco delle persone nel file MAGGIO.FST\n"
+      "                             nate nel mese di Aprile\n"
+      "\n"
+      "\n"
+      "                NESSUNO COMPIE GLI ANNI NEL MESE DI Aprile\n" +
+      std::string(14, '\n') + std::string(32, ' ') + "<premi un tasto>\n";
+
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> argomenti;
+    Uscita uscita;
+    int codice;
+    std::string testo;  // empty: the scripted console's
+    std::string contiene;
+  };
+  const Caso casi[] = {
+      {"month 0", {"tebro.fst", "0"}, Uscita::kPipe, 0, "", "5 Persone in elenco\n"},
+      {"nobody in the month", {"maggio.fst", "4"}, Uscita::kFile, 0, nessuno, ""},
+      {"a directory as the data file", {"cartella", "4"}, Uscita::kPipe, 128, "",
+       "\nErrore #21 durante la lettura dal file CARTELLA\n  Proramma abortito! <==\n"},
+      {"no default file", {}, Uscita::kFile, 128,
+       "Errore #2 durante l'apertura del file DEFAULT.FST\n  Proramma abortito! <==\n", ""},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    const std::string atteso =
+        caso.testo.empty() ? SulModello(caso.argomenti, caso.codice == 0 ? -1 : caso.codice).testo : caso.testo;
+    ASSERT_NE(atteso.find(caso.contiene), std::string::npos) << atteso;
+    const Corsa corsa = Esegui(caso.argomenti, caso.uscita);
+    EXPECT_EQ(corsa.esito.codice, caso.codice);
+    EXPECT_EQ(corsa.testo, atteso);
+  }
+}
+
+TEST_F(UscitaInTesto, AWrongStartGivesTheHelpRowsInOrderThenTheReasonWithoutWaiting) {
+  std::string atteso;
+  for (const RigaAiuto& riga : TestoAiuto) {
+    if (riga.tipo != RigaAiuto::kVuota) {
+      const TipoRiga testo = TestoDellaRiga(riga);
+      std::string centrata = std::string((80 - testo.view().size()) / 2, ' ') + Utf8(testo.view());
+      centrata.erase(centrata.find_last_not_of(' ') + 1);
+      atteso += centrata;
+    }
+    atteso += '\n';
+  }
+  atteso += "\n>>> PROGRAMMA INTERROTTO! <<<\nMotivo: Troppi parametri passati!\n";
+
+  const Corsa corsa = Esegui({"a", "b", "c"}, Uscita::kFile);
+  EXPECT_EQ(corsa.esito.codice, 1);
+  EXPECT_EQ(corsa.testo, atteso);
+  // On a terminal the abort screen alone holds the reason for two seconds.
+  EXPECT_LT(corsa.durata.count(), 2.0);
+}
+
+TEST_F(UscitaInTesto, BirthdaysTodayNeitherSoundNorWait) {
+  // Were the tones played, this recorder would keep them.
+  const fs::path registrazione = cartella_() / "registrazione.wav";
+  cartella_.File(".asoundrc", "pcm.!default { type file; slave.pcm \"null\"; file \"" + registrazione.string() +
+                                  "\"; format \"wav\" }\n");
+  std::string file;
+  constexpr int kPersone = 50;  // 40 ms of tones each on a terminal: two seconds
+  for (int i = 1; i <= kPersone; ++i) file += "Festeggiato" + std::to_string(i) + ". Oggi. " + Oggi(1990) + ".\r\n";
+  cartella_.File("oggi.fst", file);
+  const Modello modello = SulModello({"oggi.fst", MeseDiOggi()});
+  ASSERT_EQ(modello.toni, 3u * kPersone);
+
+  const Corsa corsa = Esegui({"oggi.fst", MeseDiOggi()}, Uscita::kFile, {"HOME=" + cartella_().string()});
+  EXPECT_EQ(corsa.esito.codice, 0);
+  EXPECT_EQ(corsa.testo, modello.testo);
+  EXPECT_FALSE(fs::exists(registrazione));
+  EXPECT_LT(corsa.durata.count(), kPersone * 0.040);
+}
+
+// The last screen is written even when memory has run out.
+TEST_F(UscitaInTesto, MemoryRunningOutComesOutAsTheRuntimeErrorOverTheFrameWith203) {
+  {
+    // Nobody with a day and month, so no tone is ever due, whatever today is.
+    std::string blocco;
+    for (int i = 0; i < 10'000; ++i) blocco += "Anna. Bassi. 00/00/1970.\r\n";
+    std::ofstream file(cartella_() / "tanti.fst", std::ios::binary);
+    for (int i = 0; i < 300; ++i) file << blocco;  // 3,000,000 persons
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's allocator answers nothing past this much memory; what it
+  // says about it goes to a file.
+  const Corsa corsa = Esegui({"tanti.fst", "0"}, Uscita::kFile,
+                             {"ASAN_OPTIONS=soft_rss_limit_mb=64:allocator_may_return_null=1:detect_leaks=0:log_path=" +
+                              (cartella_() / "asan").string()});
+#else
+  const Corsa corsa = Esegui({"tanti.fst", "0"}, Uscita::kFile, {}, {"/usr/bin/prlimit", "--as=67108864"});
+#endif
+  EXPECT_EQ(corsa.esito.codice, 203);
+  const std::vector<std::string> righe = Righe(corsa.testo);
+  ASSERT_EQ(righe.size(), 10u) << corsa.testo;
+  EXPECT_EQ(righe[5], "                Elenco di tutte le persone nel file TANTI.FST");
+  EXPECT_EQ(righe[9], "Runtime error 203 at InsDopo.");
+}
+
+// Output to the terminal, keys from a file: each byte is a key, and when they
+// run out while the program waits for one, it ends as on a hang-up.
+TEST_F(UscitaInTesto, WithTheTerminalForOutputAndAFileForKeysTheKeysRunOutAsAHangUp) {
+  std::string file;
+  for (int giorno = 1; giorno <= 14; ++giorno) file += "Persona" + std::to_string(giorno) + ". Cognome. " +
+                                                      (giorno < 10 ? "0" : "") + std::to_string(giorno) + "/04/1980.\r\n";
+  cartella_.File("aprile.fst", file);
+  struct Caso {
+    std::string tasti;
+    int stato;
+    int riga;            // at the end this screen row...
+    std::string testo;   // ... holds this
+  };
+  const Caso casi[] = {
+      {"", 128 + SIGHUP, 11, "Persona1 "},
+      {"x", 128 + SIGHUP, 12, "14 Persone su 14 compiono gli anni in Aprile"},
+      {"xy", 0, 1, ""},  // the closing black screen
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE("keys \"" + caso.tasti + "\"");
+    const std::string tasti = cartella_.File("tasti.txt", caso.tasti);
+    const int fd = open(tasti.c_str(), O_RDONLY | O_CLOEXEC);
+    VtermRig rig;
+    rig.Redirigi(fd, -1);
+    rig.Avvia(FESTIVA_BINARY, {"aprile.fst", "4"}, {}, cartella_().string());
+    close(fd);
+    const EsitoProcesso esito = rig.AttendiFine();
+    ASSERT_TRUE(esito.finito);
+    EXPECT_EQ(StatoPerLaShell(esito), caso.stato);
+    const Schermata s = rig.Fotografia();
+    if (caso.testo.empty()) {
+      for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.Riga(r), "") << r;
+    } else {
+      EXPECT_NE(s.Riga(caso.riga).find(caso.testo), std::string::npos) << s.Riga(caso.riga);
+      EXPECT_EQ(s.Riga(25), std::string(32, ' ') + "<premi un tasto>");  // the pause that got no key
+    }
+    EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  }
+}
+
+}  // namespace

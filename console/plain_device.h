@@ -1,0 +1,80 @@
+// The console when standard output is not a terminal (a pipe, a file, a
+// mail from cron): the screens come out as plain UTF-8 text, and nothing
+// else of the outside world is used. No terminal is touched (its mode, its
+// cursor, its keyboard), nothing waits and nothing sounds.
+//
+// What comes out is what a user at a terminal would have seen, once and in
+// order: the screen as it stands at each key wait (every page of a report),
+// then the screen the program ends on. Rows that scroll out of the window
+// (the help text rising) come out as they go, so that each appears once
+// however seldom the console shows its frames. A key wait passes at once,
+// as if a key had been pressed; a poll of the keyboard finds no key.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "console/device.h"
+#include "console/screen.h"
+
+// The most text one screen can give: 25 rows of 80 glyphs of up to three
+// UTF-8 bytes, each row with its line end.
+inline constexpr std::size_t kMassimoTestoSchermo = Screen::kRighe * (Screen::kColonne * 3 + 1);
+
+// Appends a row of cells as one line: the UTF-8 glyph of every cell,
+// trailing blanks removed, then LF. Code 0 looks blank and counts as one.
+void AccodaRiga(const Cella* celle, std::string& testo);
+// Appends the whole screen, a line per row, blank rows at its end dropped:
+// an empty screen gives nothing. Neither call allocates when `testo` has
+// room for kMassimoTestoSchermo more bytes.
+void AccodaSchermo(const Screen& schermo, std::string& testo);
+
+// The end of a run whose text could not all be written.
+inline constexpr int kCodiceErroreScrittura = 74;
+
+class PlainDevice : public Device {
+ public:
+  explicit PlainDevice(int uscita = STDOUT_FILENO);
+
+  void Avvia(Screen& schermo) override;
+  void Mostra(Screen& schermo) override;
+  void Suona(std::uint16_t) override {}
+  void Silenzio() override {}
+  void Attendi(std::uint16_t ms) override;
+  bool TastoInAttesa() override;
+  std::uint8_t LeggiTasto() override;
+  bool Interruzione() override { return false; }
+  DataSistema Oggi() override;
+  [[noreturn]] void Termina(int codice) override;
+
+ protected:
+  // Writes what the end of the process leaves to write: the rows that
+  // scrolled away, then the screen unless it is the one written last.
+  void ScriviFine();
+  // The exit code after everything was written: `codice`, or
+  // kCodiceErroreScrittura with a message on standard error when some text
+  // could not be written (a full disk), so that a lost report never ends
+  // as a success.
+  int CodiceFinale(int codice) const;
+
+ private:
+  void ScriviRigheUscite();
+  void ScriviSchermo();
+  void Svuota();
+
+  int uscita_;
+  int errore_scrittura_ = 0;  // errno of the first failed write
+  Screen* schermo_ = nullptr;
+  // Text waiting to be written; its room is taken at the start, so that the
+  // last screen is written even when memory has run out.
+  std::string testo_;
+  std::string ultimo_, attuale_;  // the text of the screen written last, and of this one
+  // Rows that scroll away form a run between two screens: blank rows at
+  // either end of a run are left out (the empty window the help text rises
+  // from, the empty rows it scrolls away into).
+  bool corsa_iniziata_ = false;
+  int bianche_in_sospeso_ = 0;
+};

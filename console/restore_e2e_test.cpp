@@ -1,0 +1,146 @@
+// Job control and signals on the console demonstration in a real terminal
+// emulator: a stop hands the terminal back as it was found, a continuation
+// takes it again and draws the whole screen, and every signal that kills
+// restores the terminal first.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "console/crt.h"
+#include "testing/console_demo_draw.h"
+#include "testing/console_fixture.h"
+#include "testing/vterm_rig.h"
+
+namespace {
+
+// libvterm's cursor shapes.
+constexpr int kBlocco = 1;
+constexpr int kSottolineato = 2;
+
+// What a job-control shell writes while its job is stopped, scrolling the
+// program's screen up.
+constexpr std::string_view kShellDuranteLoStop = "\r\n[1]+  Stopped                 console_demo\r\n$ fg\r\n";
+
+class Sospensione : public ConsoleTest {
+ protected:
+  // The demonstration on the terminal, waiting for its key, drawn by the
+  // same code on a scripted device for the model.
+  Screen AvviaDimostrazione(VtermRig& rig) {
+    DisegnaDimostrazione();
+    const Screen modello = SchermoConsole();
+    rig.Avvia(FESTIVA_DEMO);
+    EXPECT_TRUE(rig.AttendiModello(modello));
+    return modello;
+  }
+
+  // Continued, the program takes the terminal again and draws everything:
+  // the model exactly, the cursor as it was; a key then ends it as usual.
+  static void RiprendeComePrima(VtermRig& rig, const Screen& modello, const termios& grezzo) {
+    rig.Prepara(kShellDuranteLoStop);
+    ASSERT_FALSE(UgualeAlModello(rig.Fotografia(), modello));
+    rig.Segnale(SIGCONT);
+    ASSERT_TRUE(rig.AttendiFermo(false));
+    EXPECT_TRUE(rig.AttendiModello(modello));
+    EXPECT_TRUE(StessiTermios(grezzo, rig.TermiosAttuali())) << "raw mode again";
+    const Schermata s = rig.Fotografia();
+    EXPECT_EQ(s.cursore_riga, 25);
+    EXPECT_EQ(s.cursore_colonna, 17);
+    EXPECT_TRUE(s.cursore_visibile);
+    EXPECT_EQ(s.forma_cursore, kSottolineato);
+    rig.Invia("x");
+    const EsitoProcesso esito = rig.AttendiFine();
+    ASSERT_TRUE(esito.finito);
+    EXPECT_EQ(esito.codice, 0);
+    EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  }
+};
+
+TEST_F(Sospensione, CtrlZStopsWithTheTerminalAsFoundAndTheContinuationRedrawsEverything) {
+  VtermRig rig;
+  const Screen modello = AvviaDimostrazione(rig);
+  const termios grezzo = rig.TermiosAttuali();
+  ASSERT_FALSE(StessiTermios(grezzo, rig.TermiosIniziali()));
+
+  rig.Invia("\x1a");
+  ASSERT_TRUE(rig.AttendiFermo()) << "Ctrl-Z is no key: it stops the program";
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  // The cursor was a visible underline: the terminal's own block tells that
+  // the restore has come through.
+  ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return s.forma_cursore == kBlocco; }))
+      << "the terminal's own cursor";
+  const Schermata fermo = rig.Fotografia();
+  EXPECT_TRUE(fermo.cursore_visibile);
+  EXPECT_EQ(fermo.cursore_riga, 25);
+  EXPECT_EQ(fermo.cursore_colonna, 17);
+  // The shell prints its lines in its own colours.
+  rig.Prepara("$");
+  EXPECT_TRUE(rig.Fotografia().At(17, 25).predefiniti);
+
+  RiprendeComePrima(rig, modello, grezzo);
+}
+
+TEST_F(Sospensione, SigtstpFromElsewhereStopsAsCtrlZDoes) {
+  VtermRig rig;
+  const Screen modello = AvviaDimostrazione(rig);
+  const termios grezzo = rig.TermiosAttuali();
+  rig.Segnale(SIGTSTP);
+  ASSERT_TRUE(rig.AttendiFermo());
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return s.forma_cursore == kBlocco && s.cursore_visibile; }));
+  RiprendeComePrima(rig, modello, grezzo);
+}
+
+TEST_F(Sospensione, AfterSigstopTheContinuationRedrawsEverythingInRawMode) {
+  VtermRig rig;
+  const Screen modello = AvviaDimostrazione(rig);
+  const termios grezzo = rig.TermiosAttuali();
+  rig.Segnale(SIGSTOP);
+  ASSERT_TRUE(rig.AttendiFermo());
+  // A shell that takes the terminal back sets its own modes.
+  termios shell = rig.TermiosIniziali();
+  ASSERT_EQ(tcsetattr(rig.Slave(), TCSANOW, &shell), 0);
+  RiprendeComePrima(rig, modello, grezzo);
+}
+
+// Every signal whose default action ends the process: the terminal as it
+// was found, a visible cursor of the terminal's own shape, the last screen
+// kept, and the process dead of that very signal.
+class SegnaleFatale : public ::testing::TestWithParam<int> {};
+
+TEST_P(SegnaleFatale, RestoresTheTerminalThenDiesOfIt) {
+  const int segnale = GetParam();
+  Screen modello;
+  {
+    ScriptedDevice device;
+    AvviaConsole(device);
+    DisegnaDimostrazione();
+    modello = SchermoConsole();
+  }
+  VtermRig rig;
+  rig.Avvia(FESTIVA_DEMO);
+  ASSERT_TRUE(rig.AttendiModello(modello));
+  rig.Segnale(segnale);
+  const EsitoProcesso esito = rig.AttendiFine();
+  ASSERT_TRUE(esito.finito);
+  EXPECT_EQ(esito.segnale, segnale) << "exit code " << esito.codice;
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  const Schermata s = rig.Fotografia();
+  EXPECT_TRUE(s.cursore_visibile);
+  EXPECT_EQ(s.forma_cursore, kBlocco);
+  EXPECT_TRUE(UgualeAlModello(s, modello));
+  rig.Prepara("$");
+  EXPECT_TRUE(rig.Fotografia().At(17, 25).predefiniti) << "the shell writes in its own colours";
+}
+
+INSTANTIATE_TEST_SUITE_P(OgniSegnale, SegnaleFatale,
+                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE,
+                                           SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT,
+                                           SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+}  // namespace
