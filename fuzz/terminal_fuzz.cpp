@@ -27,6 +27,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -78,21 +79,23 @@ class UscitaInMemoria {
 };
 
 // The device installs handlers for the signals that kill, to restore the
-// terminal; libFuzzer's own must stay, or a failed check would leave no
-// input behind.
+// terminal, and takes them away at its end; libFuzzer's own (a crash, its
+// timeout alarm) must stay, or a failed check would leave no input behind.
+// Every signal's action is kept and put back.
 class GestoriDelFuzzer {
  public:
   GestoriDelFuzzer() {
-    for (std::size_t i = 0; i < kSegnali.size(); ++i) sigaction(kSegnali[i], nullptr, &salvati_[i]);
+    for (int s = 1; s <= SIGRTMAX && s < kMassimo; ++s) salvato_[s] = sigaction(s, nullptr, &azioni_[s]) == 0;
   }
   void Rimetti() const {
-    for (std::size_t i = 0; i < kSegnali.size(); ++i) sigaction(kSegnali[i], &salvati_[i], nullptr);
+    for (int s = 1; s <= SIGRTMAX && s < kMassimo; ++s)
+      if (salvato_[s] && s != SIGKILL && s != SIGSTOP) sigaction(s, &azioni_[s], nullptr);
   }
 
  private:
-  static constexpr std::array<int, 11> kSegnali = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGSEGV,
-                                                   SIGBUS, SIGFPE,  SIGILL, SIGABRT, SIGWINCH};
-  std::array<struct sigaction, kSegnali.size()> salvati_{};
+  static constexpr int kMassimo = 65;
+  std::array<struct sigaction, kMassimo> azioni_{};
+  std::array<bool, kMassimo> salvato_{};
 };
 
 // Numbers of a control sequence's parameters, or none when they are not
