@@ -23,7 +23,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -32,6 +31,7 @@
 #include "console/plain_device.h"
 #include "console/screen.h"
 #include "fuzz/check.h"
+#include "fuzz/glyphs.h"
 #include "fuzz/script.h"
 
 namespace {
@@ -66,19 +66,6 @@ class FileInMemoria {
   off_t letti_ = 0;
 };
 
-// The glyph of a cell at the start of `s`: its length, or 0 when there is
-// none.
-std::size_t Glifo(std::string_view s) {
-  static const std::set<std::string_view> glifi = [] {
-    std::set<std::string_view> g;
-    for (int c = 0; c < 256; ++c) g.insert(cp437::Utf8(static_cast<std::uint8_t>(c)));
-    return g;
-  }();
-  const auto b = static_cast<unsigned char>(s[0]);
-  const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-  return glifi.contains(s.substr(0, n)) ? n : 0;
-}
-
 // Plain text, line by line: no control byte but LF, every byte within a
 // glyph, at most 80 glyphs to a line, no blank at a line's end.
 void ControllaTesto(std::string_view testo, const char* dopo) {
@@ -94,7 +81,7 @@ void ControllaTesto(std::string_view testo, const char* dopo) {
       continue;
     }
     FUZZ_CHECK(b >= 0x20 && b != 0x7f, "after %s: control byte %d at %zu", dopo, b, i);
-    const std::size_t n = Glifo(testo.substr(i));
+    const std::size_t n = LunghezzaGlifo(testo.substr(i));
     FUZZ_CHECK(n > 0, "after %s: byte %d at %zu is no glyph's", dopo, b, i);
     bianco = b == ' ';
     FUZZ_CHECK(++glifi <= Screen::kColonne, "after %s: a line longer than the screen, at %zu", dopo, i);

@@ -32,7 +32,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +41,7 @@
 #include "console/screen.h"
 #include "console/terminal_device.h"
 #include "fuzz/check.h"
+#include "fuzz/glyphs.h"
 #include "fuzz/script.h"
 
 namespace {
@@ -150,11 +150,6 @@ bool SequenzaNota(std::string_view parametri, char finale) {
 // glyph of a cell; the bells are counted. Empty on success, else what is
 // wrong.
 std::string Controlla(std::string_view out, int& campanelli) {
-  static const std::set<std::string_view> glifi = [] {
-    std::set<std::string_view> s;
-    for (int c = 0; c < 256; ++c) s.insert(cp437::Utf8(static_cast<std::uint8_t>(c)));
-    return s;
-  }();
   std::size_t i = 0;
   while (i < out.size()) {
     const auto b = static_cast<unsigned char>(out[i]);
@@ -175,8 +170,8 @@ std::string Controlla(std::string_view out, int& campanelli) {
     } else if (b < 0x20 || b == 0x7f) {
       return "control byte " + std::to_string(b) + " at " + std::to_string(i);
     } else {
-      const std::size_t lunghezza = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-      if (!glifi.contains(out.substr(i, lunghezza))) return "byte " + std::to_string(b) + " is no glyph's, at " + std::to_string(i);
+      const std::size_t lunghezza = LunghezzaGlifo(out.substr(i));
+      if (lunghezza == 0) return "byte " + std::to_string(b) + " is no glyph's, at " + std::to_string(i);
       i += lunghezza;
     }
   }
