@@ -46,7 +46,7 @@ class AvvioNelTerminale : public ConsoleTest {
     rig.Invia("\x1b");
     ASSERT_TRUE(rig.AttendiTesto(motivo));
     ASSERT_TRUE(rig.FinitoPulito(1));
-    EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), abbandono));
+    EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), LasciatoAllaShell(abbandono)));
   }
 
   CartellaTemporanea temporanea;
@@ -141,6 +141,62 @@ TEST(AiutoSospeso, AfterAStopTheScreenIsRedrawnAndTheTypingGoesOnAtItsPace) {
   ASSERT_TRUE(esito.finito);
   EXPECT_EQ(esito.codice, 1);
   EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+}
+
+// Every row of the help window is drawn by the program, the rows that
+// scroll in included: on a terminal that does not paint erased cells in the
+// current background they would show the terminal's own colours.
+TEST_F(AvvioNelTerminale, TheHelpWindowStaysLightGreyRowByRowAsItScrolls) {
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {"a", "b", "c"});
+  const auto scorsa = [](const Schermata& s) {
+    int righe_con_testo = 0;
+    for (int y = 6; y <= 23; ++y) righe_con_testo += !s.Riga(y).empty();
+    return righe_con_testo >= 4;
+  };
+  const auto grigia = [](const Schermata& s) {
+    for (int y = 6; y <= 24; ++y)
+      for (int x = 1; x <= 80; ++x)
+        if (s.At(x, y).predefiniti || s.At(x, y).sfondo != 7) return false;
+    return true;
+  };
+  ASSERT_TRUE(rig.AttendiChe(scorsa, std::chrono::seconds(30)));
+  EXPECT_TRUE(rig.AttendiChe(grigia, std::chrono::seconds(2)));
+  rig.Invia("\x1b");
+  EXPECT_EQ(rig.AttendiFine().codice, 1);
+}
+
+// On a terminal of 20 rows the abort screen's reason, near the top, shows.
+TEST_F(AvvioNelTerminale, OnAShortTerminalTheAbortScreenShowsItsReason) {
+  const Screen abbandono = SchermataDiAbbandono({"festiva4", "a", "b", "c"});
+  VtermRig rig(20, 80);
+  rig.Avvia(FESTIVA_BINARY, {"a", "b", "c"});
+  ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return s.At(3, 20).car != ' '; }))
+      << "the key line at the bottom while the help is typed";
+  rig.Invia("\x1b");
+  ASSERT_TRUE(rig.AttendiTesto("Motivo: Troppi parametri passati!"));
+  ASSERT_EQ(rig.AttendiFine().codice, 1);
+  const Schermata s = rig.Fotografia();
+  EXPECT_TRUE(UgualeAlModello(s, LasciatoAllaShell(abbandono)));
+  EXPECT_EQ(s.cursore_riga, 4);
+}
+
+// After a break in the help the shell's prompt has its row to itself.
+TEST_F(AvvioNelTerminale, AfterCtrlCInTheHelpThePromptStandsOnARowOfItsOwn) {
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {"a", "b", "c"});
+  ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return ColonnaDelBlocco(s) > 0; }));
+  rig.Invia("\x03");
+  const EsitoProcesso esito = rig.AttendiFine();
+  ASSERT_TRUE(esito.finito);
+  EXPECT_EQ(esito.codice, 255);
+  const int riga = rig.Fotografia().cursore_riga;
+  EXPECT_EQ(rig.Fotografia().cursore_colonna, 1);
+  rig.Prepara("$ seq 1 5");
+  const Schermata s = rig.Fotografia();
+  EXPECT_EQ(s.Riga(riga), "$ seq 1 5");
+  for (int x = 10; x <= 80; ++x) EXPECT_TRUE(s.At(x, riga).predefiniti) << x;
+  EXPECT_NE(s.Riga(riga - 1).find("^C"), std::string::npos);
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST_F(IngressoChiuso, NoKeyIsReadFromTheDataFileAndTheFirstPauseEndsAsAHangUp) 
   const EsitoProcesso esito = rig.AttendiFine();
   ASSERT_TRUE(esito.finito);
   EXPECT_EQ(esito.segnale, SIGHUP) << "exit code " << esito.codice;
-  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), pausa));
+  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), LasciatoAllaShell(pausa)));
   EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
 }
 

@@ -59,19 +59,25 @@ TEST_F(EsecuzioneNelTerminale, PagesTotalsAndTheClosingScreenAsTheModelShowsThem
   const Screen chiusura = SchermoConsole();
   ASSERT_EQ(RigaSenzaCoda(seconda, 12), std::string(20, ' ') + "14 Persone su 15 compiono gli anni in Aprile");
 
-  VtermRig rig;
-  rig.Prepara("$ festiva4 aprile.fst 4\r\n");
-  rig.Avvia(FESTIVA_BINARY, {"aprile.fst", "4"}, {}, Cartella());
-  ASSERT_TRUE(rig.AttendiModello(prima));
-  rig.Invia(" ");
-  ASSERT_TRUE(rig.AttendiModello(seconda));
-  rig.Invia("x");
-  ASSERT_TRUE(rig.FinitoPulito(0));
-  const Schermata s = rig.Fotografia();
-  EXPECT_TRUE(UgualeAlModello(s, chiusura));
-  EXPECT_EQ(s.Riga(1), "");
-  EXPECT_EQ(s.cursore_riga, 1);
-  EXPECT_EQ(s.cursore_colonna, 1);
+  // Also on a terminal that never says where its cursor is: the report
+  // clears the screen first and does not need to know.
+  for (const bool risponde : {true, false}) {
+    SCOPED_TRACE(risponde ? "the terminal answers" : "the terminal does not answer");
+    VtermRig rig;
+    if (!risponde) rig.SenzaRisposte();
+    rig.Prepara("$ festiva4 aprile.fst 4\r\n");
+    rig.Avvia(FESTIVA_BINARY, {"aprile.fst", "4"}, {}, Cartella());
+    ASSERT_TRUE(rig.AttendiModello(prima));
+    rig.Invia(" ");
+    ASSERT_TRUE(rig.AttendiModello(seconda));
+    rig.Invia("x");
+    ASSERT_TRUE(rig.FinitoPulito(0));
+    const Schermata s = rig.Fotografia();
+    EXPECT_TRUE(UgualeAlModello(s, LasciatoAllaShell(chiusura)));
+    EXPECT_EQ(s.Riga(1), "");
+    EXPECT_EQ(s.cursore_riga, 1);
+    EXPECT_EQ(s.cursore_colonna, 1);
+  }
 }
 
 TEST_F(EsecuzioneNelTerminale, MissingDefaultFileMessageUnderThePromptAndCode128) {
@@ -82,6 +88,11 @@ TEST_F(EsecuzioneNelTerminale, MissingDefaultFileMessageUnderThePromptAndCode128
   const Schermata s = rig.Fotografia();
   EXPECT_EQ(s.Riga(1), "$ festiva4");
   EXPECT_EQ(s.Riga(2), "Errore #2 durante l'apertura del file DEFAULT.FST");
+  // The blanks between the words are the program's too, in its colours.
+  for (int x = 1; x <= 49; ++x) {
+    EXPECT_FALSE(s.At(x, 2).predefiniti) << x;
+    EXPECT_EQ(s.At(x, 2).sfondo, 0) << x;
+  }
   EXPECT_EQ(s.Riga(3), "  Proramma abortito! <==");
   EXPECT_EQ(s.Riga(4), "");
   EXPECT_EQ(s.cursore_riga, 4);

@@ -24,7 +24,6 @@
 #include <alsa/asoundlib.h>
 #include <pthread.h>
 #include <signal.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,12 +35,13 @@
 #include <thread>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/synth.h"
 #include "console/tone.h"
 
 namespace {
 
-constexpr std::int64_t kMs = 1'000'000;  // nanoseconds
+constexpr std::int64_t kMs = kNsAlMs;
 constexpr unsigned kCampioniAlSecondo = 48000;
 constexpr unsigned kPeriodoRichiestoUs = 2500;
 constexpr unsigned kBufferRichiestoUs = 20000;
@@ -50,18 +50,6 @@ constexpr std::int64_t kMarginePartenzaNs = 2 * kMs;  // for the thread waking l
 constexpr std::int64_t kSilenzioPerPausaNs = 250 * kMs;
 constexpr std::size_t kMassimoInAttesa = 4096;  // changes the thread has not taken yet
 constexpr auto kAttesaChiusura = std::chrono::milliseconds(100);
-
-std::int64_t Adesso() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1000 * kMs + t.tv_nsec;
-}
-
-void DormiFinoA(std::int64_t istante) {
-  const timespec t{static_cast<time_t>(istante / (1000 * kMs)), static_cast<long>(istante % (1000 * kMs))};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-  }
-}
 
 void Zitto(const char*, int, const char*, int, const char*, ...) {}
 
@@ -198,16 +186,16 @@ void FiloAudio(Condiviso& c) {
 
   Sintetizzatore sintetizzatore(al_secondo);
   Scaletta scaletta(al_secondo, latenza_ns);
-  scaletta.Allinea(Adesso(), 0);
+  scaletta.Allinea(OrologioAdesso(), 0);
   std::vector<Cambio> nuovi;
   std::vector<std::int16_t> blocco;
-  std::int64_t ultimo_cambio = Adesso();
+  std::int64_t ultimo_cambio = OrologioAdesso();
   bool fine = false, ultimo_silenzio = false;
 
   for (;;) {
     {
       std::unique_lock lock(c.mutex);
-      if (!fine && c.cambi.empty() && sintetizzatore.Tace() && Adesso() - ultimo_cambio > kSilenzioPerPausaNs) {
+      if (!fine && c.cambi.empty() && sintetizzatore.Tace() && OrologioAdesso() - ultimo_cambio > kSilenzioPerPausaNs) {
         // A long silence: let the device rest until the next change.
         lock.unlock();
         uscita.Ferma();
@@ -216,13 +204,13 @@ void FiloAudio(Condiviso& c) {
         if (c.cambi.empty()) return;
         lock.unlock();
         if (!uscita.Riprendi()) return;
-        scaletta.Allinea(Adesso(), sintetizzatore.Posizione());
+        scaletta.Allinea(OrologioAdesso(), sintetizzatore.Posizione());
         continue;
       }
       nuovi.swap(c.cambi);
       fine = c.fine;
     }
-    const std::int64_t adesso = Adesso();
+    const std::int64_t adesso = OrologioAdesso();
     for (const Cambio& cambio : nuovi) {
       sintetizzatore.Cambia(scaletta.Colloca(cambio.istante, cambio.hz, sintetizzatore.Posizione()), cambio.hz);
       ultimo_cambio = cambio.istante;
@@ -286,13 +274,13 @@ class GeneratoreAudio : public GeneratoreToni {
   void Suona(std::uint16_t hz) override {
     if (hz <= 18) return;
     // The moment of the call, not of the end of starting the thread.
-    const std::int64_t istante = Adesso();
+    const std::int64_t istante = OrologioAdesso();
     if (!avviato_) Avvia();
     Annota(istante, hz);
   }
 
   void Silenzio() override {
-    if (avviato_) Annota(Adesso(), 0);
+    if (avviato_) Annota(OrologioAdesso(), 0);
   }
 
  private:

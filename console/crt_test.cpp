@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
 #include "console/cp437.h"
 #include "testing/console_fixture.h"
 
@@ -73,6 +78,111 @@ TEST_F(Crt, RuntimeErrorLineAndCode) {
   EXPECT_EQ(CodiceDiUscita([] { ErroreRuntime(203, "InsDopo"); }), 203);
   EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), 3), "Runtime error 203 at InsDopo.");
   EXPECT_EQ(WhereY(), 4);
+}
+
+// Records what the device was asked to show, and when.
+class DeviceCheConta : public ScriptedDevice {
+ public:
+  void Mostra(Screen& schermo) override {
+    mostrati.push_back(schermo);
+    ScriptedDevice::Mostra(schermo);
+  }
+  void TrovaCursore(Screen& schermo) override {
+    ++ricerche;
+    ScriptedDevice::TrovaCursore(schermo);
+  }
+  std::vector<Screen> mostrati;
+  int ricerche = 0;
+};
+
+class Quadri : public ::testing::Test {
+ protected:
+  void SetUp() override { AvviaConsole(device); }
+  DeviceCheConta device;
+};
+
+TEST_F(Quadri, AWholePageIsShownOnceJustBeforeTheKeyIsRead) {
+  ClrScr();
+  for (std::uint8_t riga = 9; riga <= 24; ++riga) {
+    GotoXY(1, riga);
+    ClrEol();
+  }
+  for (int riga = 10; riga <= 23; ++riga) {
+    GotoXY(13, static_cast<std::uint8_t>(riga));
+    Write("Arturo");
+    GotoXY(33, static_cast<std::uint8_t>(riga));
+    WriteLn("Bellandi");
+  }
+  device.Tasti("x");
+  // Writing a page takes far less than 20 ms: nothing is shown before the
+  // key read; then the page, whole.
+  const std::size_t prima = device.mostrati.size();
+  EXPECT_EQ(ReadKey(), 'x');
+  ASSERT_EQ(device.mostrati.size(), prima + 1);
+  EXPECT_EQ(RigaSenzaCoda(device.mostrati.back(), 23), "            Arturo              Bellandi");
+  EXPECT_EQ(device.mostrati.back().CursoreRiga(), 24);
+}
+
+TEST_F(Quadri, ChangesAreShownBeforeEveryWaitToneKeyPollAndEnd) {
+  const auto mostrato = [&](const std::function<void()>& momento) {
+    const std::size_t prima = device.mostrati.size();
+    Write("x");
+    momento();
+    return device.mostrati.size() == prima + 1 && RigaSenzaCoda(device.mostrati.back(), 1).back() == 'x';
+  };
+  EXPECT_TRUE(mostrato([] { Delay(10); }));
+  EXPECT_TRUE(mostrato([] { Sound(440); }));
+  EXPECT_TRUE(mostrato([] { NoSound(); }));
+  EXPECT_TRUE(mostrato([] { KeyPressed(); }));
+  EXPECT_TRUE(mostrato([] {
+    try {
+      Termina(0);
+    } catch (const FineProcesso&) {
+    }
+  }));
+  // With nothing new there is nothing to show.
+  const std::size_t prima = device.mostrati.size();
+  Delay(10);
+  Sound(440);
+  NoSound();
+  EXPECT_EQ(device.mostrati.size(), prima);
+}
+
+TEST_F(Quadri, AChangeIsShownWithin20MsEvenWithoutAWait) {
+  Write("a");
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  const std::size_t prima = device.mostrati.size();
+  Write("b");
+  ASSERT_EQ(device.mostrati.size(), prima + 1);
+  EXPECT_EQ(RigaSenzaCoda(device.mostrati.back(), 1), "ab");
+}
+
+TEST_F(Quadri, WhatWasDrawnBeforeALongReadIsShownWhileItGoesOn) {
+  Write("Elenco");
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  const std::size_t prima = device.mostrati.size();
+  Sorveglia();  // as the reader does once per buffer
+  ASSERT_EQ(device.mostrati.size(), prima + 1);
+  EXPECT_EQ(RigaSenzaCoda(device.mostrati.back(), 1), "Elenco");
+}
+
+TEST_F(Quadri, WhereTheCursorWasIsAskedOnlyWhenSomethingComesBeforeTheFirstClear) {
+  AltezzaCursore(12, 12);
+  TextColor(15);
+  TextBackground(0);
+  ClrScr();
+  WriteLn("report");
+  Delay(1);
+  EXPECT_EQ(device.ricerche, 0);
+
+  DeviceCheConta altro;
+  altro.CursoreIniziale(5, 20);
+  AvviaConsole(altro);
+  AltezzaCursore(12, 12);
+  Write("Runtime error");
+  EXPECT_EQ(altro.ricerche, 1);
+  EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), 20), "    Runtime error");
+  AvviaConsole(device);
 }
 
 }  // namespace

@@ -18,10 +18,15 @@ class Device {
  public:
   virtual ~Device() = default;
 
-  // Called once when the console starts: the device may place the model's
-  // cursor where its own cursor stands.
+  // Called once when the console starts.
   virtual void Avvia(Screen& schermo) = 0;
-  // Mirrors the model, then takes its log of scrolls and clears.
+  // Called at most once, before the first operation that shows something
+  // or reads the cursor, unless the whole screen was cleared first: the
+  // device may place the model's cursor where its own cursor stands.
+  virtual void TrovaCursore(Screen&) {}
+  // Mirrors the model, then takes its log of scrolls and clears. Called at
+  // the moments the user can see: before every wait, key read, tone and
+  // end, and within 20 ms of any change.
   virtual void Mostra(Screen& schermo) = 0;
 
   virtual void Suona(std::uint16_t hz) = 0;  // hz > 18; replaces any tone

@@ -130,7 +130,7 @@ TEST_P(SegnaleFatale, RestoresTheTerminalThenDiesOfIt) {
   const Schermata s = rig.Fotografia();
   EXPECT_TRUE(s.cursore_visibile);
   EXPECT_EQ(s.forma_cursore, kBlocco);
-  EXPECT_TRUE(UgualeAlModello(s, modello));
+  EXPECT_TRUE(UgualeAlModello(s, LasciatoAllaShell(modello)));
   rig.Prepara("$");
   EXPECT_TRUE(rig.Fotografia().At(17, 25).predefiniti) << "the shell writes in its own colours";
 }

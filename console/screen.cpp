@@ -10,7 +10,10 @@ void Screen::Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint
 }
 
 void Screen::Riempi(int x1, int x2, int riga) {
-  for (int x = x1; x <= x2; ++x) celle_[Indice(x, riga)] = {' ', attr_};
+  for (int x = x1; x <= x2; ++x) {
+    celle_[Indice(x, riga)] = {' ', attr_};
+    toccate_.set(static_cast<std::size_t>(Indice(x, riga)));
+  }
 }
 
 void Screen::ClrScr() {
@@ -61,8 +64,11 @@ void Screen::ScorriFinestra() {
     RigaCelle& uscita = uscite_.emplace_back();
     std::copy_n(&celle_[Indice(f.x1, f.y1)], larghezza, &uscita[static_cast<std::size_t>(f.x1 - 1)]);
   }
-  for (int y = f.y1; y < f.y2; ++y)
+  for (int y = f.y1; y < f.y2; ++y) {
     std::copy_n(&celle_[Indice(f.x1, y + 1)], larghezza, &celle_[Indice(f.x1, y)]);
+    for (int x = f.x1; x <= f.x2; ++x)
+      toccate_[static_cast<std::size_t>(Indice(x, y))] = toccate_[static_cast<std::size_t>(Indice(x, y + 1))];
+  }
   Riempi(f.x1, f.x2, f.y2);
   if (registro_.quanti < Registro::kMassimo)
     registro_.scorrimenti[registro_.quanti++] = {f, attr_};
@@ -87,6 +93,7 @@ void Screen::Scrivi(std::uint8_t code) {
     case 7: ++registro_.campanelli; return;
     default:
       celle_[Indice(x_, y_)] = {code, attr_};
+      toccate_.set(static_cast<std::size_t>(Indice(x_, y_)));
       // Past the window's last column the cursor goes on at once, so the
       // bottom-right cell scrolls the window as soon as it is written.
       if (++x_ > finestra_.x2) {

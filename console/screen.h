@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,10 @@ class Screen {
 
   // Screen coordinates, 1-based, independent of the window.
   const Cella& At(int colonna, int riga) const { return celle_[Indice(colonna, riga)]; }
+  // Whether the program has written or cleared the cell since start (a
+  // scroll moves the mark with the cell): the others still show whatever
+  // the terminal showed before the program.
+  bool Toccata(int colonna, int riga) const { return toccate_[static_cast<std::size_t>(Indice(colonna, riga))]; }
   int CursoreColonna() const { return x_; }
   int CursoreRiga() const { return y_; }
   void PosizionaCursore(int colonna, int riga);  // where a device found it
@@ -90,6 +95,7 @@ class Screen {
   void ACapo();
 
   std::array<Cella, kColonne * kRighe> celle_{};
+  std::bitset<kColonne * kRighe> toccate_{};
   Rettangolo finestra_{};
   int x_ = 1, y_ = 1;
   std::uint8_t attr_ = 7;

@@ -1,69 +1,45 @@
-// The PC screen on a terminal.
-//
-// Output. Every cell is sent as the UTF-8 glyph of its code-page-437 code,
-// so no cell byte ever acts as a control character; the terminal is taken to
-// be UTF-8. Colours are set explicitly for every cell (SGR 30-37/90-97 for
-// the 16 foregrounds, 40-47 for the 8 backgrounds, 5 for blink), so the
-// screen looks the same whatever the terminal's own colours are. A frame is
-// built in memory and sent in one write, as the difference from a shadow
-// copy of what the terminal shows; scrolls of full-width windows are done
-// by the terminal itself (a scroll region and a line feed), which keeps
-// frames small while the help text rises line by line. No alternate screen:
-// the last screen stays when the program ends.
-//
-// Where the screen stands. Until the program clears the whole screen, its
-// text appears where the terminal's cursor was found (asked for with a
-// cursor position report at start), under the shell's prompt, and only cells
-// the program has written are drawn: the shell's text stays around them and
-// scrolls up with them, as on a PC. Once the program has cleared its
-// screen, the 80 x 25 cells occupy the top-left corner and nothing else is
-// visible on the terminal.
-//
-// Other sizes. On a terminal taller than 25 rows whose cursor is below row
-// 25 at start, the model's row 25 is the cursor's row until the first clear.
-// On a terminal narrower than 80 columns the columns that do not fit are
-// not drawn; on one shorter than 25 rows the top rows are not drawn (the
-// bottom of the screen holds the pause prompt and the cursor, the top only a
-// frame row). Nothing is ever written outside the terminal. A change of size
-// redraws everything at the next output, or at once while a key is awaited.
-//
-// The cursor shape is given in scan lines of an 8-line cell. The usual 6-7
-// is the terminal's own default cursor; a shape that lies outside the cell
-// (the start-up 12-12, as on the PC's 8-line cells) shows no cursor at all; a
-// shape of three lines or more is a block, a thinner one an underline. The
-// Linux console (TERM=linux) has its own sequence for this.
+// The terminal device: the glue between the console and a real terminal.
+// What a frame holds is the presenter's business (console/presenter.cpp);
+// here are raw mode, the keyboard, the waits and the end.
 //
 // Keys. Standard input is in raw mode as long as the program runs (no echo,
 // no line editing, no signals from keys: Ctrl-C arrives as code 3 and is the
 // program's break, Ctrl-Z as code 26 and suspends it); keys typed before the
 // program started are dropped. Continued after a stop, the program takes
-// raw mode again and draws the whole screen anew. A lone Esc is told from
-// the start of a key's sequence by waiting 50 ms for the rest. When the keyboard is gone for good (a hang-up,
-// or standard input at its end) no key can ever come: a key read then ends
-// the process as a hang-up does.
+// raw mode again and draws the whole screen anew. A lone Esc is told from the start of a key's sequence by waiting 50 ms for
+// the rest. When the keyboard is gone for good (a hang-up, or standard input
+// at its end) no key can ever come: a key read then ends the process as a
+// hang-up does.
+//
+// Where the cursor was. The terminal is asked at start where its cursor is,
+// but the answer is waited for only when the program shows something before
+// it clears the whole screen; otherwise it is taken out of the keys
+// whenever it comes.
+//
+// Terminals that do not blink (alacritty, kitty) get no blink attribute:
+// while a key is awaited the program blinks the blinking cells itself.
 //
 // Every end (Termina, or a signal that kills the process) runs one restore
 // routine: default colours, the terminal's cursor shape, a visible cursor at
-// the model's cursor, the saved terminal settings. Its bytes are prepared in
-// advance, so that a signal handler only writes them and calls tcsetattr
-// before the signal is raised again with its default action.
+// the model's cursor with the rest of its row cleared, the saved terminal
+// settings. Its bytes are prepared at every frame, so that a signal handler
+// only writes them and calls tcsetattr before the signal is raised again
+// with its default action.
 
 #include "console/terminal_device.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
+#include <ctime>
 
-#include "console/cp437.h"
+#include "console/clock.h"
 #include "console/restore.h"
 #include "console/system_date.h"
 
@@ -72,124 +48,8 @@ namespace {
 constexpr int kTastiera = STDIN_FILENO;
 constexpr int kSchermo = STDOUT_FILENO;
 
-// How long the rest of a key's sequence may take after its Esc.
-constexpr long kAttesaSequenzaNs = 50'000'000;
-// How long an empty keyboard poll waits: 2000 of them make half a second.
-constexpr long kPollVuotoNs = 250'000;
-// A key read waits as long as it takes.
-constexpr long kPerSempre = -1;
-// How long the terminal has to report where its cursor is.
-constexpr long kAttesaPosizioneNs = 200'000'000;
-// A wait that starts this late after the previous one ended starts afresh.
-constexpr long kRitardoMassimoNs = 50'000'000;
-
-// ---- Escape sequences ---------------------------------------------------
-
-void AggiungiNumero(std::string& out, int n) {
-  char cifre[12];
-  const auto fine = std::to_chars(cifre, cifre + sizeof cifre, n).ptr;
-  out.append(cifre, fine);
-}
-
-// CUP: cursor to row;column (1-based).
-void AggiungiPosizione(std::string& out, int riga, int colonna) {
-  out += "\x1b[";
-  AggiungiNumero(out, riga);
-  out += ';';
-  AggiungiNumero(out, colonna);
-  out += 'H';
-}
-
-// The PC palette is blue-green-red from the low bit, ANSI is red-green-blue:
-// swapping bits 0 and 2 turns one into the other.
-constexpr int Ansi(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
-
-// SGR: reset, then foreground, background and blink of a cell attribute.
-void AggiungiColori(std::string& out, std::uint8_t attr) {
-  const int primo_piano = attr & 15;
-  out += "\x1b[0;";
-  AggiungiNumero(out, (primo_piano < 8 ? 30 : 90) + Ansi(primo_piano & 7));
-  out += ';';
-  AggiungiNumero(out, 40 + Ansi((attr >> 4) & 7));
-  if (attr & 128) out += ";5";
-  out += 'm';
-}
-
-bool FormaVisibile(FormaCursore f) { return f.inizio <= f.fine && f.inizio <= 7; }
-
-std::string_view SequenzaForma(FormaCursore f, bool console_linux) {
-  if (f == FormaCursore{}) return console_linux ? "\x1b[?0c" : "\x1b[0 q";  // the terminal's default
-  const int linee = std::min<int>(f.fine, 7) - f.inizio + 1;
-  if (linee >= 3) return console_linux ? "\x1b[?6c" : "\x1b[1 q";  // blinking block
-  return console_linux ? "\x1b[?2c" : "\x1b[3 q";                  // blinking underline
-}
-
-// The restore bytes: default colours, default cursor shape, the cursor
-// shown, and at `riga`;`colonna` of the terminal when that is known.
-void PreparaRipristino(bool console_linux, int riga, int colonna) {
-  // Built at every frame, and so at the end after memory ran out: the text
-  // is kept, with its capacity, from one call to the next.
-  static std::string b = [] {
-    std::string s;
-    s.reserve(kMassimoByteRipristino);
-    return s;
-  }();
-  b = "\x1b[0m";
-  b += SequenzaForma(FormaCursore{}, console_linux);
-  b += "\x1b[?25h";
-  if (riga > 0) AggiungiPosizione(b, riga, colonna);
-  ImpostaByteRipristino(b);
-}
-
-// How far down the terminal shows the model: terminal row = model row +
-// the result. A short terminal shows the bottom of the screen; on a taller
-// one the model may stand lower (`voluto`), as long as all of it fits.
-int Scarto(int righe_terminale, int voluto) {
-  if (righe_terminale < Screen::kRighe) return righe_terminale - Screen::kRighe;
-  return std::clamp(voluto, 0, righe_terminale - Screen::kRighe);
-}
-
-// ---- Time ---------------------------------------------------------------
-
-timespec Adesso() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t;
-}
-
-timespec Piu(timespec t, long ns) {
-  t.tv_sec += ns / 1'000'000'000;
-  t.tv_nsec += ns % 1'000'000'000;
-  if (t.tv_nsec >= 1'000'000'000) {
-    ++t.tv_sec;
-    t.tv_nsec -= 1'000'000'000;
-  }
-  return t;
-}
-
-// a - b in nanoseconds.
-long long Differenza(timespec a, timespec b) {
-  return (static_cast<long long>(a.tv_sec) - b.tv_sec) * 1'000'000'000LL + (a.tv_nsec - b.tv_nsec);
-}
-
-timespec Durata(long long ns) {
-  ns = std::max(ns, 0LL);
-  return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-}
-
-void DormiFinoA(timespec limite) {
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &limite, nullptr) == EINTR) {
-  }
-}
-
-// ---- The cursor position report -----------------------------------------
-
-struct Posizione {
-  int riga = 0, colonna = 0;
-};
-
 // Finds "Esc [ row ; column R" in `byte` and takes it out.
-bool EstraiPosizione(std::string& byte, Posizione& p) {
+bool EstraiPosizione(std::string& byte, int& riga, int& colonna) {
   for (std::size_t i = byte.find('\x1b'); i != std::string::npos; i = byte.find('\x1b', i + 1)) {
     std::size_t k = i + 1;
     if (k >= byte.size() || byte[k++] != '[') continue;
@@ -203,42 +63,125 @@ bool EstraiPosizione(std::string& byte, Posizione& p) {
       ++k;
     }
     if (!valida) continue;
-    p = {numeri[0], numeri[1]};
+    riga = numeri[0];
+    colonna = numeri[1];
     byte.erase(i, k - i);
     return true;
   }
   return false;
 }
 
+bool TerminaleSenzaLampeggio(const char* term) {
+  return term != nullptr && (std::strstr(term, "alacritty") != nullptr || std::strstr(term, "kitty") != nullptr);
+}
+
+SistemaTerminale& SistemaReale() {
+  static SistemaTerminale sistema;
+  return sistema;
+}
+
 }  // namespace
 
-TerminalDevice::TerminalDevice(std::unique_ptr<GeneratoreToni> toni) : toni_(std::move(toni)) {}
+// ---- The operating system -------------------------------------------------
+
+std::int64_t SistemaTerminale::Adesso() { return OrologioAdesso(); }
+void SistemaTerminale::DormiFinoA(std::int64_t istante) { ::DormiFinoA(istante); }
+long SistemaTerminale::Scrivi(const char* byte, std::size_t n) { return write(kSchermo, byte, n); }
+
+void SistemaTerminale::AttendiScrivibile() {
+  pollfd pfd{kSchermo, POLLOUT, 0};
+  poll(&pfd, 1, -1);
+}
+
+int SistemaTerminale::AttendiTastiera(std::int64_t attesa_ns) {
+  pollfd pfd{kTastiera, POLLIN, 0};
+  // A look without a wait (before every output) has nothing to be woken
+  // from: one call.
+  if (attesa_ns == 0) return ::Ridimensionato() || ::Ripreso() ? 0 : poll(&pfd, 1, 0);
+  // A resize or a continuation must wake the wait, even one that comes
+  // just before it starts: held back until ppoll lets it through.
+  sigset_t ridimensiona, prima;
+  sigemptyset(&ridimensiona);
+  sigaddset(&ridimensiona, SIGWINCH);
+  sigaddset(&ridimensiona, SIGCONT);
+  pthread_sigmask(SIG_BLOCK, &ridimensiona, &prima);
+  int pronti = 0;
+  if (!::Ridimensionato() && !::Ripreso()) {
+    const std::int64_t ns = std::max<std::int64_t>(attesa_ns, 0);
+    const timespec attesa{static_cast<time_t>(ns / kNsAlSecondo), static_cast<long>(ns % kNsAlSecondo)};
+    pronti = ppoll(&pfd, 1, attesa_ns < 0 ? nullptr : &attesa, &prima);
+  }
+  pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+  return pronti;
+}
+
+long SistemaTerminale::Leggi(char* byte, std::size_t n) { return read(kTastiera, byte, n); }
+
+bool SistemaTerminale::TastieraTerminale(termios& impostazioni) {
+  return isatty(kTastiera) == 1 && tcgetattr(kTastiera, &impostazioni) == 0;
+}
+
+void SistemaTerminale::ImpostaTastiera(const termios& impostazioni) {
+  SalvaTermiosGrezzo(impostazioni);
+  tcsetattr(kTastiera, TCSAFLUSH, &impostazioni);
+}
+bool SistemaTerminale::SchermoTerminale() { return isatty(kSchermo) == 1; }
+
+bool SistemaTerminale::Misura(int& righe, int& colonne) {
+  winsize ws{};
+  if (ioctl(kSchermo, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+  righe = ws.ws_row;
+  colonne = ws.ws_col;
+  return true;
+}
+
+const char* SistemaTerminale::Term() { return std::getenv("TERM"); }
+
+void SistemaTerminale::InstallaRipristino(const termios* originale) {
+  if (originale != nullptr) SalvaTermios(kTastiera, *originale);
+  InstallaGestori();
+}
+
+void SistemaTerminale::ByteRipristino(std::string_view byte) { ImpostaByteRipristino(byte); }
+
+void SistemaTerminale::Ripristina() {
+  RipristinaTerminale();
+  DimenticaTermios();
+}
+
+void SistemaTerminale::RimuoviRipristino() { RimuoviGestori(); }
+bool SistemaTerminale::Ridimensionato() { return ::Ridimensionato(); }
+bool SistemaTerminale::PrelevaRidimensionamento() { return ::PrelevaRidimensionamento(); }
+void SistemaTerminale::Sospendi() { ::Sospendi(); }
+bool SistemaTerminale::Ripreso() { return ::Ripreso(); }
+bool SistemaTerminale::PrelevaRipresa() { return ::PrelevaRipresa(); }
+bool SistemaTerminale::TempoDiSorvegliare() { return ::TempoDiSorvegliare(); }
+
+// ---- Start ----------------------------------------------------------------
+
+TerminalDevice::TerminalDevice(std::unique_ptr<GeneratoreToni> toni, SistemaTerminale* sistema)
+    : toni_(std::move(toni)), s_(sistema != nullptr ? sistema : &SistemaReale()) {}
 
 TerminalDevice::~TerminalDevice() {
   if (!avviato_) return;
   const SegnaliTrattenuti trattenuti;
-  RipristinaTerminale();
-  DimenticaTermios();
-  RimuoviGestori();
+  s_->Ripristina();
+  s_->RimuoviRipristino();
 }
-
-// ---- Start ----------------------------------------------------------------
 
 void TerminalDevice::Avvia(Screen& schermo) {
   schermo_ = &schermo;
-  const char* term = std::getenv("TERM");
-  console_linux_ = term != nullptr && std::strcmp(term, "linux") == 0;
-  terminale_in_uscita_ = isatty(kSchermo) == 1;
+  const char* term = s_->Term();
+  OpzioniTerminale opzioni;
+  opzioni.console_linux = term != nullptr && std::strcmp(term, "linux") == 0;
+  opzioni.lampeggia = !TerminaleSenzaLampeggio(term);
+  presenter_ = Presenter(opzioni);
+  terminale_in_uscita_ = s_->SchermoTerminale();
   termios originale{};
-  const bool tastiera_terminale = isatty(kTastiera) == 1 && tcgetattr(kTastiera, &originale) == 0;
+  const bool tastiera_terminale = s_->TastieraTerminale(originale);
 
-  // Room for the largest frame (every cell with its own position and
-  // colours), so that drawing never allocates: when memory has run out, the
-  // program's last message must still reach the screen.
-  quadro_.reserve(Screen::kColonne * Screen::kRighe * 48);
-  PreparaRipristino(console_linux_, 0, 0);
-  if (tastiera_terminale) SalvaTermios(kTastiera, originale);
-  InstallaGestori();
+  s_->ByteRipristino(presenter_.Ripristino());
+  s_->InstallaRipristino(tastiera_terminale ? &originale : nullptr);
   avviato_ = true;
 
   if (tastiera_terminale) {
@@ -251,196 +194,74 @@ void TerminalDevice::Avvia(Screen& schermo) {
     // A read returns what is there; it only follows a poll that saw input.
     grezzo.c_cc[VMIN] = 1;
     grezzo.c_cc[VTIME] = 0;
-    SalvaTermiosGrezzo(grezzo);
-    tcsetattr(kTastiera, TCSAFLUSH, &grezzo);
+    s_->ImpostaTastiera(grezzo);
   }
   MisuraTerminale();
-  DimenticaOmbra(true);
-
-  Posizione trovata;
-  bool risposta = false;
   if (tastiera_terminale && terminale_in_uscita_) {
-    ScriviTutto(kSchermo, "\x1b[6n", 4);  // DSR: where is the cursor?
-    std::string arrivati;
-    const timespec limite = Piu(Adesso(), kAttesaPosizioneNs);
-    while (!risposta) {
-      const timespec resto = Durata(Differenza(limite, Adesso()));
-      if (resto.tv_sec == 0 && resto.tv_nsec == 0) break;
-      pollfd pfd{kTastiera, POLLIN, 0};
-      const int pronti = ppoll(&pfd, 1, &resto, nullptr);
-      if (pronti < 0 && errno == EINTR) continue;
-      if (pronti <= 0) break;
-      char buf[256];
-      const ssize_t n = read(kTastiera, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      arrivati.append(buf, static_cast<std::size_t>(n));
-      risposta = EstraiPosizione(arrivati, trovata);
-    }
-    // Keys typed meanwhile are keys.
-    Accogli(arrivati);
+    Invia("\x1b[6n");  // DSR: where is the cursor?
+    posizione_chiesta_ = posizione_da_togliere_ = true;
+    scadenza_posizione_ = s_->Adesso() + kAttesaPosizioneNs;
   }
-  if (!risposta) {
-    // Without an answer the likeliest place is the start of the bottom row,
-    // where a shell that has run for a while leaves its cursor.
-    trovata = {righe_, 1};
+}
+
+void TerminalDevice::TrovaCursore(Screen& schermo) {
+  while (posizione_chiesta_ && !posizione_avuta_) {
+    const std::int64_t resto = scadenza_posizione_ - s_->Adesso();
+    if (resto <= 0 || fine_input_) break;
+    LeggiPronti(resto);
   }
+  RinunciaPosizione();
   if (!terminale_in_uscita_) return;  // nothing to find: the model's place is as good as any
-  const int riga = std::clamp(trovata.riga, 1, righe_);
-  scarto_ = Scarto(righe_, riga - Screen::kRighe);  // the model's bottom row no lower than the cursor
-  schermo.PosizionaCursore(std::min(trovata.colonna, Screen::kColonne), riga - scarto_);
+  // Without an answer the likeliest place is the start of the bottom row,
+  // where a shell that has run for a while leaves its cursor.
+  const int riga = posizione_avuta_ ? std::clamp(riga_trovata_, 1, presenter_.Righe()) : presenter_.Righe();
+  const int colonna = posizione_avuta_ ? colonna_trovata_ : 1;
+  presenter_.Colloca(riga);
+  schermo.PosizionaCursore(std::min(colonna, Screen::kColonne), riga - presenter_.Scarto());
 }
 
 void TerminalDevice::MisuraTerminale() {
-  winsize ws{};
-  if (terminale_in_uscita_ && ioctl(kSchermo, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-    righe_ = ws.ws_row;
-    colonne_ = ws.ws_col;
-  } else {
-    righe_ = Screen::kRighe;
-    colonne_ = Screen::kColonne;
+  int righe = Screen::kRighe, colonne = Screen::kColonne;
+  if (!terminale_in_uscita_ || !s_->Misura(righe, colonne)) {
+    righe = Screen::kRighe;
+    colonne = Screen::kColonne;
   }
+  presenter_.Dimensioni(righe, colonne);
 }
 
 // ---- Output ---------------------------------------------------------------
 
-void TerminalDevice::DimenticaOmbra(bool come_vuota) {
-  // Before the first clear, a cell the program never wrote is taken to show
-  // the model's initial blank, so that the shell's text there stays.
-  for (auto& o : ombra_) o = {Cella{}, come_vuota};
-}
-
-void TerminalDevice::Posiziona(int riga, int colonna) {
-  if (riga == riga_t_ && colonna == colonna_t_) return;
-  AggiungiPosizione(quadro_, riga, colonna);
-  riga_t_ = riga;
-  colonna_t_ = colonna;
-}
-
-void TerminalDevice::ImpostaAttributo(std::uint8_t attr) {
-  if (attr_t_ == attr) return;
-  AggiungiColori(quadro_, attr);
-  attr_t_ = attr;
-}
-
-void TerminalDevice::Cancella() {
-  // Default colours, so that beside and below the 80 x 25 cells the
-  // terminal shows nothing at all; then every cell is drawn.
-  quadro_ += "\x1b[0m\x1b[H\x1b[2J";
-  attr_t_.reset();
-  riga_t_ = colonna_t_ = 1;
-  scarto_ = Scarto(righe_, 0);
-  DimenticaOmbra(false);
-}
-
-void TerminalDevice::RipetiScorrimento(const Screen::Scorrimento& s) {
-  // Narrower windows are left to the difference: a terminal scrolls whole rows.
-  if (s.area.x1 != 1 || s.area.x2 != Screen::kColonne) return;
-  int alto = s.area.y1 + scarto_;
-  int basso = s.area.y2 + scarto_;
-  // Before the first clear the shell's text above the screen goes up too.
-  if (!pulito_ && s.area.y1 == 1 && s.area.y2 == Screen::kRighe) alto = 1;
-  alto = std::max(alto, 1);
-  basso = std::min(basso, righe_);
-  if (basso - alto < 1) return;  // a single row: the difference redraws it
-
-  // The new bottom row takes the background of the current colours.
-  ImpostaAttributo(s.attr);
-  if (alto == 1 && basso == righe_) {
-    Posiziona(basso, 1);
-    quadro_ += '\n';  // LF at the bottom row: the whole terminal scrolls
-  } else {
-    quadro_ += "\x1b[";  // DECSTBM: the scroll region
-    AggiungiNumero(quadro_, alto);
-    quadro_ += ';';
-    AggiungiNumero(quadro_, basso);
-    quadro_ += 'r';
-    riga_t_ = colonna_t_ = 0;  // DECSTBM homes the cursor
-    Posiziona(basso, 1);
-    quadro_ += "\n\x1b[r";  // LF at the region's bottom, then the region reset
-    riga_t_ = colonna_t_ = 0;
-  }
-  if (colonne_ > Screen::kColonne) {
-    // What scrolled in beside the screen is nothing, not the screen's colour.
-    Posiziona(basso, Screen::kColonne + 1);
-    quadro_ += "\x1b[0m\x1b[K";
-    attr_t_.reset();
-  }
-  for (int y = s.area.y1; y < s.area.y2; ++y)
-    for (int x = 1; x <= Screen::kColonne; ++x) OmbraDi(x, y) = OmbraDi(x, y + 1);
-  for (int x = 1; x <= Screen::kColonne; ++x) OmbraDi(x, s.area.y2) = {Cella{' ', s.attr}, true};
-}
-
-void TerminalDevice::DisegnaCelle(const Screen& schermo) {
-  const int ultima = std::min(Screen::kColonne, colonne_);
-  for (int y = 1; y <= Screen::kRighe; ++y) {
-    const int riga = y + scarto_;
-    if (riga < 1 || riga > righe_) continue;
-    for (int x = 1; x <= ultima; ++x) {
-      const Cella& cella = schermo.At(x, y);
-      Ombra& ombra = OmbraDi(x, y);
-      if (ombra.nota && ombra.cella == cella) continue;
-      Posiziona(riga, x);
-      ImpostaAttributo(cella.attr);
-      quadro_ += cp437::Utf8(cella.car);
-      ombra = {cella, true};
-      // After the terminal's last column a wrap is pending: place anew.
-      colonna_t_ = x == colonne_ ? 0 : x + 1;
+void TerminalDevice::Invia(std::string_view byte) {
+  while (!byte.empty()) {
+    const long scritti = s_->Scrivi(byte.data(), byte.size());
+    if (scritti > 0) {
+      byte.remove_prefix(static_cast<std::size_t>(scritti));
+    } else if (scritti < 0 && errno == EINTR) {
+      continue;
+    } else if (scritti < 0 && errno == EAGAIN) {
+      s_->AttendiScrivibile();
+    } else {
+      return;  // the terminal is gone: nothing more can be shown
     }
-  }
-}
-
-void TerminalDevice::AggiornaCursore(const Screen& schermo) {
-  const FormaCursore forma = schermo.Forma();
-  const bool visibile = FormaVisibile(forma);
-  if (forma_t_ != forma) {
-    if (visibile) quadro_ += SequenzaForma(forma, console_linux_);
-    forma_t_ = forma;
-  }
-  Posiziona(std::clamp(schermo.CursoreRiga() + scarto_, 1, righe_),
-            std::clamp(schermo.CursoreColonna(), 1, colonne_));
-  if (visibile != cursore_visibile_t_) {
-    quadro_ += visibile ? "\x1b[?25h" : "\x1b[?25l";  // DECTCEM
-    cursore_visibile_t_ = visibile;
   }
 }
 
 void TerminalDevice::Mostra(Screen& schermo) {
   schermo_ = &schermo;
   const SegnaliTrattenuti trattenuti;
-  quadro_.clear();
-  const Screen::Registro& registro = schermo.Modifiche();
-  const bool ripreso = PrelevaRipresa();
-  const bool ridimensionato = PrelevaRidimensionamento() || ripreso;
-  if (ridimensionato) {
-    MisuraTerminale();
+  const bool ripreso = s_->PrelevaRipresa();
+  if (s_->PrelevaRidimensionamento() || ripreso) MisuraTerminale();
+  if (ripreso) {
+    // Back from a stop: the shell has written on the terminal, perhaps
+    // changed its cursor, and the time stood still. Everything is drawn
+    // again and the waits start afresh.
+    presenter_.Dimentica();
+    scadenza_in_corso_ = false;
+    debito_ = 0;
   }
-  if (ripreso) DimenticaTerminale();
-  if (ripreso || registro.pulizie_totali > 0 || registro.troppi) {
-    // Too many scrolls to replay are as good as a clear: after them nothing
-    // of what the terminal showed before is left on a PC either.
-    pulito_ = true;
-    Cancella();
-  } else if (ridimensionato) {
-    if (pulito_) {
-      Cancella();
-    } else {
-      scarto_ = Scarto(righe_, scarto_);
-      DimenticaOmbra(true);
-      riga_t_ = colonna_t_ = 0;
-    }
-  } else {
-    for (int i = 0; i < registro.quanti; ++i) RipetiScorrimento(registro.scorrimenti[static_cast<std::size_t>(i)]);
-  }
-  DisegnaCelle(schermo);
-  if (!quadro_.empty() && cursore_visibile_t_) {
-    quadro_.insert(0, "\x1b[?25l");  // no cursor running across the cells drawn
-    cursore_visibile_t_ = false;
-  }
-  AggiornaCursore(schermo);
-  quadro_.append(std::min(registro.campanelli, 8u), '\a');
-  if (!quadro_.empty()) ScriviTutto(kSchermo, quadro_.data(), quadro_.size());
-  PreparaRipristino(console_linux_, riga_t_, colonna_t_);
+  const std::string& quadro = presenter_.Quadro(schermo);
+  if (!quadro.empty()) Invia(quadro);
+  s_->ByteRipristino(presenter_.Ripristino());
   schermo.AzzeraModifiche();
 }
 
@@ -460,92 +281,179 @@ void TerminalDevice::Silenzio() {
   toni_->Silenzio();
 }
 
-timespec TerminalDevice::ProssimaScadenza(long ns) {
+std::int64_t TerminalDevice::ProssimaScadenza(std::int64_t ns) {
   // Waits and empty polls run against one deadline, so that the time spent
   // drawing, and the slack of each sleep, do not add up over thousands of
-  // them: 2000 waits of 1 ms take 2 s.
-  const timespec adesso = Adesso();
-  if (!scadenza_ || Differenza(adesso, *scadenza_) > kRitardoMassimoNs) scadenza_ = adesso;
-  scadenza_ = Piu(*scadenza_, ns);
-  return *scadenza_;
+  // them: 2000 waits of 1 ms take 2 s. One that starts much later than the
+  // deadline (after a long read) starts afresh instead of catching up.
+  const std::int64_t adesso = s_->Adesso();
+  if (!scadenza_in_corso_ || adesso - scadenza_ > kRitardoMassimoNs) {
+    scadenza_ = adesso;
+    debito_ = 0;
+  }
+  scadenza_in_corso_ = true;
+  scadenza_ += ns;
+  return scadenza_;
+}
+
+bool TerminalDevice::Ridisegna() {
+  if (!(s_->Ridimensionato() || s_->Ripreso()) || schermo_ == nullptr) return false;
+  Mostra(*schermo_);
+  return true;
 }
 
 void TerminalDevice::Attendi(std::uint16_t ms) {
-  if (Ripreso() && schermo_ != nullptr) Mostra(*schermo_);  // the redraw, and a fresh deadline
-  DormiFinoA(ProssimaScadenza(static_cast<long>(ms) * 1'000'000));
+  Ridisegna();  // after a stop: the redraw, and a fresh deadline
+  // The last empty poll's share of the deadline is inside this wait: a
+  // character typed, then a look at the keyboard, then the next character's
+  // wait, takes just its waits.
+  scadenza_ -= debito_;
+  debito_ = 0;
+  s_->DormiFinoA(ProssimaScadenza(static_cast<std::int64_t>(ms) * kNsAlMs));
 }
 
 DataSistema TerminalDevice::Oggi() { return DataDelSistema(); }
 
 // ---- Keyboard -------------------------------------------------------------
 
-void TerminalDevice::LeggiPronti(long attesa_ns) {
-  if (fine_input_) {
-    // Input at its end is always "ready": wait by the clock instead.
-    if (attesa_ns > 0) DormiFinoA(Piu(Adesso(), attesa_ns));
+void TerminalDevice::RinunciaPosizione() {
+  // The report is no longer waited for: what was held back is keys.
+  if (!posizione_chiesta_) return;
+  posizione_chiesta_ = false;
+  const std::string arrivati = std::move(arrivati_);
+  arrivati_.clear();
+  AlDecodificatore(arrivati);
+}
+
+void TerminalDevice::AlDecodificatore(std::string_view byte) {
+  // Ctrl-Z is never a key: it suspends the program, as the terminal's own
+  // Ctrl-Z would if raw mode did not keep it from the terminal.
+  for (auto z = byte.find('\x1a'); z != std::string_view::npos; z = byte.find('\x1a')) {
+    tastiera_.Aggiungi(byte.substr(0, z));
+    byte.remove_prefix(z + 1);
+    s_->Sospendi();
+  }
+  tastiera_.Aggiungi(byte);
+  if (tastiera_.InSospeso()) scadenza_sequenza_ = s_->Adesso() + kAttesaSequenzaNs;
+}
+
+void TerminalDevice::Accogli(std::string_view byte) {
+  if (posizione_chiesta_ && !posizione_avuta_) {
+    // The report may come split over reads, and after keys typed meanwhile.
+    arrivati_.append(byte);
+    if (EstraiPosizione(arrivati_, riga_trovata_, colonna_trovata_)) {
+      posizione_avuta_ = true;
+      RinunciaPosizione();
+    } else if (s_->Adesso() >= scadenza_posizione_) {
+      RinunciaPosizione();
+    }
     return;
   }
-  // A resize or a continuation must wake the wait, even one that comes
-  // just before it starts: held back until ppoll lets it through.
-  sigset_t ridimensiona, prima;
-  sigemptyset(&ridimensiona);
-  sigaddset(&ridimensiona, SIGWINCH);
-  sigaddset(&ridimensiona, SIGCONT);
-  pthread_sigmask(SIG_BLOCK, &ridimensiona, &prima);
-  int pronti = 0;
-  pollfd pfd{kTastiera, POLLIN, 0};
-  if (!Ridimensionato() && !Ripreso()) {
-    const timespec attesa = Durata(attesa_ns);
-    pronti = ppoll(&pfd, 1, attesa_ns == kPerSempre ? nullptr : &attesa, &prima);
+  if (posizione_da_togliere_ && !posizione_avuta_) {
+    // An answer later than the wait for it is still no key.
+    std::string resto(byte);
+    if (EstraiPosizione(resto, riga_trovata_, colonna_trovata_)) {
+      posizione_da_togliere_ = false;
+      AlDecodificatore(resto);
+      return;
+    }
   }
-  pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+  AlDecodificatore(byte);
+}
+
+void TerminalDevice::LeggiPronti(std::int64_t attesa_ns) {
+  if (posizione_chiesta_ && !posizione_avuta_) {
+    // Keys held back while the report may still come wait no longer than it.
+    const std::int64_t resto = scadenza_posizione_ - s_->Adesso();
+    if (resto <= 0) {
+      RinunciaPosizione();
+      if (!tastiera_.Vuoto()) return;  // what was held back is keys to take now
+    } else if (attesa_ns < 0 || attesa_ns > resto) {
+      attesa_ns = resto;
+    }
+  }
+  if (fine_input_) {
+    // Input at its end is always "ready": wait by the clock instead.
+    if (attesa_ns > 0) s_->DormiFinoA(s_->Adesso() + attesa_ns);
+    return;
+  }
+  const int pronti = s_->AttendiTastiera(attesa_ns);
   if (pronti <= 0) return;  // nothing, or a resize came first
   char buf[256];
-  ssize_t n;
+  long n;
   do {
-    n = read(kTastiera, buf, sizeof buf);
+    n = s_->Leggi(buf, sizeof buf);
   } while (n < 0 && errno == EINTR);
   if (n < 0 && errno == EAGAIN) return;
   if (n <= 0) {
     fine_input_ = true;
+    RinunciaPosizione();
     return;
   }
   Accogli(std::string_view(buf, static_cast<std::size_t>(n)));
-  if (tastiera_.InSospeso()) scadenza_sequenza_ = Piu(Adesso(), kAttesaSequenzaNs);
 }
 
 void TerminalDevice::ChiudiSeScaduta() {
-  if (tastiera_.InSospeso() && Differenza(Adesso(), scadenza_sequenza_) >= 0) tastiera_.ChiudiSequenza();
+  if (tastiera_.InSospeso() && s_->Adesso() >= scadenza_sequenza_) tastiera_.ChiudiSequenza();
 }
 
 bool TerminalDevice::TastoInAttesa() {
-  // A program that only polls (a pause) still redraws after a resize.
-  if ((Ridimensionato() || Ripreso()) && schermo_ != nullptr) Mostra(*schermo_);
+  // A program that only polls (a pause) still redraws after a resize or a
+  // stop.
+  Ridisegna();
   if (tastiera_.Vuoto()) {
-    LeggiPronti(static_cast<long>(std::max(0LL, Differenza(ProssimaScadenza(kPollVuotoNs), Adesso()))));
+    // An empty poll waits a moment, but only at the next poll: a wait that
+    // comes first takes the moment in. So 2000 polls in a row take half a
+    // second, and one between two waits takes no time of its own.
+    const std::int64_t limite = ProssimaScadenza(0);
+    debito_ = 0;
+    LeggiPronti(std::max<std::int64_t>(0, limite - s_->Adesso()));
     ChiudiSeScaduta();
+    if (tastiera_.Vuoto()) {
+      scadenza_ += kPollVuotoNs;
+      debito_ = kPollVuotoNs;
+    }
   }
   return !tastiera_.Vuoto();
 }
 
 std::uint8_t TerminalDevice::LeggiTasto() {
+  // On a terminal that does not blink, the blinking cells blink here.
+  const bool lampeggia = !presenter_.Opzioni().lampeggia && presenter_.HaLampeggianti() && schermo_ != nullptr;
+  bool accesa = true;
+  std::int64_t prossima_fase = s_->Adesso() + kFaseLampeggioNs;
   while (tastiera_.Vuoto()) {
     if (tastiera_.InSospeso()) {
-      const long long resto = Differenza(scadenza_sequenza_, Adesso());
+      const std::int64_t resto = scadenza_sequenza_ - s_->Adesso();
       if (resto <= 0)
         tastiera_.ChiudiSequenza();
       else
-        LeggiPronti(static_cast<long>(resto));
+        LeggiPronti(resto);
     } else if (fine_input_) {
       FineTastiera();
+    } else if (lampeggia) {
+      const std::int64_t resto = prossima_fase - s_->Adesso();
+      if (resto > 0) {
+        LeggiPronti(resto);
+      } else {
+        accesa = !accesa;
+        presenter_.FaseLampeggio(accesa);
+        Mostra(*schermo_);
+        prossima_fase += kFaseLampeggioNs;
+      }
     } else {
-      LeggiPronti(kPerSempre);
+      LeggiPronti(-1);
     }
     // A resize or a continuation while the program waits for a key is
     // redrawn at once.
-    if ((Ridimensionato() || Ripreso()) && schermo_ != nullptr) Mostra(*schermo_);
+    Ridisegna();
   }
-  scadenza_.reset();  // the time of a key read is no wait's business
+  if (!accesa) {
+    presenter_.FaseLampeggio(true);
+    Mostra(*schermo_);
+  }
+  scadenza_in_corso_ = false;  // the time of a key read is no wait's business
+  debito_ = 0;
   return tastiera_.Preleva();
 }
 
@@ -556,32 +464,11 @@ bool TerminalDevice::Interruzione() {
 }
 
 bool TerminalDevice::InterruzioneDuranteLavoro() {
-  if (!TempoDiSorvegliare()) return false;
+  if (!s_->TempoDiSorvegliare()) return false;
   const bool interruzione = Interruzione();
   // Back from a Ctrl-Z typed meanwhile: the screen at once, not after the work.
-  if (Ripreso() && schermo_ != nullptr) Mostra(*schermo_);
+  Ridisegna();
   return interruzione;
-}
-
-void TerminalDevice::Accogli(std::string_view byte) {
-  // Ctrl-Z is never a key: it suspends the program, as the terminal's own
-  // Ctrl-Z would if raw mode did not keep it from the terminal.
-  for (auto z = byte.find('\x1a'); z != std::string_view::npos; z = byte.find('\x1a')) {
-    tastiera_.Aggiungi(byte.substr(0, z));
-    byte.remove_prefix(z + 1);
-    Sospendi();
-  }
-  tastiera_.Aggiungi(byte);
-}
-
-void TerminalDevice::DimenticaTerminale() {
-  // Back from a stop: the shell has written on the terminal, perhaps
-  // changed its cursor, and the time stood still. Everything is drawn again
-  // and the waits start afresh.
-  pulito_ = true;
-  forma_t_.reset();
-  cursore_visibile_t_ = true;
-  scadenza_.reset();
 }
 
 void TerminalDevice::FineTastiera() {
@@ -592,8 +479,7 @@ void TerminalDevice::FineTastiera() {
       toni_->Silenzio();
       toni_.reset();
     }
-    RipristinaTerminale();
-    DimenticaTermios();
+    s_->Ripristina();
     signal(SIGHUP, SIG_DFL);
     raise(SIGHUP);  // pending until the signals are let through below
   }
@@ -610,7 +496,6 @@ void TerminalDevice::Termina(int codice) {
     toni_->Silenzio();
     toni_.reset();  // joins the generator's thread
   }
-  RipristinaTerminale();
-  DimenticaTermios();
+  s_->Ripristina();
   std::exit(codice);
 }

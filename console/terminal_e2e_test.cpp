@@ -59,7 +59,7 @@ TEST_F(Terminale, ShowsTheModelCellByCellAndRestoresTheTerminalAtTheEnd) {
   rig.Invia("x");
   ASSERT_TRUE(rig.FinitoPulito(0));
   s = rig.Fotografia();
-  EXPECT_TRUE(UgualeAlModello(s, modello)) << "the last screen stays";
+  EXPECT_TRUE(UgualeAlModello(s, LasciatoAllaShell(modello))) << "the last screen stays";
   EXPECT_EQ(s.cursore_riga, 25);
   EXPECT_EQ(s.cursore_colonna, 17);
   EXPECT_TRUE(s.cursore_visibile);
@@ -77,7 +77,7 @@ TEST_F(Terminale, CtrlCWhileAKeyIsAwaitedEndsWith255) {
   AvviaDimostrazione(rig, prima);
   rig.Invia("\x03");
   ASSERT_TRUE(rig.FinitoPulito(255));
-  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), dopo));
+  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), LasciatoAllaShell(dopo)));
 }
 
 TEST_F(Terminale, KilledBySigtermItRestoresTheTerminalAndDiesOfTheSignal) {
@@ -89,7 +89,7 @@ TEST_F(Terminale, KilledBySigtermItRestoresTheTerminalAndDiesOfTheSignal) {
   const Schermata s = rig.Fotografia();
   EXPECT_TRUE(s.cursore_visibile);
   EXPECT_EQ(s.forma_cursore, kBlocco);
-  EXPECT_TRUE(UgualeAlModello(s, modello));
+  EXPECT_TRUE(UgualeAlModello(s, LasciatoAllaShell(modello)));
   ScriveLaShell(rig, 17, 25);
 }
 
@@ -182,6 +182,47 @@ TEST(TerminaleTasti, KeysArriveAsPcCodesThroughTheTerminal) {
   ASSERT_TRUE(rig.AttendiTesto("Tasti: 0 72 13 0 59 27 133 8"));
   rig.Invia("q");
   EXPECT_TRUE(rig.FinitoPulito(0));
+}
+
+// alacritty and kitty show no blink attribute: there the program blinks the
+// blinking cells itself while it waits for a key.
+TEST_F(Terminale, OnATerminalThatDoesNotBlinkTheBlinkingCellsBlinkAllTheSame) {
+  Dimostrazione();
+  VtermRig rig;
+  rig.Avvia(FESTIVA_DEMO, {}, {"TERM=xterm-kitty"});
+  // Row 11: "giallo" and "bianco su rosso" blink, "azzurro" does not.
+  const auto spento = [](const Schermata& s) {
+    return s.Riga(11).find("giallo") == std::string::npos && s.Riga(11).find("azzurro") != std::string::npos;
+  };
+  const auto acceso = [](const Schermata& s) { return s.Riga(11).find("giallo bianco su rosso") != std::string::npos; };
+  ASSERT_TRUE(rig.AttendiChe(acceso));
+  ASSERT_TRUE(rig.AttendiChe(spento));
+  Schermata s = rig.Fotografia();
+  EXPECT_EQ(s.At(20, 11).sfondo, 4) << "off, a blinking cell shows its background";
+  ASSERT_TRUE(rig.AttendiChe(acceso));
+  ASSERT_TRUE(rig.AttendiChe(spento));
+  rig.Invia("x");
+  ASSERT_EQ(rig.AttendiFine().codice, 0);
+  s = rig.Fotografia();
+  EXPECT_TRUE(acceso(s)) << "the last screen shows the characters";
+  for (const CellaTerminale& c : s.celle) ASSERT_FALSE(c.lampeggio);
+}
+
+// A terminal that does not say where its cursor is: the text goes on the
+// bottom row, as a shell that has run a while leaves its cursor there.
+TEST(TerminaleSenzaSchermo, WithoutTheCursorsAnswerTextStartsOnTheBottomRow) {
+  VtermRig rig;
+  rig.SenzaRisposte();
+  rig.Prepara("shell 1\r\nshell 2\r\n$ ");
+  rig.Avvia(FESTIVA_DEMO, {"righe", "2"});
+  const EsitoProcesso esito = rig.AttendiFine();
+  ASSERT_TRUE(esito.finito);
+  EXPECT_EQ(esito.codice, 0);
+  const Schermata s = rig.Fotografia();
+  EXPECT_EQ(s.Riga(23), "Riga 1");
+  EXPECT_EQ(s.Riga(24), "Riga 2");
+  EXPECT_EQ(s.Riga(1), "$") << "the shell's text went up with the program's";
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ std::string Testo(int riga) {
 bool Vuota(int riga) { return TestoAiuto[static_cast<std::size_t>(riga - 1)].tipo == RigaAiuto::kVuota; }
 
 // The typewriter's time for one row of the help at normal speed: 20 ms for
-// the first block, 30 ms per character and 10 ms per space, margin included;
-// on the scripted device every column also costs one empty keyboard poll.
+// the first block, 30 ms per character and 10 ms per space, margin included.
+// The empty keyboard poll after every column takes no time of its own: it
+// is inside the next wait.
 struct Tempi {
   double attese = 0;
   double totale = 0;
@@ -41,7 +42,7 @@ Tempi TempiDelleRighe(int da, int a) {
     }
     t.colonne += static_cast<int>(battuta.size());
   }
-  t.totale = t.attese + t.colonne * ScriptedDevice::kPollVuotoMs;
+  t.totale = t.attese;
   return t;
 }
 
@@ -289,10 +290,11 @@ TEST_F(Aiuto, EscWhileRowTenIsTypedSkipsEverythingElse) {
 }
 
 TEST_F(Aiuto, KeysPressedDuringBlankRowsWaitForTheNextTypedRow) {
-  // Row 4 has just been typed; row 5 is blank; row 6 takes the key at its
-  // first column, after its block and one margin space.
+  // Row 4 has just been typed (its last look at the keyboard was at the
+  // end of its last wait); row 5 is blank; row 6 takes the key at its first
+  // column, after its block and one margin space.
   const Tempi prima = TempiDelleRighe(1, 4);
-  dispositivo.TastoAlTempo(prima.totale, 27);
+  dispositivo.TastoAlTempo(prima.totale + 1, 27);
   EXPECT_EQ(Esegui(), 1);
   EscLettoMentre(" \xDB", 4);
   EXPECT_DOUBLE_EQ(dispositivo.Adesso(), prima.totale + 30 + 2000);

@@ -46,8 +46,8 @@ TEST_F(Macchina, EachCharacterHasItsToneAndWaitTheBlockItsFirstWait) {
   ASSERT_EQ(Scrivi(riga), -1);
 
   // 38 margin spaces, then the line: 20 ms for the first block; 30 ms for a
-  // character (its tone the first 20), 10 ms for a space; one empty poll
-  // (a quarter of a millisecond here) after every character.
+  // character (its tone the first 20), 10 ms for a space; the empty poll
+  // after every character is inside the next character's wait.
   std::vector<std::uint16_t> attese = {20};
   std::vector<Tono> toni;
   double t = 20;
@@ -58,7 +58,7 @@ TEST_F(Macchina, EachCharacterHasItsToneAndWaitTheBlockItsFirstWait) {
       t += 20;
     }
     attese.push_back(10);
-    t += 10 + ScriptedDevice::kPollVuotoMs;
+    t += 10;
   }
   std::vector<std::uint16_t> fatte;
   for (const Attesa& a : device.Attese()) fatte.push_back(a.ms);
@@ -228,8 +228,8 @@ TEST_F(Macchina, AtFastSpeedEveryPhaseOfAPauseIsOnePoll) {
   ASSERT_EQ(Scrivi("AB"), -1);
   // The first column's poll starts the pause; phases of one poll each, 20
   // of them empty, until "P" at 5 ms; then one empty poll for each of the
-  // 40 columns left. No waits at all.
-  EXPECT_DOUBLE_EQ(device.Adesso(), 5 + 40 * ScriptedDevice::kPollVuotoMs);
+  // 40 columns left, each inside the next column's wait of 0 ms: no time.
+  EXPECT_DOUBLE_EQ(device.Adesso(), 5);
   EXPECT_EQ(device.Poll(), 1 + 20 + 1 + 40);
   EXPECT_EQ(SommaAttese(), 0);
 }

@@ -103,7 +103,7 @@ TEST_F(Installazione, TheInstalledProgramShowsTheReportOfAnInstalledExample) {
   ASSERT_TRUE(rig.AttendiModello(pagina));
   rig.Invia("x");
   ASSERT_TRUE(rig.FinitoPulito(0));
-  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), chiusura));
+  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), LasciatoAllaShell(chiusura)));
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ const std::vector<Tono>& ScriptedDevice::Toni() const {
   return toni_;
 }
 
-void ScriptedDevice::Avvia(Screen& schermo) {
-  schermo_ = &schermo;
+void ScriptedDevice::Avvia(Screen& schermo) { schermo_ = &schermo; }
+
+void ScriptedDevice::TrovaCursore(Screen& schermo) {
   if (cursore_iniziale_) schermo.PosizionaCursore(cursore_iniziale_->first, cursore_iniziale_->second);
 }
 
@@ -52,6 +53,7 @@ void ScriptedDevice::Silenzio() { ChiudiTono(); }
 
 void ScriptedDevice::Attendi(std::uint16_t ms) {
   attese_.push_back({adesso_, ms});
+  debito_ = 0;  // the last empty poll's moment is inside this wait
   adesso_ += ms;
 }
 
@@ -62,13 +64,16 @@ std::optional<std::size_t> ScriptedDevice::PrimoDisponibile() const {
 
 bool ScriptedDevice::TastoInAttesa() {
   ++poll_;
+  adesso_ += debito_;
+  debito_ = 0;
   if (PrimoDisponibile()) return true;
-  adesso_ += kPollVuotoMs;
+  debito_ = kPollVuotoMs;
   return false;
 }
 
 std::uint8_t ScriptedDevice::LeggiTasto() {
   ++letture_;
+  debito_ = 0;
   if (schermo_) schermi_.push_back(*schermo_);
   const auto programmato = std::find_if(per_lettura_.begin(), per_lettura_.end(),
                                         [&](const auto& p) { return p.first == letture_; });

@@ -31,7 +31,10 @@ struct Attesa {
 
 class ScriptedDevice : public Device {
  public:
-  // How long an empty keyboard poll takes on the virtual clock.
+  // How long an empty keyboard poll takes on the virtual clock: waited at
+  // the next poll, or taken into the next wait when one comes first (as
+  // the terminal does), so that 2000 polls in a row take half a second and
+  // a poll between two waits takes no time.
   static constexpr double kPollVuotoMs = 0.25;
 
   ScriptedDevice();
@@ -54,6 +57,7 @@ class ScriptedDevice : public Device {
 
   // Device.
   void Avvia(Screen& schermo) override;
+  void TrovaCursore(Screen& schermo) override;
   void Mostra(Screen& schermo) override;
   void Suona(std::uint16_t hz) override;
   void Silenzio() override;
@@ -73,6 +77,7 @@ class ScriptedDevice : public Device {
   std::optional<std::size_t> PrimoDisponibile() const;
 
   double adesso_ = 0;
+  double debito_ = 0;  // the last empty poll's moment, not waited yet
   std::deque<TastoProgrammato> tasti_;
   std::vector<std::pair<int, std::uint8_t>> per_lettura_;
   mutable std::vector<Tono> toni_;

@@ -2,7 +2,7 @@
 // from its own pace, so that a timing test names the moment it means: the
 // block's first wait is two paces, a blank column one, a character two of
 // tone and one of wait; after every column the keyboard is polled once,
-// and an empty poll takes ScriptedDevice::kPollVuotoMs.
+// and an empty poll takes no time of its own: it is inside the next wait.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +12,8 @@
 
 inline constexpr double kPassoMs = TipoMacchina{}.Velocita;
 inline constexpr double kBloccoMs = 2 * kPassoMs;
-inline constexpr double kSpazioMs = kPassoMs + ScriptedDevice::kPollVuotoMs;
-inline constexpr double kCarattereMs = 3 * kPassoMs + ScriptedDevice::kPollVuotoMs;
+inline constexpr double kSpazioMs = kPassoMs;
+inline constexpr double kCarattereMs = 3 * kPassoMs;
 
 // From the start of a centred line of `lunghezza` characters: when its
 // margin has been typed.
@@ -25,7 +25,7 @@ constexpr double FineMargine(std::size_t lunghezza) {
 constexpr double DuranteIlCarattere(std::size_t lunghezza, int k) {
   return FineMargine(lunghezza) + (k - 0.5) * kCarattereMs;
 }
-// When such a key is read: the poll that finds it takes no time.
+// When such a key is read: at the end of that character's last wait.
 constexpr double LettoDopoIlCarattere(std::size_t lunghezza, int k) {
-  return FineMargine(lunghezza) + k * kCarattereMs - ScriptedDevice::kPollVuotoMs;
+  return FineMargine(lunghezza) + k * kCarattereMs;
 }

@@ -126,6 +126,15 @@ std::string Schermata::Riga(int riga) const {
   return fallimento;
 }
 
+Screen LasciatoAllaShell(Screen ultimo) {
+  const int colonna = ultimo.CursoreColonna(), riga = ultimo.CursoreRiga();
+  ultimo.Window(1, 1, Screen::kColonne, Screen::kRighe);
+  ultimo.GotoXY(static_cast<std::uint8_t>(colonna), static_cast<std::uint8_t>(riga));
+  ultimo.SetTextAttr(7);
+  ultimo.ClrEol();
+  return ultimo;
+}
+
 ::testing::AssertionResult NienteFuoriDalloSchermo(const Schermata& s) {
   for (int y = 1; y <= s.righe; ++y)
     for (int x = 1; x <= s.colonne; ++x) {
@@ -141,6 +150,70 @@ bool StessiTermios(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
          cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+namespace {
+
+// What libvterm shows in each cell, in the console's terms.
+void LeggiCelle(VTerm* vt, Schermata& s) {
+  VTermState* stato = vterm_obtain_state(vt);
+  VTermScreen* schermo_ = vterm_obtain_screen(vt);
+  vterm_get_size(vt, &s.righe, &s.colonne);
+  s.celle.resize(static_cast<std::size_t>(s.righe * s.colonne));
+  // The 16 palette colours, to recognise colours given as RGB.
+  VTermColor tavolozza[16];
+  for (int i = 0; i < 16; ++i) {
+    vterm_state_get_palette_color(stato, i, &tavolozza[i]);
+    vterm_state_convert_color_to_rgb(stato, &tavolozza[i]);
+  }
+  auto indice = [&](VTermColor colore, bool primo_piano) {
+    if (primo_piano ? VTERM_COLOR_IS_DEFAULT_FG(&colore) : VTERM_COLOR_IS_DEFAULT_BG(&colore)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colore)) return static_cast<int>(colore.indexed.idx);
+    for (int i = 0; i < 16; ++i)
+      if (tavolozza[i].rgb.red == colore.rgb.red && tavolozza[i].rgb.green == colore.rgb.green &&
+          tavolozza[i].rgb.blue == colore.rgb.blue)
+        return i;
+    return 255;
+  };
+  for (int y = 0; y < s.righe; ++y)
+    for (int x = 0; x < s.colonne; ++x) {
+      VTermScreenCell v{};
+      vterm_screen_get_cell(schermo_, VTermPos{y, x}, &v);
+      CellaTerminale& c = s.celle[static_cast<std::size_t>(y * s.colonne + x)];
+      c.glifo = v.chars[0] == 0 ? U' ' : static_cast<char32_t>(v.chars[0]);
+      c.car = CodiceDelGlifo(c.glifo);
+      const int fg = indice(v.fg, true);
+      const int bg = indice(v.bg, false);
+      c.predefiniti = fg == -1 && bg == -1;
+      c.primo_piano = static_cast<std::uint8_t>(fg == -1 ? 7 : fg < 8 ? PcDaAnsi(fg) : fg < 16 ? 8 + PcDaAnsi(fg - 8) : 99);
+      c.sfondo = static_cast<std::uint8_t>(bg == -1 ? 0 : bg < 8 ? PcDaAnsi(bg) : 99);
+      c.lampeggio = v.attrs.blink != 0;
+      c.altro = v.attrs.bold || v.attrs.underline || v.attrs.italic || v.attrs.reverse || v.attrs.strike;
+    }
+}
+
+}  // namespace
+
+TerminaleInMemoria::TerminaleInMemoria(int righe, int colonne) : vt_(vterm_new(righe, colonne)) {
+  vterm_set_utf8(vt_, 1);
+  vterm_screen_reset(vterm_obtain_screen(vt_), 1);
+}
+
+TerminaleInMemoria::~TerminaleInMemoria() { vterm_free(vt_); }
+
+void TerminaleInMemoria::Alimenta(std::string_view byte) {
+  vterm_input_write(vt_, byte.data(), byte.size());
+  vterm_screen_flush_damage(vterm_obtain_screen(vt_));
+}
+
+Schermata TerminaleInMemoria::Fotografia() const {
+  Schermata s;
+  LeggiCelle(vt_, s);
+  VTermPos cursore;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &cursore);
+  s.cursore_riga = cursore.row + 1;
+  s.cursore_colonna = cursore.col + 1;
+  return s;
 }
 
 VtermRig::VtermRig(int righe, int colonne) {
@@ -276,7 +349,8 @@ void VtermRig::Pompa() {
         arrivati_ += static_cast<std::size_t>(n);
       }
       if (marcatore_ == Marcatore::kNessuno) {
-        risposte.swap(risposte_);
+        if (risponde_) risposte.swap(risposte_);
+        risposte_.clear();
       } else {
         // The program has ended: the answers are the rig's own.
         if (!risposte_.empty() && risposte_.back() == 'c') marcatore_ = Marcatore::kArrivato;
@@ -293,39 +367,8 @@ void VtermRig::Pompa() {
 Schermata VtermRig::Fotografia() const {
   const std::lock_guard<std::mutex> lock(mutex_);
   Schermata s;
-  vterm_get_size(vt_, &s.righe, &s.colonne);
-  s.celle.resize(static_cast<std::size_t>(s.righe * s.colonne));
+  LeggiCelle(vt_, s);
   VTermState* stato = vterm_obtain_state(vt_);
-  // The 16 palette colours, to recognise colours given as RGB.
-  VTermColor tavolozza[16];
-  for (int i = 0; i < 16; ++i) {
-    vterm_state_get_palette_color(stato, i, &tavolozza[i]);
-    vterm_state_convert_color_to_rgb(stato, &tavolozza[i]);
-  }
-  auto indice = [&](VTermColor colore, bool primo_piano) {
-    if (primo_piano ? VTERM_COLOR_IS_DEFAULT_FG(&colore) : VTERM_COLOR_IS_DEFAULT_BG(&colore)) return -1;
-    if (VTERM_COLOR_IS_INDEXED(&colore)) return static_cast<int>(colore.indexed.idx);
-    for (int i = 0; i < 16; ++i)
-      if (tavolozza[i].rgb.red == colore.rgb.red && tavolozza[i].rgb.green == colore.rgb.green &&
-          tavolozza[i].rgb.blue == colore.rgb.blue)
-        return i;
-    return 255;
-  };
-  for (int y = 0; y < s.righe; ++y)
-    for (int x = 0; x < s.colonne; ++x) {
-      VTermScreenCell v{};
-      vterm_screen_get_cell(schermo_, VTermPos{y, x}, &v);
-      CellaTerminale& c = s.celle[static_cast<std::size_t>(y * s.colonne + x)];
-      c.glifo = v.chars[0] == 0 ? U' ' : static_cast<char32_t>(v.chars[0]);
-      c.car = CodiceDelGlifo(c.glifo);
-      const int fg = indice(v.fg, true);
-      const int bg = indice(v.bg, false);
-      c.predefiniti = fg == -1 && bg == -1;
-      c.primo_piano = static_cast<std::uint8_t>(fg == -1 ? 7 : fg < 8 ? PcDaAnsi(fg) : fg < 16 ? 8 + PcDaAnsi(fg - 8) : 99);
-      c.sfondo = static_cast<std::uint8_t>(bg == -1 ? 0 : bg < 8 ? PcDaAnsi(bg) : 99);
-      c.lampeggio = v.attrs.blink != 0;
-      c.altro = v.attrs.bold || v.attrs.underline || v.attrs.italic || v.attrs.reverse || v.attrs.strike;
-    }
   VTermPos cursore;
   vterm_state_get_cursorpos(stato, &cursore);
   s.cursore_riga = cursore.row + 1;

@@ -57,9 +57,30 @@ struct Schermata {
 // that differ.
 ::testing::AssertionResult UgualeAlModello(const Schermata& s, const Screen& modello, int scarto_righe = 0);
 
+// The program's last screen as the shell finds it: the row of the cursor
+// is cleared from the cursor on, in the terminal's own colours (which the
+// model's light grey on black stands for), so that the prompt comes after
+// the screen.
+Screen LasciatoAllaShell(Screen ultimo);
+
 // Whether every cell outside the 80 x 25 screen is blank in the terminal's
 // own colours.
 ::testing::AssertionResult NienteFuoriDalloSchermo(const Schermata& s);
+
+// libvterm in the test's own process: bytes in, what it shows out.
+class TerminaleInMemoria {
+ public:
+  TerminaleInMemoria(int righe, int colonne);
+  ~TerminaleInMemoria();
+  TerminaleInMemoria(const TerminaleInMemoria&) = delete;
+  TerminaleInMemoria& operator=(const TerminaleInMemoria&) = delete;
+
+  void Alimenta(std::string_view byte);
+  Schermata Fotografia() const;  // cells and cursor position
+
+ private:
+  VTerm* vt_;
+};
 
 struct EsitoProcesso {
   bool finito = false;
@@ -107,6 +128,10 @@ class VtermRig {
   ::testing::AssertionResult AttendiModello(const Screen& modello, int scarto_righe = 0,
                                             std::chrono::milliseconds limite = std::chrono::seconds(10));
 
+  // The terminal answers no query (where its cursor is, what it is), as
+  // serial consoles and some emulators do not. Before Avvia.
+  void SenzaRisposte() { risponde_ = false; }
+
   // Before Avvia: the program starts with standard input closed.
   void ChiudiIngresso() { chiudi_ingresso_ = true; }
 
@@ -149,6 +174,7 @@ class VtermRig {
   int forma_cursore_ = 1;
   bool cursore_lampeggia_ = true;
   int campanelli_ = 0;
+  bool risponde_ = true;
   enum class Marcatore { kNessuno, kAtteso, kArrivato };
   Marcatore marcatore_ = Marcatore::kNessuno;  // the end of the program's output
 

@@ -1,0 +1,17 @@
+#include "console/clock.h"
+
+#include <cerrno>
+#include <ctime>
+
+std::int64_t OrologioAdesso() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * kNsAlSecondo + t.tv_nsec;
+}
+
+void DormiFinoA(std::int64_t istante) {
+  if (istante < 0) istante = 0;
+  const timespec t{static_cast<time_t>(istante / kNsAlSecondo), static_cast<long>(istante % kNsAlSecondo)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+  }
+}

@@ -1,0 +1,333 @@
+// The PC screen on a terminal.
+//
+// Cells. Every cell is sent as the UTF-8 glyph of its code-page-437 code,
+// so no cell byte ever acts as a control character; the terminal is taken to
+// be UTF-8. Colours are set explicitly for every cell (SGR 30-37/90-97 for
+// the 16 foregrounds, 40-47 for the 8 backgrounds, 5 for blink), so the
+// screen looks the same whatever the terminal's own colours are. A frame is
+// the difference from a shadow copy of what the terminal shows; scrolls of
+// full-width windows are done by the terminal itself (a scroll region and a
+// line feed), which keeps frames small while the help text rises line by
+// line. Every erase the terminal does is in its default colours and the rows
+// it blanks are then drawn, so nothing hangs on whether the terminal paints
+// erased cells in the current background. No alternate screen: the last
+// screen stays when the program ends.
+//
+// Where the screen stands. Until the program clears the whole screen, its
+// text appears where the terminal's cursor was found, under the shell's
+// prompt, and only cells the program has written or cleared are drawn (each
+// in its own colours): the shell's text stays around them and scrolls up
+// with them, as on a PC. Once the program has cleared its screen, the
+// 80 x 25 cells occupy the top-left corner and nothing else is visible.
+//
+// Other sizes. On a terminal taller than 25 rows whose cursor is below row
+// 25 at start, the model's row 25 is the cursor's row until the first clear.
+// On a terminal narrower than 80 columns the columns that do not fit are
+// not drawn; on one shorter than 25 rows the bottom rows are shown (they
+// hold the pause prompt and the cursor, the top only a frame row) unless the
+// cursor stands higher: then the top rows are. Nothing is ever written
+// outside the terminal.
+//
+// The cursor shape is given in scan lines of an 8-line cell. The usual 6-7
+// is the terminal's own default cursor; a shape that lies outside the cell
+// (the start-up 12-12, as on the PC's 8-line cells) shows no cursor at all; a
+// shape of three lines or more is a block, a thinner one an underline. The
+// Linux console (TERM=linux) has its own sequence for this. A hidden cursor
+// is not moved.
+
+#include "console/presenter.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "console/cp437.h"
+
+namespace {
+
+void AggiungiNumero(std::string& out, int n) {
+  char cifre[12];
+  const auto fine = std::to_chars(cifre, cifre + sizeof cifre, n).ptr;
+  out.append(cifre, fine);
+}
+
+// CUP: cursor to row;column (1-based); what is left out is 1.
+void AggiungiPosizione(std::string& out, int riga, int colonna) {
+  out += "\x1b[";
+  if (riga != 1 || colonna != 1) AggiungiNumero(out, riga);
+  if (colonna != 1) {
+    out += ';';
+    AggiungiNumero(out, colonna);
+  }
+  out += 'H';
+}
+
+// The PC palette is blue-green-red from the low bit, ANSI is red-green-blue:
+// swapping bits 0 and 2 turns one into the other.
+constexpr int Ansi(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+
+int PrimoPiano(std::uint8_t attr) { return ((attr & 15) < 8 ? 30 : 90) + Ansi(attr & 7); }
+int Sfondo(std::uint8_t attr) { return 40 + Ansi((attr >> 4) & 7); }
+
+// SGR from the colours `prima` to `attr`: only what changes, or a reset and
+// everything when the colours before are unknown or the blink goes off.
+void AggiungiColori(std::string& out, std::optional<std::uint8_t> prima, std::uint8_t attr) {
+  out += "\x1b[";
+  if (!prima || ((*prima & 128) && !(attr & 128))) {
+    out += "0;";
+    AggiungiNumero(out, PrimoPiano(attr));
+    out += ';';
+    AggiungiNumero(out, Sfondo(attr));
+    if (attr & 128) out += ";5";
+  } else {
+    bool primo = true;
+    const auto parte = [&](int n) {
+      if (!primo) out += ';';
+      AggiungiNumero(out, n);
+      primo = false;
+    };
+    if ((*prima & 15) != (attr & 15)) parte(PrimoPiano(attr));
+    if ((*prima & 112) != (attr & 112)) parte(Sfondo(attr));
+    if ((attr & 128) && !(*prima & 128)) parte(5);
+  }
+  out += 'm';
+}
+
+bool FormaVisibile(FormaCursore f) { return f.inizio <= f.fine && f.inizio <= 7; }
+
+std::string_view SequenzaForma(FormaCursore f, bool console_linux) {
+  if (f == FormaCursore{}) return console_linux ? "\x1b[?0c" : "\x1b[0 q";  // the terminal's default
+  const int linee = std::min<int>(f.fine, 7) - f.inizio + 1;
+  if (linee >= 3) return console_linux ? "\x1b[?6c" : "\x1b[1 q";  // blinking block
+  return console_linux ? "\x1b[?2c" : "\x1b[3 q";                  // blinking underline
+}
+
+// How far down the terminal shows the model before the first clear: a short
+// terminal shows the bottom of the screen; on a taller one the model may
+// stand lower (`voluto`), as long as all of it fits.
+int ScartoIniziale(int righe_terminale, int voluto) {
+  if (righe_terminale < Screen::kRighe) return righe_terminale - Screen::kRighe;
+  return std::clamp(voluto, 0, righe_terminale - Screen::kRighe);
+}
+
+// The most cells drawn again, one byte each, in place of a cursor move.
+constexpr int kRiempimentoMassimo = 3;
+
+}  // namespace
+
+Presenter::Presenter(OpzioniTerminale opzioni) : opzioni_(opzioni) {
+  // Room for the largest frame (every cell with its own position and
+  // colours), so that drawing never allocates: when memory has run out, the
+  // program's last message must still reach the screen.
+  quadro_.reserve(Screen::kColonne * Screen::kRighe * 48);
+  ripristino_.reserve(64);
+  ripristino_ = "\x1b[0m";
+  ripristino_ += SequenzaForma(FormaCursore{}, opzioni_.console_linux);
+  ripristino_ += "\x1b[?25h";
+}
+
+void Presenter::Dimensioni(int righe, int colonne) {
+  if (righe == righe_ && colonne == colonne_) return;
+  righe_ = righe;
+  colonne_ = colonne;
+  ridimensionato_ = iniziato_;  // before the first frame there is nothing to redraw
+}
+
+void Presenter::Colloca(int riga) {
+  scarto_ = ScartoIniziale(righe_, std::clamp(riga, 1, righe_) - Screen::kRighe);
+}
+
+void Presenter::Dimentica() {
+  for (auto& o : ombra_) o.nota = false;
+  riga_t_ = colonna_t_ = 0;
+  attr_t_.reset();
+  forma_t_.reset();
+  cursore_visibile_t_ = true;
+  // Redrawn from a clear: what another program left is not the screen's.
+  pulito_ = true;
+  ridimensionato_ = true;
+}
+
+Cella Presenter::Mostrata(const Cella& c) const {
+  if (opzioni_.lampeggia || !(c.attr & 128)) return c;
+  return {fase_accesa_ ? c.car : std::uint8_t{' '}, static_cast<std::uint8_t>(c.attr & 127)};
+}
+
+int Presenter::ScartoPerCursore(int riga_cursore) const {
+  if (righe_ >= Screen::kRighe) return 0;
+  const int in_basso = righe_ - Screen::kRighe;
+  if (riga_cursore + in_basso >= 1) return in_basso;
+  return std::max(in_basso, std::min(0, righe_ - riga_cursore));
+}
+
+void Presenter::Posiziona(int riga, int colonna) {
+  if (riga == riga_t_ && colonna == colonna_t_) return;
+  AggiungiPosizione(quadro_, riga, colonna);
+  riga_t_ = riga;
+  colonna_t_ = colonna;
+}
+
+void Presenter::ImpostaAttributo(std::uint8_t attr) {
+  if (attr_t_ == attr) return;
+  AggiungiColori(quadro_, attr_t_, attr);
+  attr_t_ = attr;
+}
+
+void Presenter::Cancella() {
+  // Default colours, so that beside and below the 80 x 25 cells the
+  // terminal shows nothing at all; then every cell is drawn.
+  quadro_ += "\x1b[0m\x1b[H\x1b[2J";
+  attr_t_.reset();
+  riga_t_ = colonna_t_ = 1;
+  for (auto& o : ombra_) o.nota = false;
+}
+
+void Presenter::RipetiScorrimento(const Screen::Scorrimento& s) {
+  // Narrower windows are left to the difference: a terminal scrolls whole rows.
+  if (s.area.x1 != 1 || s.area.x2 != Screen::kColonne) return;
+  int alto = s.area.y1 + scarto_;
+  const int basso = std::min(s.area.y2 + scarto_, righe_);
+  // Before the first clear the shell's text above the screen goes up too.
+  if (!pulito_ && s.area.y1 == 1 && s.area.y2 == Screen::kRighe) alto = 1;
+  alto = std::max(alto, 1);
+  if (basso - alto < 1) return;  // a single row: the difference redraws it
+
+  // The row that comes in is blanked in the default colours and drawn anew.
+  if (attr_t_) quadro_ += "\x1b[0m";
+  attr_t_.reset();
+  if (alto == 1 && basso == righe_) {
+    Posiziona(basso, 1);
+    quadro_ += '\n';  // LF at the bottom row: the whole terminal scrolls
+  } else {
+    quadro_ += "\x1b[";  // DECSTBM: the scroll region
+    AggiungiNumero(quadro_, alto);
+    quadro_ += ';';
+    AggiungiNumero(quadro_, basso);
+    quadro_ += 'r';
+    riga_t_ = colonna_t_ = 0;  // DECSTBM homes the cursor
+    Posiziona(basso, 1);
+    quadro_ += "\n\x1b[r";  // LF at the region's bottom, then the region reset
+    riga_t_ = colonna_t_ = 0;
+  }
+  const int y2 = basso - scarto_;
+  for (int y = std::max(s.area.y1, alto - scarto_); y < y2; ++y)
+    for (int x = 1; x <= Screen::kColonne; ++x) OmbraDi(x, y) = OmbraDi(x, y + 1);
+  for (int x = 1; x <= Screen::kColonne; ++x) OmbraDi(x, y2) = {Cella{' ', 7}, false};
+}
+
+void Presenter::VaiA(int riga, int colonna, const Screen& schermo, int riga_modello) {
+  if (riga == riga_t_ && colonna > colonna_t_ && colonna_t_ > 0 && attr_t_) {
+    // A few cells ahead on the same row: drawing again the cells between,
+    // when they are shown as they are and in the current colours, is
+    // shorter than a move.
+    bool si = colonna - colonna_t_ <= kRiempimentoMassimo;
+    for (int x = colonna_t_; si && x < colonna; ++x) {
+      const Ombra& o = OmbraDi(x, riga_modello);
+      const Cella m = Mostrata(schermo.At(x, riga_modello));
+      si = o.nota && o.cella == m && m.attr == *attr_t_ && m.car >= 32 && m.car < 127;
+    }
+    if (si) {
+      for (int x = colonna_t_; x < colonna; ++x) quadro_ += static_cast<char>(OmbraDi(x, riga_modello).cella.car);
+      colonna_t_ = colonna;
+      return;
+    }
+    quadro_ += "\x1b[";  // CUF: so many columns forward
+    if (colonna - colonna_t_ > 1) AggiungiNumero(quadro_, colonna - colonna_t_);
+    quadro_ += 'C';
+    colonna_t_ = colonna;
+    return;
+  }
+  Posiziona(riga, colonna);
+}
+
+void Presenter::DisegnaCelle(const Screen& schermo) {
+  const int ultima = std::min(Screen::kColonne, colonne_);
+  lampeggianti_ = false;
+  for (int y = 1; y <= Screen::kRighe; ++y) {
+    const int riga = y + scarto_;
+    if (riga < 1 || riga > righe_) continue;
+    for (int x = 1; x <= ultima; ++x) {
+      const Cella& cella = schermo.At(x, y);
+      if (cella.attr & 128) lampeggianti_ = true;
+      if (!pulito_ && !schermo.Toccata(x, y)) continue;  // the shell's text stays
+      const Cella mostrata = Mostrata(cella);
+      Ombra& ombra = OmbraDi(x, y);
+      if (ombra.nota && ombra.cella == mostrata) continue;
+      VaiA(riga, x, schermo, y);
+      ImpostaAttributo(mostrata.attr);
+      quadro_ += cp437::Utf8(mostrata.car);
+      ombra = {mostrata, true};
+      // After the terminal's last column a wrap is pending: place anew.
+      colonna_t_ = x == colonne_ ? 0 : x + 1;
+    }
+  }
+}
+
+void Presenter::AggiornaCursore(const Screen& schermo) {
+  const FormaCursore forma = schermo.Forma();
+  const bool visibile = FormaVisibile(forma);
+  if (!visibile) {
+    if (cursore_visibile_t_) quadro_ += "\x1b[?25l";  // DECTCEM
+    cursore_visibile_t_ = false;
+    return;
+  }
+  if (forma_t_ != forma) {
+    quadro_ += SequenzaForma(forma, opzioni_.console_linux);
+    forma_t_ = forma;
+  }
+  Posiziona(std::clamp(schermo.CursoreRiga() + scarto_, 1, righe_),
+            std::clamp(schermo.CursoreColonna(), 1, colonne_));
+  if (!cursore_visibile_t_) quadro_ += "\x1b[?25h";
+  cursore_visibile_t_ = true;
+}
+
+void Presenter::PreparaRipristino(const Screen& schermo) {
+  // Built at every frame, and so at the end after memory ran out: the text
+  // keeps its capacity from one call to the next.
+  ripristino_ = "\x1b[0m";
+  ripristino_ += SequenzaForma(FormaCursore{}, opzioni_.console_linux);
+  ripristino_ += "\x1b[?25h";
+  const int riga = schermo.CursoreRiga() + scarto_;
+  if (riga < 1 || riga > righe_) return;
+  AggiungiPosizione(ripristino_, riga, std::clamp(schermo.CursoreColonna(), 1, colonne_));
+  ripristino_ += "\x1b[K";  // EL: the rest of the row is the shell's
+}
+
+const std::string& Presenter::Quadro(const Screen& schermo) {
+  quadro_.clear();
+  iniziato_ = true;
+  const Screen::Registro& registro = schermo.Modifiche();
+  const bool ridimensionato = ridimensionato_;
+  ridimensionato_ = false;
+  if (registro.pulizie_totali > 0 || registro.troppi) {
+    // Too many scrolls to replay are as good as a clear: after them nothing
+    // of what the terminal showed before is left on a PC either.
+    pulito_ = true;
+    scarto_ = ScartoPerCursore(schermo.CursoreRiga());
+    Cancella();
+  } else if (ridimensionato) {
+    if (pulito_) {
+      scarto_ = ScartoPerCursore(schermo.CursoreRiga());
+      Cancella();
+    } else {
+      scarto_ = ScartoIniziale(righe_, scarto_);
+      for (auto& o : ombra_) o.nota = false;
+      riga_t_ = colonna_t_ = 0;
+    }
+  } else {
+    for (int i = 0; i < registro.quanti; ++i) RipetiScorrimento(registro.scorrimenti[static_cast<std::size_t>(i)]);
+  }
+  if (pulito_ && ScartoPerCursore(schermo.CursoreRiga()) != scarto_) {
+    // A short terminal follows the cursor to the rows that hold it.
+    scarto_ = ScartoPerCursore(schermo.CursoreRiga());
+    Cancella();
+  }
+  DisegnaCelle(schermo);
+  if (!quadro_.empty() && cursore_visibile_t_) {
+    quadro_.insert(0, "\x1b[?25l");  // no cursor running across the cells drawn
+    cursore_visibile_t_ = false;
+  }
+  AggiornaCursore(schermo);
+  quadro_.append(std::min(registro.campanelli, 8u), '\a');
+  PreparaRipristino(schermo);
+  return quadro_;
+}

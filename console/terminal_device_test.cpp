@@ -1,0 +1,273 @@
+// The terminal device's glue on a scripted operating system: a virtual
+// clock, writes that are refused or cut short, keys that come at given
+// times, a terminal that answers (or not) where its cursor is.
+
+#include "console/terminal_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "testing/vterm_rig.h"
+
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kInizio = 1'000 * kMs;
+
+class SistemaFinto : public SistemaTerminale {
+ public:
+  // What each write does, in order: a count (at most that many bytes
+  // taken), kRifiuta (EAGAIN) or kInterrotta (EINTR). Then writes take all.
+  static constexpr long kRifiuta = -1, kInterrotta = -2;
+  std::deque<long> scritture;
+  std::vector<std::string> scritti;  // one per write that took bytes
+  int attese_scrivibile = 0;
+  std::vector<std::int64_t> sonni;  // where each sleep was asked to end
+
+  struct Arrivo {
+    std::int64_t ns;
+    std::string byte;
+  };
+  std::deque<Arrivo> tastiera;
+  const char* term = "xterm-256color";
+  int righe = 25, colonne = 80;
+
+  std::int64_t ora = kInizio;
+
+  void Arriva(std::int64_t ns, std::string byte) { tastiera.push_back({ns, std::move(byte)}); }
+  std::string Tutto() const {
+    std::string s;
+    for (const auto& w : scritti) s += w;
+    return s;
+  }
+
+  std::int64_t Adesso() override { return ora; }
+  void DormiFinoA(std::int64_t istante) override {
+    sonni.push_back(istante);
+    ora = std::max(ora, istante);
+  }
+  long Scrivi(const char* byte, std::size_t n) override {
+    if (!scritture.empty()) {
+      const long r = scritture.front();
+      scritture.pop_front();
+      if (r == kRifiuta || r == kInterrotta) {
+        errno = r == kRifiuta ? EAGAIN : EINTR;
+        return -1;
+      }
+      n = std::min(n, static_cast<std::size_t>(r));
+    }
+    scritti.emplace_back(byte, n);
+    return static_cast<long>(n);
+  }
+  void AttendiScrivibile() override { ++attese_scrivibile; }
+  int AttendiTastiera(std::int64_t attesa_ns) override {
+    if (!tastiera.empty() && tastiera.front().ns <= ora) return 1;
+    if (attesa_ns < 0) {
+      if (tastiera.empty()) throw std::logic_error("a wait for ever with no key to come");
+      ora = tastiera.front().ns;
+      return 1;
+    }
+    const std::int64_t limite = ora + attesa_ns;
+    if (!tastiera.empty() && tastiera.front().ns <= limite) {
+      ora = tastiera.front().ns;
+      return 1;
+    }
+    ora = limite;
+    return 0;
+  }
+  long Leggi(char* byte, std::size_t n) override {
+    if (tastiera.empty()) return 0;
+    std::string& b = tastiera.front().byte;
+    n = std::min(n, b.size());
+    std::memcpy(byte, b.data(), n);
+    b.erase(0, n);
+    if (b.empty()) tastiera.pop_front();
+    return static_cast<long>(n);
+  }
+  bool TastieraTerminale(termios& impostazioni) override {
+    impostazioni = termios{};
+    return true;
+  }
+  void ImpostaTastiera(const termios&) override {}
+  bool SchermoTerminale() override { return true; }
+  bool Misura(int& r, int& c) override {
+    r = righe;
+    c = colonne;
+    return true;
+  }
+  const char* Term() override { return term; }
+  void InstallaRipristino(const termios*) override {}
+  void ByteRipristino(std::string_view) override {}
+  void Ripristina() override {}
+  void RimuoviRipristino() override {}
+  bool Ridimensionato() override { return false; }
+  bool PrelevaRidimensionamento() override { return false; }
+  void Sospendi() override {}
+  bool Ripreso() override { return false; }
+  bool PrelevaRipresa() override { return false; }
+  bool TempoDiSorvegliare() override { return true; }
+};
+
+class Colla : public ::testing::Test {
+ protected:
+  void Avvia() {
+    device.Avvia(schermo);
+    ASSERT_EQ(sistema.Tutto(), "\x1b[6n");
+    sistema.scritti.clear();
+  }
+  SistemaFinto sistema;
+  TerminalDevice device{nullptr, &sistema};
+  Screen schermo;
+};
+
+TEST_F(Colla, AFrameRefusedInterruptedOrCutShortStillReachesTheTerminalWhole) {
+  Avvia();
+  schermo.ClrScr();
+  for (const char c : std::string_view("Buon compleanno")) schermo.Scrivi(static_cast<std::uint8_t>(c));
+  Screen copia = schermo;
+  Presenter atteso;
+  const std::string quadro = atteso.Quadro(copia);
+
+  sistema.scritture = {SistemaFinto::kRifiuta, 7, SistemaFinto::kInterrotta, 100, SistemaFinto::kRifiuta, 1};
+  device.Mostra(schermo);
+  EXPECT_EQ(sistema.Tutto(), quadro);
+  EXPECT_EQ(sistema.attese_scrivibile, 2) << "after each refusal it waits for room";
+  EXPECT_EQ(sistema.scritti.size(), 4u);
+}
+
+TEST_F(Colla, WaitsRunAgainstOneDeadlineAndALateOneStartsAfresh) {
+  Avvia();
+  device.Attendi(10);
+  device.Attendi(10);
+  EXPECT_EQ(sistema.ora, kInizio + 20 * kMs);
+  // Drawing took 30 ms: the next wait catches up on the deadline.
+  sistema.ora += 30 * kMs;
+  device.Attendi(10);
+  EXPECT_EQ(sistema.sonni.back(), kInizio + 30 * kMs);
+  device.Attendi(40);
+  EXPECT_EQ(sistema.ora, kInizio + 70 * kMs) << "the time lost is made up";
+  // A stall of more than 50 ms (a long read) is not made up by a burst.
+  sistema.ora += 51 * kMs;
+  device.Attendi(10);
+  EXPECT_EQ(sistema.sonni.back(), kInizio + 131 * kMs);
+  sistema.ora += 49 * kMs;
+  device.Attendi(10);
+  EXPECT_EQ(sistema.sonni.back(), kInizio + 141 * kMs);
+}
+
+TEST_F(Colla, AnEscIsTheStartOfAKeysSequenceForFiftyMilliseconds) {
+  Avvia();
+  sistema.Arriva(kInizio + 500 * kMs, "\x1b");
+  sistema.Arriva(kInizio + 545 * kMs, "[A");  // up arrow, its tail a little late
+  sistema.Arriva(kInizio + 1000 * kMs, "\x1b");
+  sistema.Arriva(kInizio + 1055 * kMs, "[A");  // too late: Esc, then two keys
+  EXPECT_EQ(device.LeggiTasto(), 0);
+  EXPECT_EQ(device.LeggiTasto(), 72);
+  EXPECT_EQ(device.LeggiTasto(), 27);
+  EXPECT_EQ(sistema.ora, kInizio + 1050 * kMs) << "the lone Esc is given after 50 ms";
+  EXPECT_EQ(device.LeggiTasto(), '[');
+  EXPECT_EQ(device.LeggiTasto(), 'A');
+}
+
+TEST_F(Colla, AReportOrTheHelpDoesNotWaitForTheCursorReportAndItNeverBecomesKeys) {
+  Avvia();
+  sistema.Arriva(kInizio + 150 * kMs, "\x1b[12;");
+  sistema.Arriva(kInizio + 160 * kMs, "5Rx");
+  schermo.ClrScr();
+  device.Mostra(schermo);
+  EXPECT_EQ(sistema.ora, kInizio) << "the first clear is shown at once";
+  EXPECT_EQ(device.LeggiTasto(), 'x');
+  EXPECT_TRUE(device.Interruzione() == false);
+}
+
+TEST_F(Colla, AKeyTypedWhileTheCursorReportMayStillComeIsReadWhenItsWaitEnds) {
+  Avvia();
+  sistema.Arriva(kInizio + 50 * kMs, " ");
+  EXPECT_EQ(device.LeggiTasto(), ' ');
+  EXPECT_EQ(sistema.ora, kInizio + 200 * kMs);
+}
+
+TEST_F(Colla, ACursorReportLaterThanItsWaitIsStillNoKey) {
+  Avvia();
+  sistema.Arriva(kInizio + 900 * kMs, "a\x1b[12;5Rb");
+  device.TrovaCursore(schermo);
+  EXPECT_EQ(sistema.ora, kInizio + 200 * kMs);
+  EXPECT_EQ(device.LeggiTasto(), 'a');
+  EXPECT_EQ(device.LeggiTasto(), 'b');
+}
+
+TEST_F(Colla, TextBeforeTheFirstClearWaitsForTheCursorReportAndStandsThere) {
+  Avvia();
+  sistema.Arriva(kInizio + 80 * kMs, "\x1b[12;5R");
+  device.TrovaCursore(schermo);
+  EXPECT_EQ(sistema.ora, kInizio + 80 * kMs);
+  EXPECT_EQ(schermo.CursoreRiga(), 12);
+  EXPECT_EQ(schermo.CursoreColonna(), 5);
+}
+
+TEST_F(Colla, WithoutACursorReportTheTextStartsOnTheBottomRowAfter200Ms) {
+  sistema.righe = 40;
+  Avvia();
+  device.TrovaCursore(schermo);
+  EXPECT_EQ(sistema.ora, kInizio + 200 * kMs);
+  EXPECT_EQ(schermo.CursoreRiga(), 25);
+  EXPECT_EQ(schermo.CursoreColonna(), 1);
+}
+
+TEST_F(Colla, TypedCharactersTakeJustTheirDelaysAndTwoThousandEmptyPollsHalfASecond) {
+  Avvia();
+  // The typewriter's rhythm for a character: tone, wait, silence, wait, a
+  // look at the keyboard.
+  for (int k = 0; k < 1000; ++k) {
+    device.Attendi(20);
+    device.Attendi(10);
+    EXPECT_FALSE(device.TastoInAttesa());
+  }
+  EXPECT_EQ(sistema.ora - kInizio, 30'000 * kMs);
+  // A pause: its polls in a row; the first one's moment is waited at the
+  // second, and so on.
+  for (int k = 0; k < 2000; ++k) device.TastoInAttesa();
+  const std::int64_t prima = sistema.ora;
+  for (int k = 0; k < 2000; ++k) device.TastoInAttesa();
+  EXPECT_EQ(sistema.ora - prima, 500 * kMs);
+  // At fast speed the waits are 0 ms, and so is the typing.
+  for (int k = 0; k < 1000; ++k) {
+    device.Attendi(0);
+    device.Attendi(0);
+    EXPECT_FALSE(device.TastoInAttesa());
+  }
+  EXPECT_EQ(sistema.ora - prima, 500 * kMs);
+}
+
+TEST_F(Colla, OnATerminalThatDoesNotBlinkTheBlinkingCellsBlinkWhileAKeyIsAwaited) {
+  sistema.term = "xterm-kitty";
+  Avvia();
+  schermo.ClrScr();
+  schermo.TextColor(15 + 16);
+  schermo.Scrivi('O');
+  device.Mostra(schermo);
+  TerminaleInMemoria t(25, 80);
+  t.Alimenta(sistema.Tutto());
+  sistema.scritti.clear();
+  sistema.Arriva(kInizio + 1100 * kMs, "x");
+
+  EXPECT_EQ(device.LeggiTasto(), 'x');
+  // Off at 250 ms, on at 500, off at 750, on at 1000.
+  ASSERT_EQ(sistema.scritti.size(), 4u);
+  std::string mostra;
+  for (const std::string& quadro : sistema.scritti) {
+    t.Alimenta(quadro);
+    mostra += static_cast<char>(t.Fotografia().At(1, 1).car);
+    EXPECT_EQ(quadro.find("5m"), std::string::npos) << "no blink attribute";
+  }
+  EXPECT_EQ(mostra, " O O");
+  EXPECT_FALSE(t.Fotografia().At(1, 1).lampeggio);
+}
+
+}  // namespace
