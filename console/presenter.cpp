@@ -248,9 +248,11 @@ void Presenter::DisegnaCelle(const Screen& schermo) {
     for (int x = 1; x <= ultima; ++x) {
       const Cella& cella = schermo.At(x, y);
       if (cella.attr & 128) lampeggianti_ = true;
-      if (!pulito_ && !schermo.Toccata(x, y)) continue;  // the shell's text stays
-      const Cella mostrata = Mostrata(cella);
       Ombra& ombra = OmbraDi(x, y);
+      // The shell's text stays, but not a cell the program drew that a
+      // narrow window's scroll has since filled from the shell's text below.
+      if (!pulito_ && !schermo.Toccata(x, y) && !ombra.nota) continue;
+      const Cella mostrata = Mostrata(cella);
       if (ombra.nota && ombra.cella == mostrata) continue;
       VaiA(riga, x, schermo, y);
       ImpostaAttributo(mostrata.attr);

@@ -115,6 +115,21 @@ TEST(Presenter, BeforeTheFirstClearOnlyTheCellsWrittenAreDrawnEachInItsColours) 
   EXPECT_EQ(Leggibile(p.Quadro(s)), Leggibile("\x1b[?25l\x1b[25;3H\x1b[0;37;40ma b\x1b[0 q\x1b[?25h"));
 }
 
+TEST(Presenter, BeforeTheFirstClearWhatANarrowWindowScrollsAwayLeavesTheTerminal) {
+  // A window one column wide: the box character scrolls away from row 10,
+  // and the untouched blank from row 11 takes its place.
+  Screen s;
+  Presenter p;
+  TerminaleInMemoria t(25, 80);
+  s.Window(20, 10, 20, 12);
+  Scrivi(s, "\xB6\n");
+  t.Alimenta(p.Quadro(s));
+  s.AzzeraModifiche();
+  Scrivi(s, "\r\n");
+  t.Alimenta(p.Quadro(s));
+  EXPECT_TRUE(UgualeAlModello(t.Fotografia(), s, p.Scarto()));
+}
+
 TEST(Presenter, TheRestoreLeavesTheCursorAtTheModelsAndClearsTheRestOfItsRow) {
   Screen s;
   Presenter p;
