@@ -137,10 +137,7 @@ TEST(AiutoSospeso, AfterAStopTheScreenIsRedrawnAndTheTypingGoesOnAtItsPace) {
   EXPECT_LE(passo_massimo, 10) << "a burst of typing after the stop";
 
   rig.Invia("\x1b");
-  const EsitoProcesso esito = rig.AttendiFine();
-  ASSERT_TRUE(esito.finito);
-  EXPECT_EQ(esito.codice, 1);
-  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  EXPECT_TRUE(rig.FinitoPulito(1));
 }
 
 // Every row of the help window is drawn by the program, the rows that

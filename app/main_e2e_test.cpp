@@ -177,11 +177,8 @@ TEST_F(IngressoChiuso, NoKeyIsReadFromTheDataFileAndTheFirstPauseEndsAsAHangUp) 
   VtermRig rig;
   rig.ChiudiIngresso();
   rig.Avvia(FESTIVA_BINARY, {"APRILE.FST", "4"}, {}, temporanea().string());
-  const EsitoProcesso esito = rig.AttendiFine();
-  ASSERT_TRUE(esito.finito);
-  EXPECT_EQ(esito.segnale, SIGHUP) << "exit code " << esito.codice;
+  ASSERT_TRUE(rig.UccisoPulito(SIGHUP));
   EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), LasciatoAllaShell(pausa)));
-  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
 }
 
 }  // namespace

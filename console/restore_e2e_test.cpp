@@ -51,10 +51,7 @@ class Sospensione : public ConsoleTest {
     EXPECT_TRUE(s.cursore_visibile);
     EXPECT_EQ(s.forma_cursore, kSottolineato);
     rig.Invia("x");
-    const EsitoProcesso esito = rig.AttendiFine();
-    ASSERT_TRUE(esito.finito);
-    EXPECT_EQ(esito.codice, 0);
-    EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+    EXPECT_TRUE(rig.FinitoPulito(0));
   }
 };
 
@@ -123,10 +120,7 @@ TEST_P(SegnaleFatale, RestoresTheTerminalThenDiesOfIt) {
   rig.Avvia(FESTIVA_DEMO);
   ASSERT_TRUE(rig.AttendiModello(modello));
   rig.Segnale(segnale);
-  const EsitoProcesso esito = rig.AttendiFine();
-  ASSERT_TRUE(esito.finito);
-  EXPECT_EQ(esito.segnale, segnale) << "exit code " << esito.codice;
-  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  ASSERT_TRUE(rig.UccisoPulito(segnale));
   const Schermata s = rig.Fotografia();
   EXPECT_TRUE(s.cursore_visibile);
   EXPECT_EQ(s.forma_cursore, kBlocco);

@@ -215,14 +215,11 @@ TEST(TerminaleSenzaSchermo, WithoutTheCursorsAnswerTextStartsOnTheBottomRow) {
   rig.SenzaRisposte();
   rig.Prepara("shell 1\r\nshell 2\r\n$ ");
   rig.Avvia(FESTIVA_DEMO, {"righe", "2"});
-  const EsitoProcesso esito = rig.AttendiFine();
-  ASSERT_TRUE(esito.finito);
-  EXPECT_EQ(esito.codice, 0);
+  ASSERT_TRUE(rig.FinitoPulito(0));
   const Schermata s = rig.Fotografia();
   EXPECT_EQ(s.Riga(23), "Riga 1");
   EXPECT_EQ(s.Riga(24), "Riga 2");
   EXPECT_EQ(s.Riga(1), "$") << "the shell's text went up with the program's";
-  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
 }
 
 }  // namespace
