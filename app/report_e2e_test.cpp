@@ -80,6 +80,37 @@ TEST_F(EsecuzioneNelTerminale, PagesTotalsAndTheClosingScreenAsTheModelShowsThem
   }
 }
 
+// A file as a Linux user writes it (UTF-8, LF) under a UTF-8 name: the
+// terminal shows the decoded names in code page 437 glyphs, cell for cell as
+// the model; a bell inside a name shows as its glyph and never rings.
+TEST_F(EsecuzioneNelTerminale, AnLfFileWithUtf8NamesAsTheModelShowsIt) {
+  const std::string nome = "compleanni_citt\xC3\xA0.fst";
+  std::ofstream(nome, std::ios::binary) << "; compleanni di aprile\n"
+                                           "Andr\xC3\xA9. Mu\xC3\xB1oz. 03/04/1980.\n"
+                                           "\xC5\x81ucja. Ne\xC5\xA1i\xC4\x87. 05/04/1991.\n"
+                                           "Gi\aorgio.\tSquillo. 06/04/1970.\n"
+                                           "Ren\xC3\xA9" "e. \xC3\x98stergaard. 01/05/1975.\n";
+  Modello({nome, "4"});
+  ASSERT_EQ(device.SchermiAlleLetture().size(), 1u);
+  const Screen pagina = device.SchermiAlleLetture()[0];
+  ASSERT_EQ(RigaSenzaCoda(pagina, 6).substr(16), "Elenco delle persone nel file COMPLEANNI_CITT\x85.FST");
+  ASSERT_EQ(Riga(pagina, 11, 13, 40), "Andr\x82" + std::string(15, ' ') + "Mu\xA4oz   ");
+  ASSERT_EQ(Riga(pagina, 12, 13, 40), "Lucja" + std::string(15, ' ') + "Nesic   ");
+  ASSERT_EQ(Riga(pagina, 13, 13, 40), "Gi\aorgio" + std::string(12, ' ') + "Squillo ");
+  ASSERT_EQ(RigaSenzaCoda(pagina, 14), std::string(20, ' ') + "3 Persone su 4 compiono gli anni in Aprile");
+
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {nome, "4"}, {}, Cartella());
+  ASSERT_TRUE(rig.AttendiModello(pagina));
+  const Schermata s = rig.Fotografia();
+  EXPECT_EQ(s.At(17, 11).glifo, U'é');
+  EXPECT_EQ(s.At(35, 11).glifo, U'ñ');
+  EXPECT_EQ(s.At(15, 13).glifo, U'•');  // the glyph of code 7
+  rig.Invia(" ");
+  ASSERT_TRUE(rig.FinitoPulito(0));
+  EXPECT_EQ(rig.Fotografia().campanelli, 0);
+}
+
 TEST_F(EsecuzioneNelTerminale, MissingDefaultFileMessageUnderThePromptAndCode128) {
   VtermRig rig;
   rig.Prepara("$ festiva4\r\n");

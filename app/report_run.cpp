@@ -10,6 +10,7 @@
 #include "data/path_lookup.h"
 #include "data/person_list.h"
 #include "data/reader.h"
+#include "data/utf8_decoder.h"
 #include "report/frame.h"
 #include "report/row.h"
 
@@ -38,11 +39,14 @@ TipoMese SceltaMese() {
 void ApreFileDati() {
   std::string_view come_scritto = NomeFileDefault;
   if (ParamCount() >= 1 && ParamStr(1).size() > kLunghezzaMaxMese) come_scritto = ParamStr(1);
-  // A name of more than 40 characters is opened whole; only the screen and
-  // the messages show its first 40. The upper-cased name is the one shown;
-  // on a file system that tells case apart, the file it means may be stored
-  // under the name as typed or under another mix of cases.
-  NomeFile.Assegna(NomeMaiuscolo(come_scritto));
+  // The file is opened by the bytes typed, a name of more than 40
+  // characters whole; the screen and the messages show the name decoded
+  // like the file's text, a-z upper-cased, its first 40 characters. On a
+  // file system that tells case apart, the file it means may be stored under
+  // the name as typed or under another mix of cases.
+  NomeFile.Svuota();
+  AggiungiDecodificato(NomeFile, come_scritto);
+  for (char& c : NomeFile) c = Maiuscola(c);
   FileDati.Apri(FileDaAprire(come_scritto));
   const int stato = FileDati.Stato();
   if (stato != 0) ErroreFileDati(stato, " durante l'apertura del file ");

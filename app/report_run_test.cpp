@@ -27,6 +27,11 @@ constexpr std::uint8_t kPagina = 0x70;
 constexpr std::uint8_t kLampeggiante = 0xF0;
 
 const std::string kFileLungo = "elenco_dei_compleanni_di_tutta_la_famiglia.fst";  // 46 characters
+const std::string kFileAccentato = [] {  // 45 characters of two bytes each
+  std::string nome;
+  for (int i = 0; i < 45; ++i) nome += "\xC3\xA8";
+  return nome;
+}();
 const std::string kTitoli = std::string(12, ' ') + "NOME" + std::string(16, ' ') + "COGNOME" +
                             std::string(16, ' ') + "DATA NASCITA";
 
@@ -98,6 +103,8 @@ TEST_P(Scelta, TheArgumentsChooseTheMonthAndTheFile) {
   File("13", "13.\r\n");
   File("Misto.Fst", "Misto.\r\n");
   File(kFileLungo, "Lungo.\r\n");
+  File("citt\xC3\xA0.fst", "Citt\xC3\xA0.\n");
+  File(kFileAccentato, "Accenti.\n");
 
   const CasoScelta& caso = GetParam();
   Argomenti(caso.argomenti);
@@ -126,7 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoScelta{{"misto.fst", "$0c"}, 12, "MISTO.FST", "Misto."},  // stored as Misto.Fst
                       // the month read whole, as the start-up check read it
                       CasoScelta{{"tebro.fst", std::string(39, '0') + "12"}, 12, "TEBRO.FST", "Tebro."},
-                      CasoScelta{{kFileLungo}, 6, Maiuscolo(kFileLungo).substr(0, 40), "Lungo."}));
+                      CasoScelta{{kFileLungo}, 6, Maiuscolo(kFileLungo).substr(0, 40), "Lungo."},
+                      // Shown decoded, opened by the bytes typed; 40 characters,
+                      // however many bytes they take.
+                      CasoScelta{{"citt\xC3\xA0.fst"}, 6, "CITT\x85.FST", "Citt\x85."},
+                      CasoScelta{{kFileAccentato}, 6, std::string(40, '\x8A'), "Accenti."}));
 
 struct CasoMancante {
   std::vector<std::string> argomenti;
@@ -162,7 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoMancante{{"nothere.fst", "4"}, "Errore #2 durante l'apertura del file NOTHERE.FST"},
                       CasoMancante{{"sub/tebro.fst"}, "Errore #2 durante l'apertura del file SUB/TEBRO.FST"},
                       CasoMancante{{kFileLungo},
-                                   "Errore #2 durante l'apertura del file " + Maiuscolo(kFileLungo).substr(0, 40)}));
+                                   "Errore #2 durante l'apertura del file " + Maiuscolo(kFileLungo).substr(0, 40)},
+                      CasoMancante{{"nessuna_citt\xC3\xA0.fst", "4"},
+                                   "Errore #2 durante l'apertura del file NESSUNA_CITT\x85.FST"}));
 
 // The empty month: the headings make way for the line for nobody.
 struct CasoVuoto {
@@ -273,6 +286,40 @@ INSTANTIATE_TEST_SUITE_P(
         // first page, then pages as usual.
         CasoPagine{13, true, 12,
                    {RigaAprile(13), std::string(20, ' ') + "13 Persone su 15 compiono gli anni in Aprile", ""}}));
+
+TEST_F(Esecuzione, TheFrameShowsTheFileNameDecoded) {
+  const std::string nome = "compleanni_d\xE2\x80\x99" "estate_\xC5\x81\xC3\xB3" "d\xC5\xBA.fst";  // d’estate_Łódź
+  File(nome, "Ugo. Neri. 10/04/1970.\n");
+  Esegui({nome, "4"});
+  const Screen& s = Pagina(0);
+  EXPECT_EQ(RigaSenzaCoda(s, 6), std::string(16, ' ') + "Elenco delle persone nel file COMPLEANNI_D'ESTATE_L\xA2" "DZ.FST");
+  EXPECT_EQ(RigaSenzaCoda(s, 11), RigaAprile(0).substr(0, 12) + "Ugo" + std::string(17, ' ') + "Neri" +
+                                      std::string(16, ' ') + "1O Aprile    197O");
+}
+
+// Backspaces, bells, form feeds, escapes inside names: each stands in its
+// cell as a glyph, and the pages still hold 13 rows.
+TEST_F(Esecuzione, ControlCodesInNamesKeepThePages) {
+  std::string file;
+  for (int giorno = 14; giorno >= 1; --giorno)
+    file += "Per\x0Csona" + std::to_string(giorno) + ". Co\bgn\aome\x1B. " + (giorno < 10 ? "0" : "") +
+            std::to_string(giorno) + "/04/1980.\r";
+  File("aprile.fst", file);
+  Esegui({"aprile.fst", "4"});
+
+  ASSERT_EQ(device.SchermiAlleLetture().size(), 2u);
+  const auto riga = [](int giorno) {
+    std::string r = RigaAprile(giorno);
+    const std::string nome = "Per\x0Csona" + std::to_string(giorno);
+    r.replace(12, nome.size(), nome);
+    r.replace(32, 10, "Co\bgn\aome\x1B");
+    return r;
+  };
+  for (int r = 11; r <= 23; ++r) EXPECT_EQ(RigaSenzaCoda(Pagina(0), r), riga(r - 10)) << r;
+  EXPECT_EQ(RigaSenzaCoda(Pagina(0), 24), "");
+  EXPECT_EQ(RigaSenzaCoda(Pagina(1), 11), riga(14));
+  EXPECT_EQ(RigaSenzaCoda(Pagina(1), 12), std::string(20, ' ') + "14 Persone su 14 compiono gli anni in Aprile");
+}
 
 TEST_F(Esecuzione, LongFileNameAndNobodyOfTheMonth) {
   File(kFileLungo, "");

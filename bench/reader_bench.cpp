@@ -1,6 +1,8 @@
 // Reading a birthday file of a million person lines, record by record as
 // the report does, against reading the same file line by line with the
-// standard library.
+// standard library. Two files: code page 437 with CR LF line ends, as the
+// program's files always were, and UTF-8 with LF line ends, as Linux
+// editors write them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,20 +19,34 @@ namespace {
 
 constexpr int kPersone = 1'000'000;
 
+enum class Testo { kCp437, kUtf8 };
+
 class FileDiProva {
  public:
-  FileDiProva() {
+  explicit FileDiProva(Testo testo) {
     char modello[] = "/tmp/festiva-bench-XXXXXX";
     if (mkdtemp(modello) == nullptr) std::abort();
     cartella_ = modello;
     percorso_ = (cartella_ / "TUTTI.FST").string();
     std::ofstream out(percorso_, std::ios::binary);
-    out << "; un milione di compleanni\r\n";
-    char riga[96];
-    for (int i = 0; i < kPersone; ++i) {
-      const int n = std::snprintf(riga, sizeof riga, "Nome%d. Cognome%d.   %02d/%02d/%04d.\r\n", i, i * 7, i % 31 + 1,
-                                  i % 12 + 1, 1900 + i % 125);
-      out.write(riga, n);
+    char riga[128];
+    if (testo == Testo::kCp437) {
+      out << "; un milione di compleanni\r\n";
+      for (int i = 0; i < kPersone; ++i) {
+        const int n = std::snprintf(riga, sizeof riga, "Nome%d. Cognome%d.   %02d/%02d/%04d.\r\n", i, i * 7,
+                                    i % 31 + 1, i % 12 + 1, 1900 + i % 125);
+        out.write(riga, n);
+      }
+    } else {
+      // Accented names, one in four with a letter outside code page 437.
+      static const char* const kNomi[] = {"André", "Zoë", "Łukasz", "Niccolò"};
+      static const char* const kCognomi[] = {"Müller", "Ñúñez", "Wiśniewski", "Sorbà"};
+      out << "; un milione di compleanni, in UTF-8\n";
+      for (int i = 0; i < kPersone; ++i) {
+        const int n = std::snprintf(riga, sizeof riga, "%s%d. %s%d.\t%02d/%02d/%04d.\n", kNomi[i % 4], i,
+                                    kCognomi[(i / 4) % 4], i * 7, i % 31 + 1, i % 12 + 1, 1900 + i % 125);
+        out.write(riga, n);
+      }
     }
     out.close();
     byte_ = static_cast<std::int64_t>(std::filesystem::file_size(percorso_));
@@ -45,13 +61,14 @@ class FileDiProva {
   std::int64_t byte_ = 0;
 };
 
-const FileDiProva& File() {
-  static const FileDiProva file;
-  return file;
+const FileDiProva& File(Testo testo) {
+  static const FileDiProva cp437(Testo::kCp437);
+  static const FileDiProva utf8(Testo::kUtf8);
+  return testo == Testo::kCp437 ? cp437 : utf8;
 }
 
-void BM_PrelevaPersona(benchmark::State& state) {
-  const FileDiProva& file = File();
+void BM_PrelevaPersona(benchmark::State& state, Testo testo) {
+  const FileDiProva& file = File(testo);
   std::int64_t persone = 0;
   for (auto _ : state) {
     FileDati.Apri(file.percorso());
@@ -69,10 +86,9 @@ void BM_PrelevaPersona(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * file.byte());
   state.counters["persone"] = static_cast<double>(persone);
 }
-BENCHMARK(BM_PrelevaPersona)->Unit(benchmark::kMillisecond);
 
-void BM_GetlineIfstream(benchmark::State& state) {
-  const FileDiProva& file = File();
+void BM_GetlineIfstream(benchmark::State& state, Testo testo) {
+  const FileDiProva& file = File(testo);
   std::int64_t righe = 0;
   for (auto _ : state) {
     std::ifstream in(file.percorso(), std::ios::binary);
@@ -86,10 +102,9 @@ void BM_GetlineIfstream(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * file.byte());
   state.counters["righe"] = static_cast<double>(righe);
 }
-BENCHMARK(BM_GetlineIfstream)->Unit(benchmark::kMillisecond);
 
-void BM_Fgets(benchmark::State& state) {
-  const FileDiProva& file = File();
+void BM_Fgets(benchmark::State& state, Testo testo) {
+  const FileDiProva& file = File(testo);
   std::int64_t righe = 0;
   for (auto _ : state) {
     FILE* in = std::fopen(file.percorso().c_str(), "rb");
@@ -104,6 +119,28 @@ void BM_Fgets(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * file.byte());
   state.counters["righe"] = static_cast<double>(righe);
 }
-BENCHMARK(BM_Fgets)->Unit(benchmark::kMillisecond);
+
+// The file layer alone: each line found and handed out in place, without
+// its fields, to show what splitting and decoding add.
+void BM_SoloRighe(benchmark::State& state, Testo testo) {
+  const FileDiProva& file = File(testo);
+  for (auto _ : state) {
+    FileDati.Apri(file.percorso());
+    while (!FileDati.Fine()) benchmark::DoNotOptimize(FileDati.LeggiRigaInPosto());
+  }
+  state.SetBytesProcessed(state.iterations() * file.byte());
+}
+
+// Side by side for each file, so that the reader's speed is read against
+// the limit measured in the same run (`--benchmark_enable_random_interleaving`
+// with repetitions interleaves them on a busy machine).
+BENCHMARK_CAPTURE(BM_PrelevaPersona, cp437, Testo::kCp437)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Fgets, cp437, Testo::kCp437)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GetlineIfstream, cp437, Testo::kCp437)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PrelevaPersona, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Fgets, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GetlineIfstream, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoloRighe, cp437, Testo::kCp437)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoloRighe, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -140,6 +140,12 @@ void Write(std::string_view testo) {
 
 void Write(char c) { Write(std::string_view(&c, 1)); }
 
+void WriteGlifi(std::string_view testo) {
+  ControllaInterruzione();
+  for (const char c : testo) C().schermo.ScriviGlifo(static_cast<std::uint8_t>(c));
+  Mostra();
+}
+
 void WriteLn(std::string_view testo) {
   ControllaInterruzione();
   TrovaCursore();

@@ -29,6 +29,9 @@ void SetTextAttr(std::uint8_t attr);
 void Write(std::string_view testo);
 void Write(char c);
 void WriteLn(std::string_view testo = {});
+// Writes a text's codes as glyphs only: control codes show as their symbols
+// and never move the cursor, ring or end a line. For data read from outside.
+void WriteGlifi(std::string_view testo);
 
 void Sound(std::uint16_t hz);
 void NoSound();

@@ -22,6 +22,22 @@ TEST_F(Crt, TextsFromTheSourceReachTheCellsAsCodePage437) {
   for (int i = 0; i < static_cast<int>(std::size(attesi)); ++i) EXPECT_EQ(s.At(i + 1, 1).car, attesi[i]) << i;
 }
 
+// Codes that Write acts on (CR, LF, backspace, bell) become cells like any
+// other; the cursor moves one column per code and wraps as usual.
+TEST_F(Crt, GlyphsOnlyWriteEveryCodeAsACell) {
+  GotoXY(76, 2);
+  WriteGlifi(std::string_view("a\r\n\b\a\x1A\x7F\0z", 9));
+  const Screen& s = SchermoConsole();
+  const int attesi[] = {'a', 13, 10, 8, 7};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(s.At(76 + i, 2).car, attesi[i]) << i;
+  EXPECT_EQ(s.At(1, 3).car, 26);
+  EXPECT_EQ(s.At(2, 3).car, 127);
+  EXPECT_EQ(s.At(3, 3).car, 0);
+  EXPECT_EQ(s.At(4, 3).car, 'z');
+  EXPECT_EQ(WhereX(), 5);
+  EXPECT_EQ(WhereY(), 3);
+}
+
 TEST_F(Crt, BreakIsNoticedAtTheNextOutputAndEndsWith255) {
   Write("abc");
   device.Tasti("x\x03y");

@@ -91,14 +91,17 @@ void Screen::Scrivi(std::uint8_t code) {
       if (x_ > finestra_.x1) --x_;
       return;
     case 7: ++registro_.campanelli; return;
-    default:
-      celle_[Indice(x_, y_)] = {code, attr_};
-      toccate_.set(static_cast<std::size_t>(Indice(x_, y_)));
-      // Past the window's last column the cursor goes on at once, so the
-      // bottom-right cell scrolls the window as soon as it is written.
-      if (++x_ > finestra_.x2) {
-        x_ = finestra_.x1;
-        ACapo();
-      }
+    default: ScriviGlifo(code);
+  }
+}
+
+void Screen::ScriviGlifo(std::uint8_t code) {
+  celle_[Indice(x_, y_)] = {code, attr_};
+  toccate_.set(static_cast<std::size_t>(Indice(x_, y_)));
+  // Past the window's last column the cursor goes on at once, so the
+  // bottom-right cell scrolls the window as soon as it is written.
+  if (++x_ > finestra_.x2) {
+    x_ = finestra_.x1;
+    ACapo();
   }
 }

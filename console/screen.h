@@ -48,6 +48,9 @@ class Screen {
 
   // Writes one code at the cursor: 13, 10, 8 and 7 act, the rest shows.
   void Scrivi(std::uint8_t code);
+  // Writes one code at the cursor as its glyph, whatever it is: for texts
+  // that come from outside the program, which must never act on the screen.
+  void ScriviGlifo(std::uint8_t code);
 
   // Screen coordinates, 1-based, independent of the window.
   const Cella& At(int colonna, int riga) const { return celle_[Indice(colonna, riga)]; }

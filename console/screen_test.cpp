@@ -63,6 +63,17 @@ TEST(Screen, BackspaceStopsAtTheLeftEdgeOfANarrowerWindow) {
   EXPECT_EQ(s.WhereY(), 1);
 }
 
+TEST(Screen, GlyphsNeverAct) {
+  Screen s;
+  s.GotoXY(80, 1);
+  for (const char c : std::string_view("\r\n\b\a")) s.ScriviGlifo(static_cast<std::uint8_t>(c));
+  EXPECT_EQ(s.At(80, 1).car, 13);  // then the cursor wraps as after any cell
+  EXPECT_EQ(Riga(s, 2, 1, 3), "\n\b\a");
+  EXPECT_EQ(s.WhereX(), 4);
+  EXPECT_EQ(s.WhereY(), 2);
+  EXPECT_EQ(s.Modifiche().campanelli, 0u);
+}
+
 TEST(Screen, LineFeedOnTheBottomRowScrollsOnlyTheWindow) {
   Screen s;
   Scrivi(s, "top");

@@ -1,6 +1,6 @@
-// Where the bytes of the data file come from. Replaceable, so that a
-// source can turn the file's text into code-page-437 bytes, and tests can
-// hand bytes out a few at a time or fail on demand.
+// Where the bytes of the data file come from, as they are stored: the text
+// file above finds the line ends and decodes UTF-8. Replaceable, so that
+// tests can hand bytes out a few at a time or fail on demand.
 #pragma once
 
 #include <cstddef>

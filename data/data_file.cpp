@@ -11,7 +11,8 @@ void ErroreFileDati(int stato, std::string_view durante) {
   Write("Errore #");
   Write(NumeroInTesto(stato));
   Write(durante);
-  WriteLn(NomeFile);
+  WriteGlifi(NomeFile);  // a typed name: its control codes show, never act
+  WriteLn();
   WriteLn("  Proramma abortito! <==");
   Termina(128);
 }

@@ -7,11 +7,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "data/data_file.h"
+#include "data/integer.h"
 #include "testing/memory_source.h"
+#include "testing/reference_reader.h"
 #include "testing/temp_dir.h"
 #include "testing/console_fixture.h"
 
@@ -48,6 +51,12 @@ class Lettore : public ConsoleTest {
   }
 };
 
+std::string Ripeti(std::string_view s, int volte) {
+  std::string r;
+  for (int i = 0; i < volte; ++i) r += s;
+  return r;
+}
+
 TipoPersona Persona(std::string_view nome, std::string_view cognome, int giorno, int mese, int anno) {
   return {nome, cognome,
           {static_cast<TipoGiorno>(giorno), static_cast<TipoMese>(mese), static_cast<std::uint16_t>(anno)}};
@@ -69,7 +78,8 @@ TEST(PrimoCar, FirstNonBlankIncludingTheLastCharacter) {
   EXPECT_EQ(PrimoCar(TipoRiga("    ")), ' ');
   EXPECT_EQ(PrimoCar(TipoRiga("   ;")), ';');
   EXPECT_EQ(PrimoCar(TipoRiga("  Tebro; ")), 'T');
-  EXPECT_EQ(PrimoCar(TipoRiga("\t;")), '\t');
+  EXPECT_EQ(PrimoCar(TipoRiga("\t;")), ';');  // a tab is skipped like a blank
+  EXPECT_EQ(PrimoCar(TipoRiga(" \t \t")), ' ');
 }
 
 TEST(PrelevaDaI, LeavesThePositionAfterTheFieldOrAtTheLastCharacter) {
@@ -115,6 +125,34 @@ TEST(SpezzaData, ByCharacterPosition) {
   EXPECT_EQ(a, 0);
 }
 
+// Two- and four-digit parts are read without the general conversion: every
+// day text of two bytes and every year text of four characters gives what
+// ConvertiIntero gives it, inside a whole DD/MM/YYYY date and alone.
+TEST(SpezzaData, FastReadingsGiveWhatConvertiInteroGives) {
+  TipoGiorno g = 0;
+  TipoMese m = 0;
+  std::uint16_t a = 0;
+  for (int x = 0; x < 256; ++x) {
+    for (int y = 0; y < 256; ++y) {
+      const std::string giorno{static_cast<char>(x), static_cast<char>(y)};
+      const auto atteso = static_cast<TipoGiorno>(ConvertiIntero(giorno).valore);
+      SpezzaData(giorno + "/04/1972", g, m, a);
+      ASSERT_EQ(g, atteso) << testing::PrintToString(giorno);
+      SpezzaData("01/" + giorno + "/1972", g, m, a);
+      ASSERT_EQ(m, atteso) << testing::PrintToString(giorno);
+    }
+  }
+  const std::string cifre = "0123456789 +-$A";
+  for (const char c1 : cifre)
+    for (const char c2 : cifre)
+      for (const char c3 : cifre)
+        for (const char c4 : cifre) {
+          const std::string anno{c1, c2, c3, c4};
+          SpezzaData("01/04/" + anno, g, m, a);
+          ASSERT_EQ(a, static_cast<std::uint16_t>(ConvertiIntero(anno).valore)) << anno;
+        }
+}
+
 struct CasoRiga {
   std::string riga;
   bool nota;
@@ -144,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{"   ; una nota", true, {}},
         CasoRiga{";", true, {}},
         CasoRiga{"   ;", true, {}},
-        CasoRiga{"\t; non una nota", false, Persona("\t; non una not", "", 0, 0, 0)},
+        CasoRiga{"\t; una nota dopo un tab", true, {}},
+        CasoRiga{" \t \t;", true, {}},
         CasoRiga{"Te;bro. Morvalesi. 01/04/1972.", false, Persona("Te;bro", "Morvalesi", 1, 4, 1972)},
         CasoRiga{"X", false, Persona("", "", 0, 0, 0)},
         CasoRiga{"", false, Persona("", "", 0, 0, 0)},
@@ -155,7 +194,17 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{std::string(45, 'N') + ". Morvalesi. 01/04/1972.", false,
                  Persona(std::string(40, 'N'), "Morvalesi", 1, 4, 1972)},
         CasoRiga{"Tebro. Morvalesi. 01/04/1972. e altro testo", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
-        CasoRiga{"  \x80ngel\xA4. M\x81ller.01/04/1972.", false, Persona("\x80ngel\xA4", "M\x81ller", 1, 4, 1972)}));
+        CasoRiga{"  \x80ngel\xA4. M\x81ller.01/04/1972.", false, Persona("\x80ngel\xA4", "M\x81ller", 1, 4, 1972)},
+        // Tabs count as blanks before each field and before the date; inside
+        // a field they stay.
+        CasoRiga{"\tTebro.\tMorvalesi.\t\t01/04/1972.", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
+        CasoRiga{"Te\tbro. De\tMorvalesi\t. \t 01/04/1972.", false, Persona("Te\tbro", "De\tMorvalesi\t", 1, 4, 1972)},
+        CasoRiga{"Tebro. Morvalesi. 01/\t4/1972.", false, Persona("Tebro", "Morvalesi", 1, 0, 1972)},
+        // UTF-8 names read in code page 437; the 40 characters of a field
+        // are counted after decoding.
+        CasoRiga{"Andr\xC3\xA9. Mu\xC3\xB1oz. 01/04/1972.", false, Persona("Andr\x82", "Mu\xA4oz", 1, 4, 1972)},
+        CasoRiga{"\xC5\x81ucja. \xC8\x9Aurcanu. 01/04/1972.", false, Persona("Lucja", "Turcanu", 1, 4, 1972)},
+        CasoRiga{Ripeti("\xC3\xA8", 45) + ". Morvalesi. 01/04/1972.", false, Persona(std::string(40, '\x8A'), "Morvalesi", 1, 4, 1972)}));
 
 struct CasoData {
   std::string campo;  // what stands between the surname's full stop and the date's
@@ -197,6 +246,17 @@ TEST_F(Lettore, NotesOnlyGiveNoRecordInOneCall) {
   EXPECT_TRUE(FineDati());
 }
 
+// A line whose UTF-8 decoding is a note (U+037E reads as ";"), at the end
+// of the file: no record, and the person handed in stays as it was.
+TEST_F(Lettore, ALineThatDecodesToANoteLeavesThePersonAlone) {
+  Dati(" \xCD\xBE" "Tebro. Morvalesi. 01/04/1972.\n");
+  TipoPersona p = Persona("A", "B", 1, 2, 3);
+  bool trovata = true;
+  PrelevaPersona(p, trovata);
+  EXPECT_FALSE(trovata);
+  EXPECT_EQ(p, Persona("A", "B", 1, 2, 3));
+}
+
 TEST_F(Lettore, AWholeFile) {
   Dati(
       "; compleanni di famiglia\r\n"
@@ -217,11 +277,17 @@ TEST_F(Lettore, AWholeFile) {
                        }));
 }
 
-TEST_F(Lettore, LineFeedsAloneMakeOneLine) {
-  Dati("Tebro. Morvalesi. 01/04/1972.\nAnna. Rossi. 15/04/1980.\n");
-  EXPECT_EQ(Persone(), (std::vector<TipoPersona>{Persona("Tebro", "Morvalesi", 1, 4, 1972)}));
-  Dati("  ;Tebro. Morvalesi. 01/04/1972.\nAnna. Rossi. 15/04/1980.\n");
-  EXPECT_TRUE(Persone().empty());
+// A file as printf or a Linux editor writes it, and one to which lines were
+// appended with echo: every line is a record.
+TEST_F(Lettore, ALineOfLfEndsIsReadAsManyRecords) {
+  Dati("; compleanni\nTebro. Morvalesi. 01/04/1972.\n\nAnna. Rossi. 15/04/1980.\n");
+  EXPECT_EQ(Persone(), (std::vector<TipoPersona>{Persona("Tebro", "Morvalesi", 1, 4, 1972), Persona("", "", 0, 0, 0),
+                                                 Persona("Anna", "Rossi", 15, 4, 1980)}));
+  Dati("\xEF\xBB\xBF" "Tebro. Morvalesi. 01/04/1972.\r\nUgo. Neri. 02/05/1990.\r\nAnna. Rossi. 15/04/1980.\nLia. Sorba. 1/1/1.\n");
+  const std::vector<TipoPersona> persone = Persone();
+  ASSERT_EQ(persone.size(), 4u);
+  EXPECT_EQ(persone[0], Persona("Tebro", "Morvalesi", 1, 4, 1972)) << "the byte order mark is no character of the name";
+  EXPECT_EQ(persone[2], Persona("Anna", "Rossi", 15, 4, 1980));
 }
 
 TEST_F(Lettore, ALineOfMoreThan255CharactersThenANormalOne) {
@@ -298,6 +364,99 @@ TEST_F(Lettore, ADirectoryIsAReadFailureNotAnEmptyFile) {
   bool trovata = true;
   EXPECT_EQ(CodiceDiUscita([&] { PrelevaPersona(p, trovata); }), 128);
   EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), 3), "Errore #21 durante la lettura dal file CARTELLA");
+}
+
+// Random files, read by the reader and by the plain character-by-character
+// reading of the same rules: every line and every record must agree,
+// however the reads cut the file.
+class LetturaCasuale : public Lettore {
+ protected:
+  std::mt19937 caso_{20261224};
+
+  int Tra(int a, int b) { return std::uniform_int_distribution<int>(a, b)(caso_); }
+
+  std::string Pezzo() {
+    static const char* const kPezzi[] = {
+        "Tebro", "Morvalesi", ".", ".", ". ", " ", "  ", "\t", ";", "\r", "\n", "\r\n", "\r\r\n", "\n\n",
+        "01/04/1972", "1/4/72", "-1/$F/$FFFF", "99/99/99999", "/", "0", " 7", "\xC3\xA8", "\xC3\xB1",
+        "\xC5\x81", "\xC5\xA1", "\xE2\x82\xAC", "\xE2\x80\xA6", "\xE2\x80\x89", "\xE4\xB8\xAD",
+        "\xF0\x9F\x98\x80", "\xE2\x97\x8B", "\xCD\xBB", "\xC3", "\xE2\x82", "\xC0\xAF", "\xED\xA0\x80",
+        "\xF4\x90\x80\x80", "\xCD\xBE", "\xEF\xBC\x8E", "\x80", "\xFF", "\x82\x8A\xA4", "\b\a\x1B\x7F", "\xEF\xBB\xBF"};
+    const int scelta = Tra(0, 99);
+    if (scelta < 2) return std::string(static_cast<std::size_t>(Tra(200, 600)), static_cast<char>('a' + Tra(0, 25)));
+    if (scelta < 4) {
+      std::string accenti;
+      for (int i = Tra(100, 300); i > 0; --i) accenti += "\xC3\xA0";
+      return accenti;
+    }
+    if (scelta < 5) return "\x1A";
+    if (scelta < 10) return std::string(1, static_cast<char>(Tra(0, 255)));
+    return kPezzi[Tra(0, static_cast<int>(std::size(kPezzi)) - 1)];
+  }
+
+  std::string File(std::size_t misura) {
+    std::string file = Tra(0, 9) == 0 ? "\xEF\xBB\xBF" : "";
+    while (file.size() < misura) {
+      file += Pezzo();
+      // Mostly person lines of the regular form, so that fields and dates
+      // are exercised as much as line ends.
+      if (Tra(0, 3) == 0) file += "Nome. Cognome.  " + std::to_string(Tra(1, 31)) + "/0" + std::to_string(Tra(1, 9)) + "/1980.\r\n";
+    }
+    // The end of the data rarely comes early.
+    for (char& c : file)
+      if (c == 26 && Tra(0, 3) != 0) c = 'z';
+    return file;
+  }
+
+  std::size_t PerLettura() {
+    static const std::size_t kMisure[] = {1, 2, 3, 5, 64, 4096, 100000};
+    return kMisure[Tra(0, static_cast<int>(std::size(kMisure)) - 1)];
+  }
+
+  static std::vector<std::string> Righe(FileTesto& f) {
+    std::vector<std::string> righe;
+    TipoRiga riga;
+    while (!f.Fine()) {
+      f.LeggiRiga(riga);
+      righe.emplace_back(riga.view());
+    }
+    return righe;
+  }
+
+  static std::vector<TipoPersona> TuttePersone() {
+    std::vector<TipoPersona> persone;
+    while (!FineDati()) {
+      TipoPersona p;
+      bool trovata = false;
+      PrelevaPersona(p, trovata);
+      if (trovata) persone.push_back(p);
+    }
+    return persone;
+  }
+
+  void Confronta(const std::string& file) {
+    FileTesto f;
+    f.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
+    ASSERT_EQ(Righe(f), RigheDiRiferimento(file)) << testing::PrintToString(file);
+    FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
+    ASSERT_EQ(TuttePersone(), PersoneDiRiferimento(file)) << testing::PrintToString(file);
+  }
+};
+
+TEST_F(LetturaCasuale, SmallFilesReadAsThePlainReading) {
+  for (int n = 0; n < 3000; ++n) {
+    Confronta(File(static_cast<std::size_t>(Tra(0, 400))));
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Larger than the read buffer, so that lines, line ends and UTF-8 letters
+// fall across its end.
+TEST_F(LetturaCasuale, FilesLargerThanTheBufferReadAsThePlainReading) {
+  for (int n = 0; n < 12; ++n) {
+    Confronta(File(static_cast<std::size_t>(Tra(64 * 1024, 200 * 1024))));
+    if (HasFatalFailure()) return;
+  }
 }
 
 }  // namespace

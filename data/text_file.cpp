@@ -1,45 +1,138 @@
 #include "data/text_file.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "console/crt.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "data/utf8_decoder.h"
 
 namespace {
 
-constexpr char kCR = 13;
-constexpr char kLF = 10;
-constexpr char kCtrlZ = 26;
+
+// A byte that ends a line or the data, or that may begin a UTF-8 sequence.
+bool Speciale(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0x80 || b == 13 || b == 10 || b == 26;
+}
+
+constexpr std::uint64_t k01 = 0x0101010101010101u;
+constexpr std::uint64_t k80 = 0x8080808080808080u;
+constexpr bool kParole = std::endian::native == std::endian::little;
+
+// The high bit of each special byte of a word (little-endian): 128 or more,
+// CR, LF, Ctrl-Z. A borrow may flag more bytes above the lowest special
+// one, so only the lowest flag is exact.
+std::uint64_t Speciali(std::uint64_t w) {
+  const auto zeri = [](std::uint64_t v) { return (v - k01) & ~v & k80; };
+  return (w & k80) | zeri(w ^ (13 * k01)) | zeri(w ^ (10 * k01)) | zeri(w ^ (26 * k01));
+}
+
+// Sixteen bytes at a time where the processor has SSE2 (every x86-64):
+// the mask of the bytes equal to CR, LF or Ctrl-Z, with those of 128 or
+// more when `alti` is set.
+#if defined(__SSE2__)
+template <bool alti>
+int Maschera16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i fini = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(13)), _mm_cmpeq_epi8(v, _mm_set1_epi8(10))),
+                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(26)));
+  return _mm_movemask_epi8(alti ? _mm_or_si128(fini, v) : fini);
+}
+#endif
+
+// The first special byte from `p` on, or `fine`.
+const char* CercaSpeciale(const char* p, const char* fine) {
+#if defined(__SSE2__)
+  for (; fine - p >= 16; p += 16)
+    if (const int m = Maschera16<true>(p); m != 0) return p + std::countr_zero(static_cast<unsigned>(m));
+#endif
+  if constexpr (kParole) {
+    for (; fine - p >= 8; p += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (const std::uint64_t s = Speciali(w); s != 0) return p + std::countr_zero(s) / 8;
+    }
+  }
+  while (p < fine && !Speciale(*p)) ++p;
+  return p;
+}
+
+// The first byte from `p` on that ends a line or the data, or `fine`.
+const char* CercaFineRiga(const char* p, const char* fine) {
+#if defined(__SSE2__)
+  for (; fine - p >= 16; p += 16)
+    if (const int m = Maschera16<false>(p); m != 0) return p + std::countr_zero(static_cast<unsigned>(m));
+#endif
+  if constexpr (kParole) {
+    const auto zeri = [](std::uint64_t v) { return (v - k01) & ~v & k80; };
+    for (; fine - p >= 8; p += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (const std::uint64_t s = zeri(w ^ (13 * k01)) | zeri(w ^ (10 * k01)) | zeri(w ^ (26 * k01)); s != 0)
+        return p + std::countr_zero(s) / 8;
+    }
+  }
+  while (p < fine && *p != 13 && *p != 10 && *p != 26) ++p;
+  return p;
+}
+
+// Where the last character of the n bytes at `s` begins (n > 0): at the
+// lead byte of a valid UTF-8 sequence that ends the line, else at the last
+// byte. A lead byte is never a continuation byte, so a valid sequence that
+// begins at one is always read as one, whatever comes before it.
+std::size_t InizioUltimo(const char* s, std::size_t n) {
+  const auto* u = reinterpret_cast<const unsigned char*>(s);
+  std::size_t k = n - 1;
+  while (k > 0 && n - k < 4 && (u[k] & 0xC0) == 0x80) --k;
+  char32_t c = 0;
+  return k < n - 1 && SequenzaUtf8(u + k, n - k, c) == static_cast<int>(n - k) ? k : n - 1;
+}
 
 }  // namespace
 
-void FileTesto::Apri(const std::string& percorso) {
+void FileTesto::Azzera() {
   pos_ = fine_ = 0;
   fine_dati_ = false;
+  inizio_file_ = true;
+}
+
+void FileTesto::Apri(const std::string& percorso) {
+  Azzera();
   sorgente_ = ApriSorgenteFile(percorso, stato_);
 }
 
 void FileTesto::Apri(std::unique_ptr<SorgenteByte> sorgente) {
-  pos_ = fine_ = 0;
-  fine_dati_ = false;
+  Azzera();
   sorgente_ = std::move(sorgente);
   stato_ = sorgente_ ? 0 : EBADF;
 }
 
 void FileTesto::Riapri() {
-  pos_ = fine_ = 0;
-  fine_dati_ = false;
+  Azzera();
   stato_ = sorgente_ ? sorgente_->Riavvolgi() : EBADF;
 }
 
+// The buffer fill, the one place where the source is read. The bytes not
+// yet consumed (the start of a character that this read completes) move to
+// the front, and the read goes on after them.
 bool FileTesto::Riempi() {
-  pos_ = fine_ = 0;
   if (!sorgente_) {
     stato_ = EBADF;
     return false;
   }
   Sorveglia();  // a break ends even an endless file
-  const long letti = sorgente_->Leggi(buffer_, sizeof buffer_);
+  const std::size_t resto = fine_ - pos_;
+  std::memmove(buffer_, buffer_ + pos_, resto);
+  pos_ = 0;
+  fine_ = resto;
+  const long letti = sorgente_->Leggi(buffer_ + fine_, kBuffer - fine_);
   if (letti < 0) {
     stato_ = static_cast<int>(-letti);
     return false;
@@ -48,55 +141,144 @@ bool FileTesto::Riempi() {
     fine_dati_ = true;
     return false;
   }
-  fine_ = static_cast<std::size_t>(letti);
+  fine_ += static_cast<std::size_t>(letti);
   return true;
 }
 
-int FileTesto::Carattere() {
-  if (pos_ == fine_) {
-    if (fine_dati_) return -1;
-    if (!Riempi()) return fine_dati_ ? -1 : -2;
+bool FileTesto::Disponibili(std::size_t n) {
+  static constexpr char kBom[] = "\xEF\xBB\xBF";
+  // At the start of the file the first three bytes are awaited, however
+  // many reads bring them, to see whether they are a byte order mark.
+  while (fine_ - pos_ < n || inizio_file_) {
+    if (fine_dati_ || stato_ != 0 || !Riempi()) {
+      inizio_file_ = false;
+      return fine_ - pos_ >= n;
+    }
+    if (inizio_file_) {
+      const std::size_t visti = std::min<std::size_t>(fine_ - pos_, 3);
+      if (std::memcmp(buffer_ + pos_, kBom, visti) != 0) {
+        inizio_file_ = false;
+      } else if (visti == 3) {
+        pos_ += 3;
+        inizio_file_ = false;
+      }
+    }
   }
-  // A Ctrl-Z is never consumed, so the data stays ended however often
-  // it is asked.
-  const char c = buffer_[pos_];
-  return c == kCtrlZ ? -1 : static_cast<unsigned char>(c);
+  return true;
 }
 
-bool FileTesto::Fine() {
-  stato_ = 0;
-  return Carattere() < 0;
+void FileTesto::FineRiga(char c) {
+  if (c == kCtrlZ) return;  // it ends the data and is never consumed
+  ++pos_;
+  if (c == kCR && Carattere() == kLF) ++pos_;
 }
 
-void FileTesto::LeggiRiga(TipoRiga& riga) {
+RigaInPosto FileTesto::LeggiRigaInPosto() {
   stato_ = 0;
-  riga.Svuota();
-  // Whole stretches of the buffer at a time: a line is what comes before
-  // the first CR, cut at a Ctrl-Z; the line text keeps what fits of it.
+  if (pos_ == fine_ && !Disponibili(1)) return {};  // end of the data, or a failed read
+  const char* inizio = buffer_ + pos_;
+  const char* fine = buffer_ + fine_;
+  const char* q = CercaSpeciale(inizio, fine);
+  // The usual line: it ends in the buffer (after a CR, the byte that may be
+  // its LF is there too), so it is read in place.
+  const auto finisce_qui = [&] { return q < fine && static_cast<unsigned char>(*q) < 0x80 && (*q != kCR || q + 1 < fine); };
+  if (finisce_qui()) {
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(q - inizio), kRiga);
+    pos_ = static_cast<std::size_t>(q - buffer_);
+    FineRiga(*q);
+    return {{inizio, n}, n == 0 ? 0 : n - 1, false};
+  }
+  // With bytes of 128 or more, it stays in place when it ends in the buffer
+  // and has at most 255 bytes, so that it cannot decode to more than 255
+  // characters as long as each letter reads as one character; the reader
+  // checks that as it decodes the fields.
+  if (q < fine) {
+    q = CercaFineRiga(q, fine);
+    if (finisce_qui() && q - inizio <= static_cast<std::ptrdiff_t>(kRiga)) {
+      const auto n = static_cast<std::size_t>(q - inizio);
+      pos_ = static_cast<std::size_t>(q - buffer_);
+      FineRiga(*q);
+      return {{inizio, n}, InizioUltimo(inizio, n), true};
+    }
+  }
+  const std::string_view riga = RigaComposta(CercaSpeciale(inizio, fine));
+  return {riga, riga.empty() ? 0 : riga.size() - 1, false};
+}
+
+std::string_view FileTesto::LeggiRiga() {
+  const RigaInPosto riga = LeggiRigaInPosto();
+  if (!riga.utf8) return riga.byte;
+  // Decoded here; the bytes lie in the read buffer, apart from riga_.
+  TipoRiga decodificata;
+  AggiungiDecodificato(decodificata, riga.byte);
+  lunghezza_ = 0;
+  Aggiungi(decodificata.begin(), decodificata.size());
+  return {riga_, lunghezza_};
+}
+
+void FileTesto::Aggiungi(const char* byte, std::size_t n) {
+  n = std::min(n, kRiga - lunghezza_);
+  std::memcpy(riga_ + lunghezza_, byte, n);
+  lunghezza_ += n;
+}
+
+// Copies the bytes from `p` on to the line, as far as the first special
+// byte, and returns it (or `fine`). Whole words are copied while they fit
+// in the line's room; past its 255th character the bytes are only scanned.
+const char* FileTesto::CopiaFinoASpeciale(const char* p, const char* fine) {
+  if constexpr (kParole) {
+    while (fine - p >= 8 && lunghezza_ < kRiga) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      std::memcpy(riga_ + lunghezza_, &w, 8);
+      if (const std::uint64_t s = Speciali(w); s != 0) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(s) / 8);
+        lunghezza_ = std::min(lunghezza_ + k, kRiga);
+        return p + k;
+      }
+      lunghezza_ = std::min(lunghezza_ + 8, kRiga);
+      p += 8;
+    }
+  }
+  const char* q = CercaSpeciale(p, fine);
+  Aggiungi(p, static_cast<std::size_t>(q - p));
+  return q;
+}
+
+// Any other line, put together in riga_: decoded, across reads, however
+// long. `q` is the first special byte from pos_.
+std::string_view FileTesto::RigaComposta(const char* q) {
+  lunghezza_ = 0;
+  Aggiungi(buffer_ + pos_, static_cast<std::size_t>(q - (buffer_ + pos_)));
   for (;;) {
-    if (pos_ == fine_ && Carattere() < 0) return;  // end of the data, or a failed read
-    const char* inizio = buffer_ + pos_;
-    const std::size_t disponibili = fine_ - pos_;
-    const auto* cr = static_cast<const char*>(std::memchr(inizio, kCR, disponibili));
-    const std::size_t tratto = cr ? static_cast<std::size_t>(cr - inizio) : disponibili;
-    if (const auto* z = static_cast<const char*>(std::memchr(inizio, kCtrlZ, tratto))) {
-      const auto prima = static_cast<std::size_t>(z - inizio);
-      riga.Aggiungi(std::string_view(inizio, prima));
-      pos_ += prima;
-      return;
+    pos_ = static_cast<std::size_t>(q - buffer_);
+    if (pos_ < fine_) {
+      const auto b = static_cast<unsigned char>(*q);
+      if (b < 0x80) {
+        FineRiga(*q);
+        break;
+      }
+      // A sequence may go on in the next read: its bytes are awaited.
+      const std::size_t attesi = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+      if (fine_ - pos_ < attesi && b >= 0xC2 && b <= 0xF4) Disponibili(attesi);
+      const auto* u = reinterpret_cast<const unsigned char*>(buffer_ + pos_);
+      char32_t c = 0;
+      const int n = SequenzaUtf8(u, fine_ - pos_, c);
+      if (n == 0) {
+        Aggiungi(buffer_ + pos_, 1);
+      } else if (c < 0x100 && kLatino437[c - 0x80] != 0) {
+        const char code = static_cast<char>(kLatino437[c - 0x80]);
+        Aggiungi(&code, 1);
+      } else if (lunghezza_ < kRiga) {
+        const Carattere437 letto = Cp437Di(c);
+        Aggiungi(letto.byte, letto.n);
+      }
+      pos_ += n == 0 ? 1 : static_cast<std::size_t>(n);
     }
-    riga.Aggiungi(std::string_view(inizio, tratto));
-    pos_ += tratto;
-    if (cr) {
-      Consuma();
-      if (Carattere() == kLF) Consuma();
-      return;
-    }
+    if (pos_ == fine_ && !Disponibili(1)) break;  // the data ended, or a read failed
+    q = CopiaFinoASpeciale(buffer_ + pos_, buffer_ + fine_);
   }
+  return {riga_, lunghezza_};
 }
 
-int FileTesto::Stato() {
-  const int stato = stato_;
-  stato_ = 0;
-  return stato;
-}
+void FileTesto::LeggiRiga(TipoRiga& riga) { riga.Assegna(LeggiRiga()); }

@@ -1,14 +1,34 @@
 // A text file read line by line with the line, end-of-data and status
-// rules of the birthday file. Strictly streaming: memory stays the same
-// whatever the size of the file or the length of a line.
+// rules of the birthday file, its text decoded into code-page-437
+// characters. Strictly streaming: memory stays the same whatever the size
+// of the file or the length of a line.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "data/byte_source.h"
 #include "data/text.h"
+
+// A line as the reader's one pass takes it, in place in the read buffer
+// wherever it can be.
+struct RigaInPosto {
+  // The 16 bytes after the line can always be read too (what they hold
+  // means nothing), so that it can be scanned a register at a time.
+  static constexpr std::size_t kMargine = 16;
+  std::string_view byte;   // the line's bytes
+  std::size_t ultimo = 0;  // where its last character begins (0 when empty)
+  // Whether `byte` is the line as stored, bytes of 128 or more included,
+  // left for the reader to decode (with the rules of utf8_decoder.h). Its
+  // fields lie where its bytes say, and `ultimo` is right, as long as each
+  // UTF-8 letter in them reads as one character that is neither a blank, a
+  // tab, a full stop nor a semicolon: the reader checks that, and decodes
+  // the whole line first when it does not hold. Otherwise `byte` is the
+  // decoded line itself.
+  bool utf8 = false;
+};
 
 class FileTesto {
  public:
@@ -18,24 +38,68 @@ class FileTesto {
   // Opens again at the first character (the status is set, as after Apri).
   void Riapri();
   // The next line: its first 255 characters, the rest and its line end
-  // skipped. A CR ends a line (an LF right after it belongs to the line end);
-  // a Ctrl-Z or the physical end ends the data.
+  // skipped. A line ends at a CR, a CR LF or an LF; a Ctrl-Z or the physical
+  // end ends the data. Valid UTF-8 sequences read as their code-page-437
+  // characters (see utf8_decoder.h), every other byte as itself; a UTF-8
+  // byte order mark that opens the file is skipped.
   void LeggiRiga(TipoRiga& riga);
+  // The same line as a view, valid until the next call of any member: into
+  // the read buffer when the whole line lies there and nothing in it needs
+  // decoding, so that nothing is copied.
+  std::string_view LeggiRiga();
+  // The same line for a reader that splits it in place: when it lies whole
+  // in the buffer (as nearly every line does), its bytes as they are stored.
+  RigaInPosto LeggiRigaInPosto();
   // Whether no character remains before the end of the data. A read that
   // fails here answers true and leaves its status.
-  bool Fine();
+  bool Fine() {
+    stato_ = 0;
+    return Carattere() < 0;
+  }
   // The status of the last operation: 0 when it succeeded, else the errno
   // of its failure. Reading it resets it to 0.
-  int Stato();
+  int Stato() {
+    const int stato = stato_;
+    stato_ = 0;
+    return stato;
+  }
 
  private:
-  int Carattere();  // next byte, not consumed; -1 at the end of the data; -2 on error
-  void Consuma() { ++pos_; }
+  static constexpr char kCR = 13;
+  static constexpr char kLF = 10;
+  static constexpr char kCtrlZ = 26;
+
+  // The next byte, not consumed; -1 at the end of the data; -2 on error.
+  int Carattere() {
+    if (pos_ == fine_ && !Disponibili(1)) return fine_dati_ ? -1 : -2;
+    // A Ctrl-Z is never consumed, so the data stays ended however often
+    // it is asked.
+    const char c = buffer_[pos_];
+    return c == kCtrlZ ? -1 : static_cast<unsigned char>(c);
+  }
+  // Whether at least `n` bytes lie unconsumed in the buffer, reading while
+  // they do not and the source gives more.
+  bool Disponibili(std::size_t n);
   bool Riempi();
+  void Azzera();
+  std::string_view RigaComposta(const char* q);
+  const char* CopiaFinoASpeciale(const char* p, const char* fine);
+  void Aggiungi(const char* byte, std::size_t n);
+  void FineRiga(char c);
 
   std::unique_ptr<SorgenteByte> sorgente_;
   int stato_ = 0;
   bool fine_dati_ = false;
+  bool inizio_file_ = true;  // nothing read yet: a byte order mark may come
   std::size_t pos_ = 0, fine_ = 0;
-  char buffer_[64 * 1024];
+  // The line when it has to be put together: its first 255 characters,
+  // and the margin of a RigaInPosto (which also takes a word copied whole
+  // past them).
+  static constexpr std::size_t kRiga = TipoRiga::kCapacita;
+  char riga_[kRiga + RigaInPosto::kMargine];
+  std::size_t lunghezza_ = 0;
+  // The read buffer, filled by Riempi only, with the margin of a line read
+  // in place (never filled).
+  static constexpr std::size_t kBuffer = 64 * 1024;
+  char buffer_[kBuffer + RigaInPosto::kMargine];
 };

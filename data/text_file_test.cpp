@@ -41,6 +41,12 @@ std::vector<std::string> Righe(FileTesto& f) {
   return righe;
 }
 
+std::string Ripeti(std::string_view s, int volte) {
+  std::string r;
+  for (int i = 0; i < volte; ++i) r += s;
+  return r;
+}
+
 struct CasoRighe {
   const char* nome;
   std::string byte;
@@ -72,17 +78,50 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRighe{"Vuoto", "", {}},
         CasoRighe{"CrLf", "uno\r\ndue\r\n", {"uno", "due"}},
         CasoRighe{"SoloCr", "uno\rdue\r", {"uno", "due"}},
-        CasoRighe{"SoloLfUnaRiga", "uno\ndue\n", {"uno\ndue\n"}},
+        CasoRighe{"SoloLf", "uno\ndue\n", {"uno", "due"}},
+        CasoRighe{"LfLfRigaVuota", "uno\n\ndue", {"uno", "", "due"}},
         CasoRighe{"CrCrLfRigaVuotaInMezzo", "uno\r\r\ndue\r\n", {"uno", "", "due"}},
-        CasoRighe{"LfPrimaDelCrNellaRiga", "a\n\r\n\nb\r\n", {"a\n", "\nb"}},
+        CasoRighe{"LfPoiCrDueFini", "a\n\rb\r\n", {"a", "", "b"}},
+        CasoRighe{"CrLfConRigheLfAggiunte", "uno\r\ndue\r\ntre\nquattro\n", {"uno", "due", "tre", "quattro"}},
+        CasoRighe{"FiniMiste", "a\rb\r\nc\nd\n\re", {"a", "b", "c", "d", "", "e"}},
         CasoRighe{"UltimaRigaSenzaFine", "uno\r\ndue", {"uno", "due"}},
         CasoRighe{"FineRigaPoiCtrlZ", "uno\r\n\x1A", {"uno"}},
+        CasoRighe{"FineLfPoiCtrlZ", "uno\n\x1A", {"uno"}},
         CasoRighe{"CtrlZSubitoDopoCr", "uno\r\x1A\nnon letto\r\n", {"uno"}},
         CasoRighe{"CtrlZInMezzo", "uno\r\nd\x1Aue\r\ntre\r\n", {"uno", "d"}},
         CasoRighe{"CtrlZAllInizio", "\x1Auno\r\n", {}},
         CasoRighe{"ByteQualsiasi", "\t\0\xFF;.\x1B\r\n"s, {"\t\0\xFF;.\x1B"s}},
         CasoRighe{"RigaLunga", std::string(300, 'x') + "\r\ndopo\r\n", {std::string(255, 'x'), "dopo"}},
-        CasoRighe{"RigaDi255", std::string(255, 'x') + "\r\ndopo", {std::string(255, 'x'), "dopo"}}),
+        CasoRighe{"RigaDi255", std::string(255, 'x') + "\r\ndopo", {std::string(255, 'x'), "dopo"}},
+        // A code-page-437 file: its accented letters and box characters are
+        // lone bytes, no UTF-8 sequence, and read exactly as they are.
+        CasoRighe{"Cp437ComePrima", "Andr\x82. Mu\xA4oz. 01/04/1972.\r\n\xC9\xCD \xBA \x85\x8A\x95\xE1\r\n",
+                  {"Andr\x82. Mu\xA4oz. 01/04/1972.", "\xC9\xCD \xBA \x85\x8A\x95\xE1"}},
+        // UTF-8 letters that code page 437 has read as its codes; others as
+        // the C library transliterates them; unknown ones as "?".
+        CasoRighe{"Utf8InCp437", "Andr\xC3\xA8. Mu\xC3\xB1oz. \xC3\x9F\xE2\x95\x90\xCE\xB1\n",
+                  {"Andr\x8A. Mu\xA4oz. \xE1\xCD\xE0"}},
+        CasoRighe{"Utf8FuoriCp437", "\xC5\x81ukasz. Ne\xC5\xA1i\xC4\x87. \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x98\x80\n",
+                  {"Lukasz. Nesic. EUR ? ?"}},
+        CasoRighe{"Cp437PoiUtf8Aggiunto", "Nicol\x85. Cant\x97. 02/05/1999.\r\nNicol\xC3\xB2. Cant\xC3\xB9.\n",
+                  {"Nicol\x85. Cant\x97. 02/05/1999.", "Nicol\x95. Cant\x97."}},
+        // Bytes that begin no valid sequence stay themselves: a lone
+        // continuation, a cut sequence, overlong forms, a surrogate, a value
+        // beyond U+10FFFF, a lead byte before a line end.
+        CasoRighe{"ByteNonValidiRestano",
+                  "\x80|\xC3|\xE2\x82|\xC0\xAF|\xC1\xBF|\xE0\x80\xAF|\xF0\x80\x80\xAF|\xED\xA0\x80|\xF4\x90\x80\x80|\xF5\x80|\xFF|\xC3\r\n",
+                  {"\x80|\xC3|\xE2\x82|\xC0\xAF|\xC1\xBF|\xE0\x80\xAF|\xF0\x80\x80\xAF|\xED\xA0\x80|\xF4\x90\x80\x80|\xF5\x80|\xFF|\xC3"}},
+        // A box character followed by an accented letter that together form
+        // valid UTF-8: the one code-page-437 text that now reads otherwise.
+        CasoRighe{"Cp437CheSembraUtf8", "\xCD\xBB\r\n", {"?"}},
+        CasoRighe{"Bom", "\xEF\xBB\xBFuno\ndue\n", {"uno", "due"}},
+        CasoRighe{"SoloBom", "\xEF\xBB\xBF", {}},
+        CasoRighe{"MetaBom", "\xEF\xBB", {"\xEF\xBB"}},
+        CasoRighe{"BomNonAllInizio", "uno\n\xEF\xBB\xBF" "due\n", {"uno", "due"}},
+        CasoRighe{"DueBom", "\xEF\xBB\xBF\xEF\xBB\xBF;\n", {";"}},
+        // The 255 characters of a line are counted after decoding.
+        CasoRighe{"RigaLungaUtf8", Ripeti("\xC3\xA8", 300) + "\ndopo\n", {std::string(255, '\x8A'), "dopo"}},
+        CasoRighe{"TraslitterazioneTagliataA255", std::string(253, 'x') + "\xE2\x82\xAC\n", {std::string(253, 'x') + "EU"}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(FileTesto, LineAcrossTheBufferAndCrLfSplitBetweenReads) {
@@ -92,6 +131,16 @@ TEST(FileTesto, LineAcrossTheBufferAndCrLfSplitBetweenReads) {
   const std::string lunga = std::string(64 * 1024 - 1, 'a');
   f->Apri(cartella.File("A.FST", lunga + "\r\nok\r\n" + std::string(200000, 'b') + "\rfine"));
   EXPECT_EQ(Righe(*f), (std::vector<std::string>{std::string(255, 'a'), "ok", std::string(255, 'b'), "fine"}));
+}
+
+// A letter whose two bytes lie on either side of the end of the first read,
+// from the disk: it still reads as one character.
+TEST(FileTesto, AUtf8LetterAcrossTheBuffer) {
+  CartellaTemporanea cartella;
+  auto f = std::make_unique<FileTesto>();
+  const std::string prima = std::string(64 * 1024 - 2, 'a') + "\n";
+  f->Apri(cartella.File("A.FST", prima + "\xC3\xA8" "b\n\xC3"));
+  EXPECT_EQ(Righe(*f), (std::vector<std::string>{std::string(255, 'a'), "\x8A" "b", "\xC3"}));
 }
 
 TEST(FileTesto, StatusOfOpenAndItsReset) {

@@ -24,6 +24,13 @@ void ColoriPagina() {
   TextBackground(15);
 }
 
+// The name comes from the command line: whatever codes it holds show as
+// glyphs, never moving the frame's lines.
+void ScriviNomeFile() {
+  WriteGlifi(NomeFile);
+  WriteLn();
+}
+
 }  // namespace
 
 void PrintX(std::uint8_t colonna, std::string_view testo) {
@@ -59,12 +66,12 @@ void Schermo(TipoMese mese) {
   // down, headings included.
   if (mese >= 1 && mese <= 12) {
     Write("                Elenco delle persone nel file ");
-    WriteLn(NomeFile);
+    ScriviNomeFile();
     Write("                             nate nel mese di ");
     WriteLn(StrMese[mese]);
   } else {
     Write("                Elenco di tutte le persone nel file ");
-    WriteLn(NomeFile);
+    ScriviNomeFile();
     WriteLn();
   }
   WriteLn();

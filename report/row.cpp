@@ -44,6 +44,14 @@ TipoFrase TestoAnno(std::uint16_t anno) {
   return testo;
 }
 
+// A person's name as it stands in the file: every code, a control code
+// included, shows as its glyph, so that no byte of the data can move the
+// cursor, ring the bell or push the rows past the page pause.
+void PrintGlifiX(std::uint8_t colonna, const TipoFrase& testo) {
+  GotoXY(colonna, WhereY());
+  WriteGlifi(testo);
+}
+
 }  // namespace
 
 void CodificaZero(TipoFrase& testo) {
@@ -68,8 +76,8 @@ void StampaPersona(TipoPersona persona) {
   // Each field starts at its own column over whatever an earlier, longer
   // field left there; a long name therefore shows through after a short
   // surname, and a long surname between and after the date's parts.
-  PrintX(ColonnaBase, persona.Nome);
-  PrintX(ColonnaBase + 20, persona.Cognome);
+  PrintGlifiX(ColonnaBase, persona.Nome);
+  PrintGlifiX(ColonnaBase + 20, persona.Cognome);
   PrintX(ColonnaBase + 40, TestoGiorno(data.Giorno));
   Write(' ');
   Write(NomeMese(data.Mese));

@@ -88,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{"MonthBeyondTheTableWithZero", P("A", "B", 1, 20, 1999),
                  RigaAttesa({{13, "A"}, {33, "B"}, {53, " 1 2O"}, {66, "1999"}})},
         CasoRiga{"CodePage437NamesPassUnchanged", P("Nicol\x85", "Cant\x97", 2, 5, 1999),
-                 RigaAttesa({{13, "Nicol\x85"}, {33, "Cant\x97"}, {53, " 2 Maggio"}, {66, "1999"}})}),
+                 RigaAttesa({{13, "Nicol\x85"}, {33, "Cant\x97"}, {53, " 2 Maggio"}, {66, "1999"}})},
+        // Backspace, bell, line feed, carriage return, Ctrl-Z and 127 in the
+        // names stand in their own cells as glyphs: nothing moves or rings.
+        CasoRiga{"ControlCodesShowAsGlyphs", P("Ug\bo\a\n", "Ne\rri\x1A\x7F", 2, 5, 1999),
+                 RigaAttesa({{13, "Ug\bo\a\n"}, {33, "Ne\rri\x1A\x7F"}, {53, " 2 Maggio"}, {66, "1999"}})}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Righe, LongFieldsShowThroughWhereLaterFieldsDoNotCover) {
