@@ -130,6 +130,9 @@ void Presenter::Dimensioni(int righe, int colonne) {
   righe_ = righe;
   colonne_ = colonne;
   ridimensionato_ = iniziato_;  // before the first frame there is nothing to redraw
+  // ...but where the screen stands must fit the new size, or a scroll would
+  // be replayed on rows the terminal no longer has.
+  if (!iniziato_) scarto_ = ScartoIniziale(righe_, scarto_);
 }
 
 void Presenter::Colloca(int riga) {

@@ -130,6 +130,22 @@ TEST(Presenter, BeforeTheFirstClearWhatANarrowWindowScrollsAwayLeavesTheTerminal
   EXPECT_TRUE(UgualeAlModello(t.Fotografia(), s, p.Scarto()));
 }
 
+TEST(Presenter, AResizeBeforeTheFirstFrameKeepsTheScreenOnTheTerminal) {
+  // The cursor was found on the bottom row of 40; the terminal is 14 rows
+  // high when the first frame, a scroll of the whole screen, is sent.
+  Screen s;
+  Presenter p;
+  p.Dimensioni(40, 120);
+  p.Colloca(40);
+  s.PosizionaCursore(1, 25);
+  p.Dimensioni(14, 99);
+  Scrivi(s, "ultima riga\r\n");
+  TerminaleInMemoria t(14, 99);
+  t.Alimenta(p.Quadro(s));
+  EXPECT_EQ(p.Scarto(), 14 - 25);
+  EXPECT_TRUE(UgualeAlModello(t.Fotografia(), s, p.Scarto()));
+}
+
 TEST(Presenter, TheRestoreLeavesTheCursorAtTheModelsAndClearsTheRestOfItsRow) {
   Screen s;
   Presenter p;
