@@ -45,17 +45,31 @@ std::vector<TipoPersona> Leggi(std::size_t massimo) {
   return persone;
 }
 
+// A record readably, every byte that is not plain ASCII in hex.
+std::string Descrivi(const TipoPersona& p) {
+  std::string out;
+  for (const std::string_view campo : {p.Nome.view(), p.Cognome.view()}) {
+    out += '[';
+    for (const char c : campo) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b >= 32 && b < 127 && c != '\\') {
+        out += c;
+      } else {
+        const char cifre[] = "0123456789ABCDEF";
+        out += {'\\', 'x', cifre[b >> 4], cifre[b & 15]};
+      }
+    }
+    out += "] ";
+  }
+  out += std::to_string(p.DataNas.Giorno) + '/' + std::to_string(p.DataNas.Mese) + '/' + std::to_string(p.DataNas.Anno);
+  return out;
+}
+
 void Confronta(const std::vector<TipoPersona>& letti, const std::vector<TipoPersona>& attesi, const char* come) {
   FUZZ_CHECK(letti.size() == attesi.size(), "%s: %zu records, expected %zu", come, letti.size(), attesi.size());
-  for (std::size_t i = 0; i < letti.size(); ++i) {
-    const TipoPersona& a = letti[i];
-    const TipoPersona& b = attesi[i];
-    FUZZ_CHECK(a == b, "%s: record %zu is [%.*s][%.*s] %d/%d/%d, expected [%.*s][%.*s] %d/%d/%d", come, i,
-               static_cast<int>(a.Nome.size()), a.Nome.begin(), static_cast<int>(a.Cognome.size()), a.Cognome.begin(),
-               a.DataNas.Giorno, a.DataNas.Mese, a.DataNas.Anno, static_cast<int>(b.Nome.size()), b.Nome.begin(),
-               static_cast<int>(b.Cognome.size()), b.Cognome.begin(), b.DataNas.Giorno, b.DataNas.Mese,
-               b.DataNas.Anno);
-  }
+  for (std::size_t i = 0; i < letti.size(); ++i)
+    FUZZ_CHECK(letti[i] == attesi[i], "%s: record %zu is %s, expected %s", come, i, Descrivi(letti[i]).c_str(),
+               Descrivi(attesi[i]).c_str());
 }
 
 }  // namespace
