@@ -15,6 +15,7 @@ PROGRAM := build/release/app/festiva4
 RUN_PACKAGES := cmake g++ make pkg-config libasound2-dev
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libvterm-dev \
                  man-db groff-base dpkg-dev file
+TEST_PACKAGES += clang libclang-rt-14-dev
 BENCH_PACKAGES := $(RUN_PACKAGES) libbenchmark-dev
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
 
@@ -28,6 +29,7 @@ help:
 	@echo "make test      build with sanitizers and run every test"
 	@echo "make bench     build and run the benchmarks"
 	@echo "make bench-runs  time whole runs to the first page beside a plain fgets loop"
+	@echo "make fuzz      build the fuzz targets (clang) and run each FUZZ_SECONDS (60)"
 	@echo "make install   install into $(PREFIX) (PREFIX=..., DESTDIR=...)"
 	@echo "make deb       build the Debian package festiva4_*.deb"
 	@echo "make clean     remove build/"
@@ -67,11 +69,21 @@ test: packages-test
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DFESTIVA_SANITIZE=ON >/dev/null
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=3
 
 bench: packages-bench
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFESTIVA_TESTS=OFF -DFESTIVA_BENCHMARKS=ON >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/bench/festiva_bench
+
+# Fuzz targets (fuzz/), built with clang, libFuzzer, ASan and UBSan in a
+# build of their own; each runs FUZZ_SECONDS and any crash fails.
+.PHONY: fuzz
+FUZZ_SECONDS ?= 60
+fuzz: packages-test
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFESTIVA_TESTS=OFF -DFESTIVA_FUZZ=ON >/dev/null
+	cmake --build build/fuzz -j $(JOBS)
+	fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
 # The program in $(PREFIX)/bin, its man page, FESTIVA4.DOC and the examples
 # under $(PREFIX)/share; DESTDIR, as usual, stages the whole tree elsewhere.

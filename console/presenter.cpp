@@ -130,6 +130,9 @@ void Presenter::Dimensioni(int righe, int colonne) {
   righe_ = righe;
   colonne_ = colonne;
   ridimensionato_ = iniziato_;  // before the first frame there is nothing to redraw
+  // ...but where the screen stands must fit the new size, or a scroll would
+  // be replayed on rows the terminal no longer has.
+  if (!iniziato_) scarto_ = ScartoIniziale(righe_, scarto_);
 }
 
 void Presenter::Colloca(int riga) {
@@ -248,9 +251,11 @@ void Presenter::DisegnaCelle(const Screen& schermo) {
     for (int x = 1; x <= ultima; ++x) {
       const Cella& cella = schermo.At(x, y);
       if (cella.attr & 128) lampeggianti_ = true;
-      if (!pulito_ && !schermo.Toccata(x, y)) continue;  // the shell's text stays
-      const Cella mostrata = Mostrata(cella);
       Ombra& ombra = OmbraDi(x, y);
+      // The shell's text stays, but not a cell the program drew that a
+      // narrow window's scroll has since filled from the shell's text below.
+      if (!pulito_ && !schermo.Toccata(x, y) && !ombra.nota) continue;
+      const Cella mostrata = Mostrata(cella);
       if (ombra.nota && ombra.cella == mostrata) continue;
       VaiA(riga, x, schermo, y);
       ImpostaAttributo(mostrata.attr);

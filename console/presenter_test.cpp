@@ -137,6 +137,46 @@ TEST(Presenter, TheRestoreLeavesTheCursorAtTheModelsAndClearsWhatFollowsIt) {
   }
 }
 
+TEST(Presenter, BeforeTheFirstClearWhatANarrowWindowScrollsAwayLeavesTheTerminal) {
+  // A window one column wide: the box character scrolls away from row 10,
+  // and the untouched blank from row 11 takes its place.
+  Screen s;
+  Presenter p;
+  TerminaleInMemoria t(25, 80);
+  s.Window(20, 10, 20, 12);
+  Scrivi(s, "\xB6\n");
+  t.Alimenta(p.Quadro(s));
+  s.AzzeraModifiche();
+  Scrivi(s, "\r\n");
+  t.Alimenta(p.Quadro(s));
+  EXPECT_TRUE(UgualeAlModello(t.Fotografia(), s, p.Scarto()));
+}
+
+TEST(Presenter, AResizeBeforeTheFirstFrameKeepsTheScreenOnTheTerminal) {
+  // The cursor was found on the bottom row of 40; the terminal is 14 rows
+  // high when the first frame, a scroll of the whole screen, is sent.
+  Screen s;
+  Presenter p;
+  p.Dimensioni(40, 120);
+  p.Colloca(40);
+  s.PosizionaCursore(1, 25);
+  p.Dimensioni(14, 99);
+  Scrivi(s, "ultima riga\r\n");
+  TerminaleInMemoria t(14, 99);
+  t.Alimenta(p.Quadro(s));
+  EXPECT_EQ(p.Scarto(), 14 - 25);
+  EXPECT_TRUE(UgualeAlModello(t.Fotografia(), s, p.Scarto()));
+}
+
+TEST(Presenter, TheRestoreLeavesTheCursorAtTheModelsAndClearsTheRestOfItsRow) {
+  Screen s;
+  Presenter p;
+  s.ClrScr();
+  s.GotoXY(1, 4);
+  p.Quadro(s);
+  EXPECT_EQ(Leggibile(std::string(p.Ripristino())), Leggibile("\x1b[0m\x1b[0 q\x1b[?25h\x1b[4H\x1b[K"));
+}
+
 TEST(Presenter, AShortTerminalShowsTheRowsThatHoldTheCursor) {
   struct Caso {
     int righe;

@@ -207,6 +207,17 @@ bool CampoSemplice(std::string_view byte, Decodificato& campo) {
     *d++ = static_cast<char>(code);
     p += k;
   }
+  // Past its 40 characters the field keeps nothing more, but a letter there
+  // that reads as a full stop, a blank or several characters still moves
+  // the fields: the line is then decoded whole.
+  while (p < fine) {
+    char32_t c = 0;
+    const int k = static_cast<unsigned char>(*p) >= 0x80
+                      ? SequenzaUtf8(reinterpret_cast<const unsigned char*>(p), static_cast<std::size_t>(fine - p), c)
+                      : 0;
+    if (k > 0 && Codice(c) < 0) return false;
+    p += k > 0 ? k : 1;
+  }
   campo.n = std::min(static_cast<std::size_t>(d - campo.byte), TipoFrase::kCapacita);
   return true;
 }

@@ -204,7 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
         // are counted after decoding.
         CasoRiga{"Andr\xC3\xA9. Mu\xC3\xB1oz. 01/04/1972.", false, Persona("Andr\x82", "Mu\xA4oz", 1, 4, 1972)},
         CasoRiga{"\xC5\x81ucja. \xC8\x9Aurcanu. 01/04/1972.", false, Persona("Lucja", "Turcanu", 1, 4, 1972)},
-        CasoRiga{Ripeti("\xC3\xA8", 45) + ". Morvalesi. 01/04/1972.", false, Persona(std::string(40, '\x8A'), "Morvalesi", 1, 4, 1972)}));
+        CasoRiga{Ripeti("\xC3\xA8", 45) + ". Morvalesi. 01/04/1972.", false, Persona(std::string(40, '\x8A'), "Morvalesi", 1, 4, 1972)},
+        // A letter that reads as a full stop ends the field even past its
+        // 40th character (U+2024, one dot leader, reads as ".").
+        CasoRiga{std::string(45, 'N') + "\xE2\x80\xA4 Morvalesi. 01/04/1972.", false,
+                 Persona(std::string(40, 'N'), "Morvalesi", 1, 4, 1972)}));
 
 struct CasoData {
   std::string campo;  // what stands between the surname's full stop and the date's
