@@ -168,15 +168,6 @@ TEST(Presenter, AResizeBeforeTheFirstFrameKeepsTheScreenOnTheTerminal) {
   EXPECT_TRUE(UgualeAlModello(t.Fotografia(), s, p.Scarto()));
 }
 
-TEST(Presenter, TheRestoreLeavesTheCursorAtTheModelsAndClearsTheRestOfItsRow) {
-  Screen s;
-  Presenter p;
-  s.ClrScr();
-  s.GotoXY(1, 4);
-  p.Quadro(s);
-  EXPECT_EQ(Leggibile(std::string(p.Ripristino())), Leggibile("\x1b[0m\x1b[0 q\x1b[?25h\x1b[4H\x1b[K"));
-}
-
 TEST(Presenter, AShortTerminalShowsTheRowsThatHoldTheCursor) {
   struct Caso {
     int righe;

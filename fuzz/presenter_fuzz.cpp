@@ -103,7 +103,7 @@ bool SequenzaNota(std::string_view parametri, char finale, int righe, int colonn
       return n.empty() || (n.size() <= 2 && Tra(n[0], 1, righe) && (n.size() == 1 || Tra(n[1], 1, colonne)));
     case 'C': return n.empty() || (n.size() == 1 && Tra(n[0], 1, colonne - 1));  // cursor forward
     case 'm': return ColoriNoti(n);
-    case 'J': return n == std::vector<int>{2};  // clear the terminal
+    case 'J': return n.empty() || n == std::vector<int>{2};  // clear from the cursor down, or all
     case 'K': return n.empty();                 // clear to the end of the row
     case 'r':                                   // scroll region, or none
       return n.empty() || (n.size() == 2 && n[0] >= 1 && n[0] < n[1] && n[1] <= righe);
