@@ -87,6 +87,8 @@ void AvviaConsole(Device& device) {
   device.Avvia(C().schermo);
 }
 
+void FermaConsole() { C().device = nullptr; }
+
 Screen& SchermoConsole() { return C().schermo; }
 
 void Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {

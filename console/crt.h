@@ -11,6 +11,9 @@
 // Starts the console on a device: a fresh model, the window the whole
 // screen. The device must outlive every call below.
 void AvviaConsole(Device& device);
+// Leaves the console without a device, before the device goes away: long
+// work then reads on unwatched, as it does before the console starts.
+void FermaConsole();
 Screen& SchermoConsole();
 
 void Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);

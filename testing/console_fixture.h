@@ -14,6 +14,9 @@
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override { AvviaConsole(device); }
+  // Later tests of the same process must not find the console on a device
+  // that is gone.
+  ~ConsoleTest() override { FermaConsole(); }
 
   // Runs `corpo` and returns the exit code it ended the process with, or -1
   // when it returned.
