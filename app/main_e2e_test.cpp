@@ -102,6 +102,28 @@ TEST_F(Interruzione, CtrlZDuringAnEndlessReadStopsAndTheContinuationRedrawsAtOnc
   CtrlCFinisceSubito(rig);
 }
 
+// The help's last waits read no key, but a break is no key: Ctrl-C ends the
+// one-second wait after the text and the two seconds of the abort screen at
+// once, as it ends every other moment.
+TEST_F(Interruzione, CtrlCEndsTheHelpsClosingWaitAndTheAbortScreenAtOnce) {
+  const struct {
+    const char* nome;
+    std::string_view atteso;  // shown just before the wait that Ctrl-C breaks
+  } casi[] = {
+      {"the wait after the text", ">>> Ulteriori Informazioni Nel File"},
+      {"the abort screen", "Troppi parametri passati!"},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {"a", "b", "c"}, {}, cartella);
+    ASSERT_TRUE(rig.AttendiTesto(kTitolo));
+    rig.Invia(" ");  // fast typing: the text is over in a moment
+    ASSERT_TRUE(rig.AttendiTesto(caso.atteso));
+    CtrlCFinisceSubito(rig);
+  }
+}
+
 // A named pipe opens only when something opens it for writing, and a read
 // waits for what the writer sends: Ctrl-C must still end either wait.
 TEST_F(Interruzione, CtrlCEndsTheWaitsOfANamedPipe) {

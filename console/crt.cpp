@@ -170,6 +170,7 @@ void NoSound() {
 void Delay(std::uint16_t ms) {
   Mostra();
   C().device->Attendi(ms);
+  ControllaInterruzione();  // a break typed during the wait ends it at once
 }
 
 std::uint8_t ReadKey() {

@@ -206,6 +206,10 @@ std::uint8_t DecodificatoreTasti::Preleva() {
   return c;
 }
 
+bool DecodificatoreTasti::ConInterruzione() const {
+  return std::find(codici_.begin(), codici_.end(), 3) != codici_.end();
+}
+
 bool DecodificatoreTasti::TogliFinoAInterruzione() {
   // No scan code is 3, so a 3 in the queue is always Ctrl-C.
   const auto tre = std::find(codici_.begin(), codici_.end(), 3);

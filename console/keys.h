@@ -39,6 +39,8 @@ class DecodificatoreTasti {
   std::uint8_t Preleva();
   // If a break (code 3) is waiting, drops it and every code before it.
   bool TogliFinoAInterruzione();
+  // Whether a break is waiting; nothing is taken.
+  bool ConInterruzione() const;
 
  private:
   void Decodifica(bool completo);

@@ -309,7 +309,24 @@ void TerminalDevice::Attendi(std::uint16_t ms) {
   // wait, takes just its waits.
   scadenza_ -= debito_;
   debito_ = 0;
-  s_->DormiFinoA(ProssimaScadenza(static_cast<std::int64_t>(ms) * kNsAlMs));
+  const std::int64_t fine = ProssimaScadenza(static_cast<std::int64_t>(ms) * kNsAlMs);
+  // The keyboard is watched while the time passes, so that a break ends the
+  // program at once even in a long wait (the help's closing wait, the abort
+  // screen); any other key waits in the queue for the program to read it.
+  for (;;) {
+    const std::int64_t resto = fine - s_->Adesso();
+    if (resto <= 0 || fine_input_) {
+      s_->DormiFinoA(fine);  // the last of the time, to the nanosecond
+      return;
+    }
+    LeggiPronti(resto);
+    if (tastiera_.ConInterruzione()) return;
+    // A resize redraws and the wait goes on; back from a stop, this wait is
+    // over and the next starts afresh.
+    const bool ripreso = s_->Ripreso();
+    Ridisegna();
+    if (ripreso) return;
+  }
 }
 
 DataSistema TerminalDevice::Oggi() { return DataDelSistema(); }

@@ -161,6 +161,21 @@ TEST_F(Colla, WaitsRunAgainstOneDeadlineAndALateOneStartsAfresh) {
   EXPECT_EQ(sistema.sonni.back(), kInizio + 141 * kMs);
 }
 
+// A wait watches the keyboard: a key typed meanwhile waits for its reader,
+// a break ends the wait when it comes.
+TEST_F(Colla, AWaitEndsAtABreakAndKeepsTheKeysTypedMeanwhile) {
+  Avvia();
+  sistema.Arriva(kInizio + 100 * kMs, "x");
+  device.Attendi(200);
+  EXPECT_EQ(sistema.ora, kInizio + 200 * kMs) << "a key does not shorten the wait";
+  EXPECT_TRUE(device.TastoInAttesa()) << "the x waits for its reader";
+  sistema.Arriva(kInizio + 300 * kMs, "\x03");
+  device.Attendi(1000);
+  EXPECT_EQ(sistema.ora, kInizio + 300 * kMs) << "the break ends the wait";
+  EXPECT_TRUE(device.Interruzione());
+  EXPECT_FALSE(device.TastoInAttesa()) << "the x before the break goes with it";
+}
+
 TEST_F(Colla, AnEscIsTheStartOfAKeysSequenceForFiftyMilliseconds) {
   Avvia();
   sistema.Arriva(kInizio + 500 * kMs, "\x1b");
