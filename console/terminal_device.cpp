@@ -179,6 +179,7 @@ void TerminalDevice::Avvia(Screen& schermo) {
   terminale_in_uscita_ = s_->SchermoTerminale();
   termios originale{};
   const bool tastiera_terminale = s_->TastieraTerminale(originale);
+  tastiera_terminale_ = tastiera_terminale;
 
   s_->ByteRipristino(presenter_.Ripristino());
   s_->InstallaRipristino(tastiera_terminale ? &originale : nullptr);
@@ -343,6 +344,12 @@ void TerminalDevice::RinunciaPosizione() {
 }
 
 void TerminalDevice::AlDecodificatore(std::string_view byte) {
+  // Keys from a file: a 26 there is the key, not a stop that no shell's job
+  // control would ever continue.
+  if (!tastiera_terminale_) {
+    tastiera_.Aggiungi(byte);
+    return;
+  }
   // Ctrl-Z is never a key: it suspends the program, as the terminal's own
   // Ctrl-Z would if raw mode did not keep it from the terminal.
   for (auto z = byte.find('\x1a'); z != std::string_view::npos; z = byte.find('\x1a')) {

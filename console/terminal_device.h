@@ -116,6 +116,7 @@ class TerminalDevice : public Device {
   std::unique_ptr<GeneratoreToni> toni_;
   SistemaTerminale* s_;
   Presenter presenter_;
+  bool tastiera_terminale_ = false;  // keys from a terminal in raw mode, not from a file
   DecodificatoreTasti tastiera_;
   std::int64_t scadenza_sequenza_ = 0;  // when a key cut short is given up on
   bool fine_input_ = false;

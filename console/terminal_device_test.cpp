@@ -36,6 +36,8 @@ class SistemaFinto : public SistemaTerminale {
   };
   std::deque<Arrivo> tastiera;
   const char* term = "xterm-256color";
+  bool tastiera_terminale = true;
+  int sospensioni = 0;
   int righe = 25, colonne = 80;
 
   std::int64_t ora = kInizio;
@@ -92,7 +94,7 @@ class SistemaFinto : public SistemaTerminale {
   }
   bool TastieraTerminale(termios& impostazioni) override {
     impostazioni = termios{};
-    return true;
+    return tastiera_terminale;
   }
   void ImpostaTastiera(const termios&) override {}
   bool SchermoTerminale() override { return true; }
@@ -108,7 +110,7 @@ class SistemaFinto : public SistemaTerminale {
   void RimuoviRipristino() override {}
   bool Ridimensionato() override { return false; }
   bool PrelevaRidimensionamento() override { return false; }
-  void Sospendi() override {}
+  void Sospendi() override { ++sospensioni; }
   bool Ripreso() override { return false; }
   bool PrelevaRipresa() override { return false; }
   bool TempoDiSorvegliare() override { return true; }
@@ -174,6 +176,29 @@ TEST_F(Colla, AWaitEndsAtABreakAndKeepsTheKeysTypedMeanwhile) {
   EXPECT_EQ(sistema.ora, kInizio + 300 * kMs) << "the break ends the wait";
   EXPECT_TRUE(device.Interruzione());
   EXPECT_FALSE(device.TastoInAttesa()) << "the x before the break goes with it";
+}
+
+// Ctrl-Z typed on the terminal stops the program; a 26 in a file of keys
+// is a key, since no job control would ever continue the program.
+TEST_F(Colla, CtrlZStopsOnlyWhenTheKeysComeFromATerminal) {
+  for (const bool terminale : {true, false}) {
+    SCOPED_TRACE(terminale ? "a terminal" : "a file");
+    SistemaFinto sistema_qui;
+    sistema_qui.tastiera_terminale = terminale;
+    sistema_qui.Arriva(kInizio, "a\x1a" "b");
+    TerminalDevice d(nullptr, &sistema_qui);
+    Screen s;
+    d.Avvia(s);
+    EXPECT_EQ(d.LeggiTasto(), 'a');
+    if (terminale) {
+      EXPECT_EQ(d.LeggiTasto(), 'b');
+      EXPECT_EQ(sistema_qui.sospensioni, 1);
+    } else {
+      EXPECT_EQ(d.LeggiTasto(), 26);
+      EXPECT_EQ(d.LeggiTasto(), 'b');
+      EXPECT_EQ(sistema_qui.sospensioni, 0);
+    }
+  }
 }
 
 TEST_F(Colla, AnEscIsTheStartOfAKeysSequenceForFiftyMilliseconds) {
