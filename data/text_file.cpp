@@ -83,18 +83,6 @@ const char* CercaFineRiga(const char* p, const char* fine) {
   return p;
 }
 
-// Where the last character of the n bytes at `s` begins (n > 0): at the
-// lead byte of a valid UTF-8 sequence that ends the line, else at the last
-// byte. A lead byte is never a continuation byte, so a valid sequence that
-// begins at one is always read as one, whatever comes before it.
-std::size_t InizioUltimo(const char* s, std::size_t n) {
-  const auto* u = reinterpret_cast<const unsigned char*>(s);
-  std::size_t k = n - 1;
-  while (k > 0 && n - k < 4 && (u[k] & 0xC0) == 0x80) --k;
-  char32_t c = 0;
-  return k < n - 1 && SequenzaUtf8(u + k, n - k, c) == static_cast<int>(n - k) ? k : n - 1;
-}
-
 }  // namespace
 
 void FileTesto::Azzera() {
@@ -186,23 +174,21 @@ RigaInPosto FileTesto::LeggiRigaInPosto() {
     const auto n = std::min<std::size_t>(static_cast<std::size_t>(q - inizio), kRiga);
     pos_ = static_cast<std::size_t>(q - buffer_);
     FineRiga(*q);
-    return {{inizio, n}, n == 0 ? 0 : n - 1, false};
+    return {{inizio, n}, false};
   }
   // With bytes of 128 or more, it stays in place when it ends in the buffer
-  // and has at most 255 bytes, so that it cannot decode to more than 255
-  // characters as long as each letter reads as one character; the reader
-  // checks that as it decodes the fields.
+  // and has at most 255 bytes, for the reader to decode whole into a line
+  // text of its own.
   if (q < fine) {
     q = CercaFineRiga(q, fine);
     if (finisce_qui() && q - inizio <= static_cast<std::ptrdiff_t>(kRiga)) {
       const auto n = static_cast<std::size_t>(q - inizio);
       pos_ = static_cast<std::size_t>(q - buffer_);
       FineRiga(*q);
-      return {{inizio, n}, InizioUltimo(inizio, n), true};
+      return {{inizio, n}, true};
     }
   }
-  const std::string_view riga = RigaComposta(CercaSpeciale(inizio, fine));
-  return {riga, riga.empty() ? 0 : riga.size() - 1, false};
+  return {RigaComposta(CercaSpeciale(inizio, fine)), false};
 }
 
 std::string_view FileTesto::LeggiRiga() {
@@ -266,8 +252,8 @@ std::string_view FileTesto::RigaComposta(const char* q) {
       const int n = SequenzaUtf8(u, fine_ - pos_, c);
       if (n == 0) {
         Aggiungi(buffer_ + pos_, 1);
-      } else if (c < 0x100 && kLatino437[c - 0x80] != 0) {
-        const char code = static_cast<char>(kLatino437[c - 0x80]);
+      } else if (c < 0x800 && kCodiciDueByte[c] != 0) {
+        const char code = static_cast<char>(kCodiciDueByte[c]);
         Aggiungi(&code, 1);
       } else if (lunghezza_ < kRiga) {
         const Carattere437 letto = Cp437Di(c);
