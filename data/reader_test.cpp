@@ -268,6 +268,27 @@ TEST_F(Lettore, ALineThatDecodesToANoteLeavesThePersonAlone) {
   EXPECT_EQ(p, Persona("A", "B", 1, 2, 3));
 }
 
+// The report of one month reads every record but copies the names of its
+// own month's records only.
+TEST_F(Lettore, ForOneMonthOnlyItsRecordsGetTheirNames) {
+  Dati("Tebro. Morvalesi. 01/04/1972.\r\nAnna. Rossi. 15/05/1980.\r\nUgo. Neri. 02/04/1990.\r\n");
+  TipoPersona p;
+  bool trovata = false;
+  PrelevaPersona(p, trovata, 4);
+  EXPECT_TRUE(trovata);
+  EXPECT_EQ(p, Persona("Tebro", "Morvalesi", 1, 4, 1972));
+  PrelevaPersona(p, trovata, 4);
+  EXPECT_TRUE(trovata);
+  EXPECT_EQ(p, Persona("Tebro", "Morvalesi", 15, 5, 1980));
+  PrelevaPersona(p, trovata, 4);
+  EXPECT_EQ(p, Persona("Ugo", "Neri", 2, 4, 1990));
+
+  Dati("Tebro. Morvalesi. 01/04/1972.\r\nAnna. Rossi. 15/05/1980.\r\n");
+  PrelevaPersona(p, trovata, 0);
+  PrelevaPersona(p, trovata, 0);
+  EXPECT_EQ(p, Persona("Anna", "Rossi", 15, 5, 1980));
+}
+
 TEST_F(Lettore, AWholeFile) {
   Dati(
       "; compleanni di famiglia\r\n"
