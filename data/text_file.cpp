@@ -64,22 +64,24 @@ const char* CercaSpeciale(const char* p, const char* fine) {
   return p;
 }
 
-// The first byte from `p` on that ends a line or the data, or `fine`.
-const char* CercaFineRiga(const char* p, const char* fine) {
+// The first byte from `p` on that ends a line or the data, or `fine`; and
+// in `alti` whether a byte of 128 or more comes before it.
+const char* CercaFineRiga(const char* p, const char* fine, bool& alti) {
+  unsigned visti = 0;
 #if defined(__SSE2__)
-  for (; fine - p >= 16; p += 16)
-    if (const int m = Maschera16<false>(p); m != 0) return p + std::countr_zero(static_cast<unsigned>(m));
-#endif
-  if constexpr (kParole) {
-    const auto zeri = [](std::uint64_t v) { return (v - k01) & ~v & k80; };
-    for (; fine - p >= 8; p += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      if (const std::uint64_t s = zeri(w ^ (13 * k01)) | zeri(w ^ (10 * k01)) | zeri(w ^ (26 * k01)); s != 0)
-        return p + std::countr_zero(s) / 8;
+  for (; fine - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto alti16 = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (const auto m = static_cast<unsigned>(Maschera16<false>(p)); m != 0) {
+      const int k = std::countr_zero(m);
+      alti = (visti | (alti16 & ((1u << k) - 1))) != 0;
+      return p + k;
     }
+    visti |= alti16;
   }
-  while (p < fine && *p != 13 && *p != 10 && *p != 26) ++p;
+#endif
+  while (p < fine && *p != 13 && *p != 10 && *p != 26) visti |= static_cast<unsigned char>(*p++) & 0x80u;
+  alti = visti != 0;
   return p;
 }
 
@@ -166,26 +168,18 @@ RigaInPosto FileTesto::LeggiRigaInPosto() {
   if (pos_ == fine_ && !Disponibili(1)) return {};  // end of the data, or a failed read
   const char* inizio = buffer_ + pos_;
   const char* fine = buffer_ + fine_;
-  const char* q = CercaSpeciale(inizio, fine);
+  bool alti = false;
+  const char* q = CercaFineRiga(inizio, fine, alti);
   // The usual line: it ends in the buffer (after a CR, the byte that may be
-  // its LF is there too), so it is read in place.
-  const auto finisce_qui = [&] { return q < fine && static_cast<unsigned char>(*q) < 0x80 && (*q != kCR || q + 1 < fine); };
-  if (finisce_qui()) {
-    const auto n = std::min<std::size_t>(static_cast<std::size_t>(q - inizio), kRiga);
-    pos_ = static_cast<std::size_t>(q - buffer_);
-    FineRiga(*q);
-    return {{inizio, n}, false};
-  }
-  // With bytes of 128 or more, it stays in place when it ends in the buffer
-  // and has at most 255 bytes, for the reader to decode whole into a line
-  // text of its own.
-  if (q < fine) {
-    q = CercaFineRiga(q, fine);
-    if (finisce_qui() && q - inizio <= static_cast<std::ptrdiff_t>(kRiga)) {
-      const auto n = static_cast<std::size_t>(q - inizio);
+  // its LF is there too), so it is read in place. With bytes of 128 or
+  // more, it stays in place when it has at most 255 bytes, for the reader
+  // to decode whole into a line text of its own.
+  if (q < fine && (*q != kCR || q + 1 < fine)) {
+    const auto n = static_cast<std::size_t>(q - inizio);
+    if (!alti || n <= kRiga) {
       pos_ = static_cast<std::size_t>(q - buffer_);
       FineRiga(*q);
-      return {{inizio, n}, true};
+      return {{inizio, alti ? n : std::min(n, kRiga)}, alti};
     }
   }
   return {RigaComposta(CercaSpeciale(inizio, fine)), false};
