@@ -68,7 +68,9 @@ void StampaElencoMese() {
   TipoPersona p;
   bool trovata = false;
   while (!FineDati()) {
-    PrelevaPersona(p, trovata);
+    // Every record is counted; only those of the month are kept, so only
+    // their names are copied.
+    PrelevaPersona(p, trovata, mese);
     if (trovata) {
       ++tot;
       if (p.DataNas.Mese == mese || mese == 0) InsOrdinatoLista(lista, p);

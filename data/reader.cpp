@@ -59,7 +59,7 @@ std::size_t CercaPunto(std::string_view s, std::size_t i, std::size_t fine) {
 // and no full stop there.
 std::string_view Campo(std::string_view s, std::size_t& i, std::size_t ultimo) {
   i = SaltaBlank(s, i, ultimo);
-  if (i >= ultimo) return {};
+  if (i >= ultimo) return s.substr(i, 0);
   const std::size_t inizio = i;
   i = CercaPunto(s, i + 1, ultimo);
   const std::string_view campo = s.substr(inizio, i - inizio);
@@ -105,27 +105,56 @@ void PrelevaDaI(const TipoRiga& s, std::int16_t& i, TipoFrase& campo) {
   i = static_cast<std::int16_t>(indice + 1);
 }
 
-void SpezzaData(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno) {
-  // Characters 3 and 6 separate the parts and are never looked at.
-  const auto cifre = [&](std::size_t i, std::size_t n) {
-    int valore = 0;
-    for (std::size_t k = i; k < i + n; ++k) {
-      if (!Cifra(d[k])) return -1;
-      valore = valore * 10 + (d[k] - '0');
-    }
-    return valore;
-  };
-  // DD/MM/YYYY, as nearly every date is written: each part is two or four
-  // digits, whose value ValoreParte gives at once anyway.
-  if (d.size() == 10) {
+namespace {
+
+// DD/MM/YYYY, as nearly every date is written: when the day, the month and
+// the year are two, two and four decimal digits, their values (which
+// ValoreParte would give) into `giorno`, `mese` and `anno`, read eight
+// digits at a time. Characters 3 and 6 separate the parts and are never
+// looked at.
+bool DataComune(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno) {
+  if (d.size() != 10) return false;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t w;
+    std::memcpy(&w, d.data(), 8);
+    std::uint16_t coda;
+    std::memcpy(&coda, d.data() + 8, 2);
+    // Characters 1-2, 4-5 and 7-8 of the first eight, then 9-10: a byte is
+    // a digit when its high half is 3 and adding 6 leaves it 3. A carry out
+    // of a separator can only make a digit look like none.
+    constexpr std::uint64_t kCifre = 0xFFFF'00FF'FF00'FFFFu;
+    constexpr std::uint64_t kAlte = 0xF0F0'F0F0'F0F0'F0F0u, k30 = 0x3030'3030'3030'3030u, k06 = 0x0606'0606'0606'0606u;
+    const auto non_cifre = [&](std::uint64_t v) { return ((v & kAlte) ^ k30) | (((v + k06) & kAlte) ^ k30); };
+    if (((non_cifre(w) & kCifre) | (non_cifre(coda) & 0xFFFF)) != 0) return false;
+    // Each byte k of `coppie` is ten times digit k and digit k + 1.
+    const std::uint64_t cifre = w & 0x0F0F'0F0F'0F0F'0F0Fu;
+    const std::uint64_t coppie = cifre * 10 + (cifre >> 8);
+    giorno = static_cast<TipoGiorno>(coppie);
+    mese = static_cast<TipoMese>(coppie >> 24);
+    anno = static_cast<std::uint16_t>((coppie >> 48 & 0xFF) * 100 + (coda & 0x0F) * 10 + (coda >> 8 & 0x0F));
+    return true;
+  } else {
+    const auto cifre = [&](std::size_t i, std::size_t n) {
+      int valore = 0;
+      for (std::size_t k = i; k < i + n; ++k) {
+        if (!Cifra(d[k])) return -1;
+        valore = valore * 10 + (d[k] - '0');
+      }
+      return valore;
+    };
     const int g = cifre(0, 2), m = cifre(3, 2), a = cifre(6, 4);
-    if (g >= 0 && m >= 0 && a >= 0) {
-      giorno = static_cast<TipoGiorno>(g);
-      mese = static_cast<TipoMese>(m);
-      anno = static_cast<std::uint16_t>(a);
-      return;
-    }
+    if (g < 0 || m < 0 || a < 0) return false;
+    giorno = static_cast<TipoGiorno>(g);
+    mese = static_cast<TipoMese>(m);
+    anno = static_cast<std::uint16_t>(a);
+    return true;
   }
+}
+
+}  // namespace
+
+void SpezzaData(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno) {
+  if (DataComune(d, giorno, mese, anno)) return;
   giorno = static_cast<TipoGiorno>(ValoreParte(Tratto(d, 1, 2)));
   mese = static_cast<TipoMese>(ValoreParte(Tratto(d, 4, 5)));
   anno = static_cast<std::uint16_t>(ValoreParte(Tratto(d, 7, d.size())));
@@ -139,87 +168,72 @@ bool FineDati() {
 
 namespace {
 
-enum class Esito { kNota, kPersona, kDaDecodificare };
-
-// A field decoded, before it is known whether the whole line can be; with
-// room for a word copied whole past its 40 characters.
-struct Decodificato {
-  char byte[64 + 32];
-  std::size_t n = 0;
-  std::string_view view() const { return {byte, n}; }
-};
-
-// The one character a UTF-8 letter reads as, or -1 when it reads as
-// anything else: several characters or none, or a blank, a tab, a full stop
-// or a semicolon, which would move the fields.
-int Codice(char32_t c) {
-  if (c < 0x100 && kLatino437[c - 0x80] != 0) return kLatino437[c - 0x80];
-  const Carattere437 letto = Cp437Di(c);
-  if (letto.n != 1 || Blank(letto.byte[0]) || letto.byte[0] == SeparatoreCampi || letto.byte[0] == CarIdentNota)
-    return -1;
-  return static_cast<unsigned char>(letto.byte[0]);
-}
-
-// Whether no byte of `s` is 128 or more: a word at a time.
-bool SoloAscii(std::string_view s) {
-  std::uint64_t alti = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    alti |= w;
+// Copies `n` bytes at `da` into a TipoFrase's characters from `a` on, as
+// far as its 40 characters. Where a field lies in a line in place, the 16
+// bytes from any of its characters can be read (RigaInPosto::kMargine), so
+// short runs are copied sixteen bytes at once.
+void CopiaInFrase(char* frase, std::size_t a, const char* da, std::size_t n) {
+  if (n <= 16 && a + 16 <= TipoFrase::kCapacita) {
+    std::memcpy(frase + a, da, 16);
+  } else if (a < TipoFrase::kCapacita) {
+    std::memcpy(frase + a, da, std::min(n, TipoFrase::kCapacita - a));
   }
-  for (; i < s.size(); ++i) alti |= static_cast<unsigned char>(s[i]);
-  return (alti & 0x8080808080808080u) == 0;
 }
 
-// The decoded field, or false when a letter in it reads as anything but one
-// character that is no blank, tab, full stop or semicolon. Runs of ASCII
-// are copied a word at a time.
-bool CampoSemplice(std::string_view byte, Decodificato& campo) {
-  constexpr std::uint64_t k80 = 0x8080808080808080u;
-  const char* p = byte.data();
-  const char* const fine = p + byte.size();
-  char* d = campo.byte;
-  char* const pieno = campo.byte + TipoFrase::kCapacita;
+// A field of a line in place, given to a TipoFrase as it is.
+void AssegnaDaRiga(TipoFrase& t, std::string_view campo) {
+  CopiaInFrase(t.begin(), 0, campo.data(), campo.size());
+  t.ImpostaLunghezza(campo.size());
+}
+
+// A line read in place with its UTF-8 letters still in it (at most 255
+// bytes), decoded into `uscita`: what AggiungiDecodificato gives a line
+// text, its length returned. `uscita` has room for a line text and two
+// margins of a RigaInPosto, and the margin after the decoded line can be
+// read. Between two bytes of 128 or more the ASCII is copied sixteen bytes
+// at a time; the two-byte letters of code page 437 are looked up at once,
+// and only any other sequence goes through SequenzaUtf8 and Cp437Di.
+std::size_t RigaDecodificata(std::string_view byte, char* uscita) {
+#if defined(__SSE2__)
+  const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
+  const auto* const fine = p + byte.size();
+  char* d = uscita;
+  char* const pieno = uscita + TipoRiga::kCapacita;
   while (p < fine && d < pieno) {
-    if constexpr (std::endian::native == std::endian::little) {
-      if (fine - p >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        std::memcpy(d, &w, 8);
-        const std::uint64_t alti = w & k80;
-        const auto k = alti == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(alti) / 8);
-        p += k;
-        d += k;
-        if (k == 8 || d >= pieno) continue;
-      }
-    }
-    const auto b = static_cast<unsigned char>(*p);
-    char32_t c = 0;
-    const int k = b >= 0x80 ? SequenzaUtf8(reinterpret_cast<const unsigned char*>(p), static_cast<std::size_t>(fine - p), c) : 0;
-    if (k == 0) {
-      *d++ = *p++;
+    // RigaInPosto::kMargine: the sixteen bytes from p can be read. Past the
+    // end of the line both p and d may run ahead by the same count, taken
+    // back below.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+    const auto alti = static_cast<unsigned>(_mm_movemask_epi8(v));
+    const int k = alti == 0 ? 16 : std::countr_zero(alti);
+    p += k;
+    d += k;
+    if (alti == 0 || p >= fine) continue;
+    if (const unsigned code = p + 1 < fine ? CodiceDueByte(p[0], p[1]) : 0; code != 0) {
+      *d++ = static_cast<char>(code);
+      p += 2;
       continue;
     }
-    const int code = Codice(c);
-    if (code < 0) return false;
-    *d++ = static_cast<char>(code);
-    p += k;
-  }
-  // Past its 40 characters the field keeps nothing more, but a letter there
-  // that reads as a full stop, a blank or several characters still moves
-  // the fields: the line is then decoded whole.
-  while (p < fine) {
     char32_t c = 0;
-    const int k = static_cast<unsigned char>(*p) >= 0x80
-                      ? SequenzaUtf8(reinterpret_cast<const unsigned char*>(p), static_cast<std::size_t>(fine - p), c)
-                      : 0;
-    if (k > 0 && Codice(c) < 0) return false;
-    p += k > 0 ? k : 1;
+    const int n = SequenzaUtf8(p, static_cast<std::size_t>(fine - p), c);
+    if (n == 0) {
+      *d++ = static_cast<char>(*p++);  // no valid sequence: the byte stays itself
+      continue;
+    }
+    const Carattere437 letto = Cp437Di(c);
+    std::memcpy(d, letto.byte, letto.n);
+    d += letto.n;
+    p += n;
   }
-  campo.n = std::min(static_cast<std::size_t>(d - campo.byte), TipoFrase::kCapacita);
-  return true;
+  const std::size_t oltre = p > fine ? static_cast<std::size_t>(p - fine) : 0;
+  return std::min(static_cast<std::size_t>(d - uscita) - oltre, TipoRiga::kCapacita);
+#else
+  TipoRiga riga;
+  AggiungiDecodificato(riga, byte);
+  std::memcpy(uscita, riga.begin(), riga.size());
+  return riga.size();
+#endif
 }
 
 // The scans of a line, byte by byte (any line).
@@ -228,8 +242,6 @@ struct ScansioneSemplice {
   std::size_t ultimo;
   std::size_t Salta(std::size_t i) const { return SaltaBlank(s, i, ultimo); }
   std::string_view Prossimo(std::size_t& i) const { return Campo(s, i, ultimo); }
-  bool Ascii(std::string_view campo) const { return SoloAscii(campo); }
-  bool Decodifica(std::string_view campo, Decodificato& d) const { return CampoSemplice(campo, d); }
 };
 
 #if defined(__SSE2__)
@@ -240,33 +252,28 @@ class ScansioneMaschere {
  public:
   static constexpr std::size_t kMassimo = 64;
 
-  ScansioneMaschere(std::string_view s, std::size_t ultimo) : s_(s), ultimo_(ultimo) {
+  explicit ScansioneMaschere(std::string_view s) : s_(s), ultimo_(Ultimo(s)) {
     for (std::size_t k = 0; k < s.size(); k += 16) {
       // RigaInPosto::kMargine: the bytes past the line can be read.
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + k));
-      const auto punti = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(SeparatoreCampi))));
-      const auto blank = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
-      punti_ |= std::uint64_t{punti} << k;
-      blank_ |= std::uint64_t{blank} << k;
-      alti_ |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(v))} << k;
+      const auto maschera = [&](__m128i m) { return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(m))} << k; };
+      punti_ |= maschera(_mm_cmpeq_epi8(v, _mm_set1_epi8(SeparatoreCampi)));
+      blank_ |= maschera(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
     }
-    alti_ &= s.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << s.size()) - 1;
-    // Only positions below ultimo are ever scanned.
-    const std::uint64_t prima = (std::uint64_t{1} << ultimo) - 1;
-    punti_ &= prima;
-    blank_ &= prima;
+    // Only positions below the last character are ever scanned.
+    punti_ &= Primi(ultimo_);
+    blank_ &= Primi(ultimo_);
   }
 
   std::size_t Salta(std::size_t i) const {
     if (i >= ultimo_) return i;
-    const std::uint64_t pieni = ~blank_ & (~std::uint64_t{0} << i) & ((std::uint64_t{1} << ultimo_) - 1);
+    const std::uint64_t pieni = ~blank_ & (~std::uint64_t{0} << i) & Primi(ultimo_);
     return pieni != 0 ? static_cast<std::size_t>(std::countr_zero(pieni)) : ultimo_;
   }
 
   std::string_view Prossimo(std::size_t& i) const {
     i = Salta(i);
-    if (i >= ultimo_) return {};
+    if (i >= ultimo_) return s_.substr(i, 0);
     const std::size_t inizio = i;
     const std::uint64_t dopo = punti_ & (~std::uint64_t{0} << (inizio + 1));
     const std::size_t fine = dopo != 0 ? static_cast<std::size_t>(std::countr_zero(dopo)) : ultimo_;
@@ -274,108 +281,47 @@ class ScansioneMaschere {
     return s_.substr(inizio, fine - inizio);
   }
 
-  bool Ascii(std::string_view campo) const { return (alti_ & Dentro(campo)) == 0; }
-
-  // CampoSemplice over the mask of the bytes of 128 or more: the ASCII
-  // between two of them is copied sixteen bytes at a time.
-  bool Decodifica(std::string_view campo, Decodificato& decodificato) const {
-    const std::size_t da = static_cast<std::size_t>(campo.data() - s_.data());
-    const std::size_t a = da + campo.size();
-    char* d = decodificato.byte;
-    const auto copia = [&](std::size_t inizio, std::size_t fine) {
-      for (std::size_t k = inizio; k < fine; k += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + (k - inizio)),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s_.data() + k)));
-      d += fine - inizio;
-    };
-    const auto* u = reinterpret_cast<const unsigned char*>(s_.data());
-    std::size_t p = da;
-    for (std::uint64_t alti = alti_ & Dentro(campo); alti != 0;) {
-      const auto k = static_cast<std::size_t>(std::countr_zero(alti));
-      copia(p, k);
-      char32_t c = 0;
-      const int n = SequenzaUtf8(u + k, a - k, c);
-      if (n == 0) {
-        *d++ = s_[k];
-        p = k + 1;
-      } else {
-        const int code = Codice(c);
-        if (code < 0) return false;
-        *d++ = static_cast<char>(code);
-        p = k + static_cast<std::size_t>(n);
-      }
-      alti &= p >= 64 ? 0 : ~std::uint64_t{0} << p;
-    }
-    copia(p, a);
-    decodificato.n = std::min(static_cast<std::size_t>(d - decodificato.byte), TipoFrase::kCapacita);
-    return true;
-  }
-
  private:
-  // The bits of the bytes of `campo`, a part of the line.
-  std::uint64_t Dentro(std::string_view campo) const {
-    const auto da = static_cast<std::size_t>(campo.data() - s_.data());
-    if (campo.empty()) return 0;
-    const std::uint64_t fino = da + campo.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (da + campo.size())) - 1;
-    return fino & (~std::uint64_t{0} << da);
-  }
+  // The bits of positions 0 to n - 1.
+  static std::uint64_t Primi(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
 
   std::string_view s_;
   std::size_t ultimo_;
-  std::uint64_t punti_ = 0, blank_ = 0, alti_ = 0;
+  std::uint64_t punti_ = 0, blank_ = 0;
 };
 #endif
 
-// One line: a note, or the person it holds, taken in one pass over it.
+// A decoded line's fields, taken in one pass over it: false for a note.
+// The names are copied only for a record of `mese`, or of every month when
+// `mese` is 0. The line lies in a buffer with the margin of a RigaInPosto.
 template <class Scansione>
-Esito PersonaCon(const RigaInPosto& riga, const Scansione& scansione, TipoPersona& p) {
-  const std::string_view s = riga.byte;
+bool PersonaCon(std::string_view s, const Scansione& scansione, TipoPersona& p, TipoMese mese) {
   // The first non-blank character, the last one of the line included; the
   // first field starts there.
   std::size_t i = scansione.Salta(0);
-  if (i < s.size() && s[i] == CarIdentNota) return Esito::kNota;
+  if (i < s.size() && s[i] == CarIdentNota) return false;
 
   const std::string_view nome = scansione.Prossimo(i);
   const std::string_view cognome = scansione.Prossimo(i);
   const std::string_view data = scansione.Prossimo(i);
-  if (!riga.utf8) {
-    p.Nome.Assegna(nome);
-    p.Cognome.Assegna(cognome);
-    // The date field is a TipoFrase: its first 40 characters.
-    SpezzaData(data.substr(0, TipoFrase::kCapacita), p.DataNas.Giorno, p.DataNas.Mese, p.DataNas.Anno);
-    return Esito::kPersona;
-  }
-  // A scan that reached the line's last character did not look at it: that
-  // one must read as one character too. Nothing of P changes until the
-  // whole line is known to read so.
-  std::string_view campi[3] = {nome, cognome, data};
-  Decodificato decodificati[3];
-  for (int k = 0; k < 3; ++k) {
-    if (scansione.Ascii(campi[k])) continue;
-    if (!scansione.Decodifica(campi[k], decodificati[k])) return Esito::kDaDecodificare;
-    campi[k] = decodificati[k].view();
-  }
-  Decodificato ultimo;
-  if (i >= riga.ultimo && !s.empty() && static_cast<unsigned char>(s[riga.ultimo]) >= 0x80 &&
-      !CampoSemplice(s.substr(riga.ultimo), ultimo))
-    return Esito::kDaDecodificare;
-  p.Nome.Assegna(campi[0]);
-  p.Cognome.Assegna(campi[1]);
-  SpezzaData(campi[2].substr(0, TipoFrase::kCapacita), p.DataNas.Giorno, p.DataNas.Mese, p.DataNas.Anno);
-  return Esito::kPersona;
+  // The date field is a TipoFrase: its first 40 characters.
+  SpezzaData(data.substr(0, TipoFrase::kCapacita), p.DataNas.Giorno, p.DataNas.Mese, p.DataNas.Anno);
+  if (mese != 0 && p.DataNas.Mese != mese) return true;
+  AssegnaDaRiga(p.Nome, nome);
+  AssegnaDaRiga(p.Cognome, cognome);
+  return true;
 }
 
-Esito Persona(const RigaInPosto& riga, TipoPersona& p) {
+bool Persona(std::string_view s, TipoPersona& p, TipoMese mese) {
 #if defined(__SSE2__)
-  if (riga.byte.size() <= ScansioneMaschere::kMassimo)
-    return PersonaCon(riga, ScansioneMaschere(riga.byte, riga.ultimo), p);
+  if (s.size() <= ScansioneMaschere::kMassimo) return PersonaCon(s, ScansioneMaschere(s), p, mese);
 #endif
-  return PersonaCon(riga, ScansioneSemplice{riga.byte, riga.ultimo}, p);
+  return PersonaCon(s, ScansioneSemplice{s, Ultimo(s)}, p, mese);
 }
 
-}  // namespace
-
-void PrelevaPersona(TipoPersona& p, bool& trovata) {
+// PrelevaPersona, the names copied only for a record of `mese` (every
+// record for 0).
+void Preleva(TipoPersona& p, bool& trovata, TipoMese mese) {
   trovata = true;
   for (;;) {
     if (FineDati()) {
@@ -383,17 +329,22 @@ void PrelevaPersona(TipoPersona& p, bool& trovata) {
       return;
     }
     // Most often the line lies in place in the file's read buffer: the
-    // fields are taken from it, and only they are copied.
+    // fields are taken from it, and only they are copied. A line with
+    // UTF-8 letters is decoded first, whole, so that its fields and its
+    // last character are those of the decoded line.
     const RigaInPosto riga = FileDati.LeggiRigaInPosto();
     if (const int stato = FileDati.Stato(); stato != 0) ErroreLettura(stato);
-    Esito esito = Persona(riga, p);
-    if (esito == Esito::kDaDecodificare) {
-      TipoRiga decodificata;
-      AggiungiDecodificato(decodificata, riga.byte);
-      char copia[TipoRiga::kCapacita + RigaInPosto::kMargine];
-      std::memcpy(copia, decodificata.begin(), decodificata.size());
-      esito = Persona({{copia, decodificata.size()}, Ultimo(decodificata), false}, p);
+    if (!riga.utf8) {
+      if (Persona(riga.byte, p, mese)) return;
+      continue;
     }
-    if (esito == Esito::kPersona) return;
+    char decodificata[TipoRiga::kCapacita + 2 * RigaInPosto::kMargine];
+    if (Persona({decodificata, RigaDecodificata(riga.byte, decodificata)}, p, mese)) return;
   }
 }
+
+}  // namespace
+
+void PrelevaPersona(TipoPersona& p, bool& trovata) { Preleva(p, trovata, 0); }
+
+void PrelevaPersona(TipoPersona& p, bool& trovata, TipoMese mese) { Preleva(p, trovata, mese); }

@@ -23,3 +23,8 @@ bool FineDati();
 // The next person of FileDati, skipping notes; false when only notes or
 // nothing were left. A read failure ends the process with code 128.
 void PrelevaPersona(TipoPersona& p, bool& trovata);
+// The same for a report of month `mese`, which looks at the names of its
+// own month's records only: a record of another month gets its date, and
+// its names are not copied (`p` keeps the earlier ones). With `mese` 0
+// every record gets its names.
+void PrelevaPersona(TipoPersona& p, bool& trovata, TipoMese mese);

@@ -142,6 +142,12 @@ TEST(SpezzaData, FastReadingsGiveWhatConvertiInteroGives) {
       ASSERT_EQ(m, atteso) << testing::PrintToString(giorno);
     }
   }
+  // Whatever byte separates the parts, nines beside it included.
+  for (int x = 0; x < 256; ++x) {
+    const std::string separatore(1, static_cast<char>(x));
+    SpezzaData("99" + separatore + "09" + separatore + "1999", g, m, a);
+    ASSERT_EQ((TipoData{g, m, a}), (TipoData{99, 9, 1999})) << x;
+  }
   const std::string cifre = "0123456789 +-$A";
   for (const char c1 : cifre)
     for (const char c2 : cifre)
@@ -208,7 +214,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A letter that reads as a full stop ends the field even past its
         // 40th character (U+2024, one dot leader, reads as ".").
         CasoRiga{std::string(45, 'N') + "\xE2\x80\xA4 Morvalesi. 01/04/1972.", false,
-                 Persona(std::string(40, 'N'), "Morvalesi", 1, 4, 1972)}));
+                 Persona(std::string(40, 'N'), "Morvalesi", 1, 4, 1972)},
+        CasoRiga{"\xCE\x93\xC6\x92. M\xC3\x41rvalesi\xC1\xA9. 01/04/1972.", false,
+                 Persona("\xE2\x9F", "M\xC3\x41rvalesi\xC1\xA9", 1, 4, 1972)},
+        // The line's last character is a two-byte letter: the date keeps all
+        // its digits.
+        CasoRiga{"Tebro. Morvalesi. 01/04/1972\xC3\xA8", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)}));
 
 struct CasoData {
   std::string campo;  // what stands between the surname's full stop and the date's
@@ -259,6 +270,27 @@ TEST_F(Lettore, ALineThatDecodesToANoteLeavesThePersonAlone) {
   PrelevaPersona(p, trovata);
   EXPECT_FALSE(trovata);
   EXPECT_EQ(p, Persona("A", "B", 1, 2, 3));
+}
+
+// The report of one month reads every record but copies the names of its
+// own month's records only.
+TEST_F(Lettore, ForOneMonthOnlyItsRecordsGetTheirNames) {
+  Dati("Tebro. Morvalesi. 01/04/1972.\r\nAnna. Rossi. 15/05/1980.\r\nUgo. Neri. 02/04/1990.\r\n");
+  TipoPersona p;
+  bool trovata = false;
+  PrelevaPersona(p, trovata, 4);
+  EXPECT_TRUE(trovata);
+  EXPECT_EQ(p, Persona("Tebro", "Morvalesi", 1, 4, 1972));
+  PrelevaPersona(p, trovata, 4);
+  EXPECT_TRUE(trovata);
+  EXPECT_EQ(p, Persona("Tebro", "Morvalesi", 15, 5, 1980));
+  PrelevaPersona(p, trovata, 4);
+  EXPECT_EQ(p, Persona("Ugo", "Neri", 2, 4, 1990));
+
+  Dati("Tebro. Morvalesi. 01/04/1972.\r\nAnna. Rossi. 15/05/1980.\r\n");
+  PrelevaPersona(p, trovata, 0);
+  PrelevaPersona(p, trovata, 0);
+  EXPECT_EQ(p, Persona("Anna", "Rossi", 15, 5, 1980));
 }
 
 TEST_F(Lettore, AWholeFile) {
@@ -385,7 +417,13 @@ class LetturaCasuale : public Lettore {
         "01/04/1972", "1/4/72", "-1/$F/$FFFF", "99/99/99999", "/", "0", " 7", "\xC3\xA8", "\xC3\xB1",
         "\xC5\x81", "\xC5\xA1", "\xE2\x82\xAC", "\xE2\x80\xA6", "\xE2\x80\x89", "\xE4\xB8\xAD",
         "\xF0\x9F\x98\x80", "\xE2\x97\x8B", "\xCD\xBB", "\xC3", "\xE2\x82", "\xC0\xAF", "\xED\xA0\x80",
-        "\xF4\x90\x80\x80", "\xCD\xBE", "\xEF\xBC\x8E", "\x80", "\xFF", "\x82\x8A\xA4", "\b\a\x1B\x7F", "\xEF\xBB\xBF"};
+        "\xF4\x90\x80\x80", "\xCD\xBE", "\xEF\xBC\x8E", "\x80", "\xFF", "\x82\x8A\xA4", "\b\a\x1B\x7F", "\xEF\xBB\xBF",
+        // Two-byte letters at both ends of their range, in and out of code
+        // page 437 (Greek, f with hook), a lead byte before another lead
+        // byte or ASCII, overlong forms; letters that read as several
+        // characters (with blanks) or as none.
+        "\xC2\x80", "\xDF\xBF", "\xCE\x93", "\xC6\x92", "\xC4\xB2", "\xC2\xC3\xA9", "\xDF" "A", "\xC1\xA9",
+        "\xE0\x80\xAF", "\xE2\x85\x93", "\xE2\x80\x8B", "\xE2\x84\xA2"};
     const int scelta = Tra(0, 99);
     if (scelta < 2) return std::string(static_cast<std::size_t>(Tra(200, 600)), static_cast<char>('a' + Tra(0, 25)));
     if (scelta < 4) {
@@ -394,6 +432,13 @@ class LetturaCasuale : public Lettore {
       return accenti;
     }
     if (scelta < 5) return "\x1A";
+    if (scelta < 6) {
+      // A line of at most 255 bytes whose letters read as more than 255
+      // characters.
+      std::string terzi;
+      for (int i = Tra(40, 85); i > 0; --i) terzi += "\xE2\x85\x93";
+      return terzi;
+    }
     if (scelta < 10) return std::string(1, static_cast<char>(Tra(0, 255)));
     return kPezzi[Tra(0, static_cast<int>(std::size(kPezzi)) - 1)];
   }

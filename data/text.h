@@ -47,6 +47,9 @@ class Testo {
     return *this;
   }
   constexpr void Svuota() { lunghezza_ = 0; }
+  // For a caller that writes the characters itself, through begin(): the
+  // text's length becomes n, at most N.
+  constexpr void ImpostaLunghezza(std::size_t n) { lunghezza_ = static_cast<std::uint8_t>(n < N ? n : N); }
 
   constexpr std::size_t size() const { return lunghezza_; }
   constexpr bool empty() const { return lunghezza_ == 0; }

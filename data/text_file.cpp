@@ -64,35 +64,25 @@ const char* CercaSpeciale(const char* p, const char* fine) {
   return p;
 }
 
-// The first byte from `p` on that ends a line or the data, or `fine`.
-const char* CercaFineRiga(const char* p, const char* fine) {
+// The first byte from `p` on that ends a line or the data, or `fine`; and
+// in `alti` whether a byte of 128 or more comes before it.
+const char* CercaFineRiga(const char* p, const char* fine, bool& alti) {
+  unsigned visti = 0;
 #if defined(__SSE2__)
-  for (; fine - p >= 16; p += 16)
-    if (const int m = Maschera16<false>(p); m != 0) return p + std::countr_zero(static_cast<unsigned>(m));
-#endif
-  if constexpr (kParole) {
-    const auto zeri = [](std::uint64_t v) { return (v - k01) & ~v & k80; };
-    for (; fine - p >= 8; p += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      if (const std::uint64_t s = zeri(w ^ (13 * k01)) | zeri(w ^ (10 * k01)) | zeri(w ^ (26 * k01)); s != 0)
-        return p + std::countr_zero(s) / 8;
+  for (; fine - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto alti16 = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (const auto m = static_cast<unsigned>(Maschera16<false>(p)); m != 0) {
+      const int k = std::countr_zero(m);
+      alti = (visti | (alti16 & ((1u << k) - 1))) != 0;
+      return p + k;
     }
+    visti |= alti16;
   }
-  while (p < fine && *p != 13 && *p != 10 && *p != 26) ++p;
+#endif
+  while (p < fine && *p != 13 && *p != 10 && *p != 26) visti |= static_cast<unsigned char>(*p++) & 0x80u;
+  alti = visti != 0;
   return p;
-}
-
-// Where the last character of the n bytes at `s` begins (n > 0): at the
-// lead byte of a valid UTF-8 sequence that ends the line, else at the last
-// byte. A lead byte is never a continuation byte, so a valid sequence that
-// begins at one is always read as one, whatever comes before it.
-std::size_t InizioUltimo(const char* s, std::size_t n) {
-  const auto* u = reinterpret_cast<const unsigned char*>(s);
-  std::size_t k = n - 1;
-  while (k > 0 && n - k < 4 && (u[k] & 0xC0) == 0x80) --k;
-  char32_t c = 0;
-  return k < n - 1 && SequenzaUtf8(u + k, n - k, c) == static_cast<int>(n - k) ? k : n - 1;
 }
 
 }  // namespace
@@ -178,31 +168,21 @@ RigaInPosto FileTesto::LeggiRigaInPosto() {
   if (pos_ == fine_ && !Disponibili(1)) return {};  // end of the data, or a failed read
   const char* inizio = buffer_ + pos_;
   const char* fine = buffer_ + fine_;
-  const char* q = CercaSpeciale(inizio, fine);
+  bool alti = false;
+  const char* q = CercaFineRiga(inizio, fine, alti);
   // The usual line: it ends in the buffer (after a CR, the byte that may be
-  // its LF is there too), so it is read in place.
-  const auto finisce_qui = [&] { return q < fine && static_cast<unsigned char>(*q) < 0x80 && (*q != kCR || q + 1 < fine); };
-  if (finisce_qui()) {
-    const auto n = std::min<std::size_t>(static_cast<std::size_t>(q - inizio), kRiga);
-    pos_ = static_cast<std::size_t>(q - buffer_);
-    FineRiga(*q);
-    return {{inizio, n}, n == 0 ? 0 : n - 1, false};
-  }
-  // With bytes of 128 or more, it stays in place when it ends in the buffer
-  // and has at most 255 bytes, so that it cannot decode to more than 255
-  // characters as long as each letter reads as one character; the reader
-  // checks that as it decodes the fields.
-  if (q < fine) {
-    q = CercaFineRiga(q, fine);
-    if (finisce_qui() && q - inizio <= static_cast<std::ptrdiff_t>(kRiga)) {
-      const auto n = static_cast<std::size_t>(q - inizio);
+  // its LF is there too), so it is read in place. With bytes of 128 or
+  // more, it stays in place when it has at most 255 bytes, for the reader
+  // to decode whole into a line text of its own.
+  if (q < fine && (*q != kCR || q + 1 < fine)) {
+    const auto n = static_cast<std::size_t>(q - inizio);
+    if (!alti || n <= kRiga) {
       pos_ = static_cast<std::size_t>(q - buffer_);
       FineRiga(*q);
-      return {{inizio, n}, InizioUltimo(inizio, n), true};
+      return {{inizio, alti ? n : std::min(n, kRiga)}, alti};
     }
   }
-  const std::string_view riga = RigaComposta(CercaSpeciale(inizio, fine));
-  return {riga, riga.empty() ? 0 : riga.size() - 1, false};
+  return {RigaComposta(CercaSpeciale(inizio, fine)), false};
 }
 
 std::string_view FileTesto::LeggiRiga() {
@@ -266,8 +246,8 @@ std::string_view FileTesto::RigaComposta(const char* q) {
       const int n = SequenzaUtf8(u, fine_ - pos_, c);
       if (n == 0) {
         Aggiungi(buffer_ + pos_, 1);
-      } else if (c < 0x100 && kLatino437[c - 0x80] != 0) {
-        const char code = static_cast<char>(kLatino437[c - 0x80]);
+      } else if (c < 0x800 && kCodiciDueByte[c] != 0) {
+        const char code = static_cast<char>(kCodiciDueByte[c]);
         Aggiungi(&code, 1);
       } else if (lunghezza_ < kRiga) {
         const Carattere437 letto = Cp437Di(c);

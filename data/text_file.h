@@ -18,14 +18,11 @@ struct RigaInPosto {
   // The 16 bytes after the line can always be read too (what they hold
   // means nothing), so that it can be scanned a register at a time.
   static constexpr std::size_t kMargine = 16;
-  std::string_view byte;   // the line's bytes
-  std::size_t ultimo = 0;  // where its last character begins (0 when empty)
+  std::string_view byte;  // the line's bytes
   // Whether `byte` is the line as stored, bytes of 128 or more included,
-  // left for the reader to decode (with the rules of utf8_decoder.h). Its
-  // fields lie where its bytes say, and `ultimo` is right, as long as each
-  // UTF-8 letter in them reads as one character that is neither a blank, a
-  // tab, a full stop nor a semicolon: the reader checks that, and decodes
-  // the whole line first when it does not hold. Otherwise `byte` is the
+  // left for the reader to decode (with the rules of utf8_decoder.h) before
+  // it takes the fields: then it has at most 255 bytes, and so at most 255
+  // characters unless a letter reads as several. Otherwise `byte` is the
   // decoded line itself.
   bool utf8 = false;
 };

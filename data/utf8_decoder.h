@@ -53,17 +53,27 @@ struct Carattere437 {
 };
 Carattere437 Cp437Di(char32_t c);
 
-// Code page 437's codes of U+0080 to U+00FF (0: none), where nearly every
-// accented letter of a European name lies: what Cp437Di gives them, read
-// without a call.
-inline constexpr std::array<std::uint8_t, 128> kLatino437 = [] {
-  std::array<std::uint8_t, 128> t{};
+// Code page 437's codes 128-255 of the characters U+0000 to U+07FF, those
+// of the two-byte sequences, by character (0: none). Nearly every accented
+// letter of a European name lies there, and Greek: what Cp437Di gives
+// them, read without a call.
+inline constexpr std::array<std::uint8_t, 0x800> kCodiciDueByte = [] {
+  std::array<std::uint8_t, 0x800> t{};
   for (int code = 128; code < 256; ++code) {
     const char32_t c = cp437::kGlifi[static_cast<std::size_t>(code)];
-    if (c >= 0x80 && c < 0x100) t[c - 0x80] = static_cast<std::uint8_t>(code);
+    if (c < 0x800) t[c] = static_cast<std::uint8_t>(code);
   }
   return t;
 }();
+
+// The code of the two bytes `b0` `b1` when they are a valid UTF-8 sequence
+// whose character code page 437 has among its codes 128-255; 0 otherwise
+// (no valid pair, or a character that Cp437Di transliterates). A lead byte
+// of C0 or C1 would be an overlong form and gives 0.
+inline unsigned CodiceDueByte(unsigned char b0, unsigned char b1) {
+  if (b0 < 0xC2 || b0 > 0xDF || (b1 & 0xC0) != 0x80) return 0;
+  return kCodiciDueByte[(b0 & 0x1Fu) << 6 | (b1 & 0x3Fu)];
+}
 
 // Appends the decoded `byte` to `testo`, as far as it has room. Runs of
 // ASCII are copied whole.
