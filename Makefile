@@ -25,14 +25,14 @@ all: release
 	@$(MAKE) --no-print-directory help
 
 help:
-	@echo "make run       build and show this month's report of examples/DEFAULT.FST"
-	@echo "make test      build with sanitizers and run every test"
-	@echo "make bench     build and run the benchmarks"
+	@echo "make run         build and show this month's report of examples/DEFAULT.FST"
+	@echo "make test        build with sanitizers and run every test"
+	@echo "make bench       build and run the benchmarks"
 	@echo "make bench-runs  time whole runs to the first page beside a plain fgets loop"
-	@echo "make fuzz      build the fuzz targets (clang) and run each FUZZ_SECONDS (60)"
-	@echo "make install   install into $(PREFIX) (PREFIX=..., DESTDIR=...)"
-	@echo "make deb       build the Debian package festiva4_*.deb"
-	@echo "make clean     remove build/"
+	@echo "make fuzz        build the fuzz targets (clang) and run each FUZZ_SECONDS (60)"
+	@echo "make install     install into $(PREFIX) (PREFIX=..., DESTDIR=...)"
+	@echo "make deb         build the Debian package festiva4_*.deb"
+	@echo "make clean       remove build/"
 
 # Installs the missing packages of $(PACKAGES) as root, or prints the one
 # command that would.
