@@ -1,6 +1,7 @@
 #include "data/reader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -252,18 +253,39 @@ class ScansioneMaschere {
  public:
   static constexpr std::size_t kMassimo = 64;
 
-  explicit ScansioneMaschere(std::string_view s) : s_(s), ultimo_(Ultimo(s)) {
+  // The masks of a line's bytes of 128 or more: all of them, the lead
+  // bytes C2-DF of two-byte letters, and the continuation bytes 80-BF.
+  struct Alti {
+    std::uint64_t tutti = 0, testa = 0, coda = 0;
+  };
+
+  // With `alti`, those masks too, made in the same pass.
+  explicit ScansioneMaschere(std::string_view s, Alti* alti = nullptr) : s_(s), ultimo_(Ultimo(s)) {
     for (std::size_t k = 0; k < s.size(); k += 16) {
       // RigaInPosto::kMargine: the bytes past the line can be read.
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + k));
       const auto maschera = [&](__m128i m) { return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(m))} << k; };
       punti_ |= maschera(_mm_cmpeq_epi8(v, _mm_set1_epi8(SeparatoreCampi)));
       blank_ |= maschera(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+      if (alti != nullptr) {
+        // Compared as signed bytes.
+        alti->tutti |= maschera(v);
+        alti->coda |= maschera(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
+        alti->testa |= maschera(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32))));
+      }
+    }
+    if (alti != nullptr) {
+      alti->tutti &= Primi(s.size());
+      alti->testa &= Primi(s.size());
+      alti->coda &= Primi(s.size());
     }
     // Only positions below the last character are ever scanned.
     punti_ &= Primi(ultimo_);
     blank_ &= Primi(ultimo_);
   }
+
+  // The bits of positions 0 to n - 1.
+  static std::uint64_t Primi(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
 
   std::size_t Salta(std::size_t i) const {
     if (i >= ultimo_) return i;
@@ -282,13 +304,99 @@ class ScansioneMaschere {
   }
 
  private:
-  // The bits of positions 0 to n - 1.
-  static std::uint64_t Primi(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
-
   std::string_view s_;
   std::size_t ultimo_;
   std::uint64_t punti_ = 0, blank_ = 0;
 };
+#endif
+
+#if defined(__SSE2__)
+// What a line read in place with bytes of 128 or more gives when it is
+// split as it is stored, without decoding it whole first.
+enum class Esito { kPersona, kNota, kAltro };
+
+// The code page 437 character of the two-byte letter `b0` `b1` (a lead byte
+// C2-DF and a continuation byte) when it reads as one character that is not
+// a full stop, a blank, a tab or a semicolon, else 0: looked up in a fixed
+// table that starts as the letters of code page 437 and learns any other
+// letter from Cp437Di the first time it comes.
+unsigned LetteraSemplice(unsigned char b0, unsigned char b1) {
+  // 0: not looked up yet; 1: not one plain character; else 0x100 | code.
+  static std::array<std::uint16_t, 0x800> lettere = [] {
+    std::array<std::uint16_t, 0x800> t{};
+    for (std::size_t c = 0; c < t.size(); ++c)
+      if (kCodiciDueByte[c] != 0) t[c] = static_cast<std::uint16_t>(0x100u | kCodiciDueByte[c]);
+    return t;
+  }();
+  const unsigned c = (b0 & 0x1Fu) << 6 | (b1 & 0x3Fu);
+  std::uint16_t& posto = lettere[c];
+  if (posto == 0) [[unlikely]] {
+    const Carattere437 letto = Cp437Di(c);
+    const char uno = letto.byte[0];
+    const bool semplice = letto.n == 1 && uno != SeparatoreCampi && !Blank(uno) && uno != CarIdentNota;
+    posto = semplice ? static_cast<std::uint16_t>(0x100u | static_cast<unsigned char>(uno)) : 1;
+  }
+  return posto == 1 ? 0 : posto & 0xFFu;
+}
+
+// A field at `da` in a stored line, its two-byte letters at the bits of
+// `lettere` (from its first byte) and their characters in `codici` by the
+// position of their lead byte in the line, given to a TipoFrase decoded:
+// its first 40 characters. The ASCII between letters is copied sixteen
+// bytes at once where it fits.
+void AssegnaDecodificato(TipoFrase& t, std::string_view campo, std::uint64_t lettere, const unsigned char* codici) {
+  char* const frase = t.begin();
+  const char* const p = campo.data();
+  std::size_t n = 0, i = 0;
+  for (; lettere != 0 && n < TipoFrase::kCapacita; lettere &= lettere - 1) {
+    const auto j = static_cast<std::size_t>(std::countr_zero(lettere));
+    CopiaInFrase(frase, n, p + i, j - i);
+    n += j - i;
+    if (n >= TipoFrase::kCapacita) break;
+    frase[n++] = static_cast<char>(codici[j]);
+    i = j + 2;
+  }
+  if (n < TipoFrase::kCapacita) {
+    CopiaInFrase(frase, n, p + i, campo.size() - i);
+    n += campo.size() - i;
+  }
+  t.ImpostaLunghezza(n);
+}
+
+// A line of at most 64 stored bytes whose bytes of 128 or more are all
+// two-byte letters that read as one character each, never a separator or a
+// blank, and whose last byte is ASCII: each decoded character stands where
+// its bytes stand, so the fields split on the stored bytes are those of the
+// decoded line, and only the names are decoded. Any other line (a date
+// with such a letter too) gives kAltro and is decoded whole.
+Esito PersonaDueByte(std::string_view s, TipoPersona& p, TipoMese mese) {
+  if (s.size() > ScansioneMaschere::kMassimo || static_cast<unsigned char>(s.back()) >= 0x80) return Esito::kAltro;
+  ScansioneMaschere::Alti alti;
+  const ScansioneMaschere scansione(s, &alti);
+  if ((alti.testa | alti.coda) != alti.tutti || alti.coda != alti.testa << 1) return Esito::kAltro;
+  unsigned char codici[ScansioneMaschere::kMassimo];
+  for (std::uint64_t t = alti.testa; t != 0; t &= t - 1) {
+    const auto j = static_cast<std::size_t>(std::countr_zero(t));
+    const unsigned code = LetteraSemplice(static_cast<unsigned char>(s[j]), static_cast<unsigned char>(s[j + 1]));
+    if (code == 0) return Esito::kAltro;
+    codici[j] = static_cast<unsigned char>(code);
+  }
+  std::size_t i = scansione.Salta(0);
+  if (i < s.size() && s[i] == CarIdentNota) return Esito::kNota;
+  const std::string_view nome = scansione.Prossimo(i);
+  const std::string_view cognome = scansione.Prossimo(i);
+  const std::string_view data = scansione.Prossimo(i);
+  const auto da = [&](std::string_view campo) { return static_cast<std::size_t>(campo.data() - s.data()); };
+  const auto lettere = [&](std::string_view campo) {
+    return da(campo) >= 64 ? 0 : alti.testa >> da(campo) & ScansioneMaschere::Primi(campo.size());
+  };
+  if (lettere(data) != 0) return Esito::kAltro;
+  SpezzaData(data.substr(0, TipoFrase::kCapacita), p.DataNas.Giorno, p.DataNas.Mese, p.DataNas.Anno);
+  if (mese != 0 && p.DataNas.Mese != mese) return Esito::kPersona;
+  AssegnaDecodificato(p.Nome, nome, lettere(nome), codici + da(nome));
+  AssegnaDecodificato(p.Cognome, cognome, lettere(cognome), codici + da(cognome));
+  return Esito::kPersona;
+}
 #endif
 
 // A decoded line's fields, taken in one pass over it: false for a note.
@@ -329,15 +437,23 @@ void Preleva(TipoPersona& p, bool& trovata, TipoMese mese) {
       return;
     }
     // Most often the line lies in place in the file's read buffer: the
-    // fields are taken from it, and only they are copied. A line with
-    // UTF-8 letters is decoded first, whole, so that its fields and its
-    // last character are those of the decoded line.
+    // fields are taken from it, and only they are copied. A short line
+    // whose UTF-8 letters are all two-byte letters read as one plain
+    // character is split as it is stored, only its names decoded; any
+    // other line with UTF-8 letters is decoded first, whole, so that its
+    // fields and its last character are those of the decoded line.
     const RigaInPosto riga = FileDati.LeggiRigaInPosto();
     if (const int stato = FileDati.Stato(); stato != 0) ErroreLettura(stato);
     if (!riga.utf8) {
       if (Persona(riga.byte, p, mese)) return;
       continue;
     }
+#if defined(__SSE2__)
+    if (const Esito esito = PersonaDueByte(riga.byte, p, mese); esito != Esito::kAltro) {
+      if (esito == Esito::kPersona) return;
+      continue;
+    }
+#endif
     char decodificata[TipoRiga::kCapacita + 2 * RigaInPosto::kMargine];
     if (Persona({decodificata, RigaDecodificata(riga.byte, decodificata)}, p, mese)) return;
   }

@@ -219,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Persona("\xE2\x9F", "M\xC3\x41rvalesi\xC1\xA9", 1, 4, 1972)},
         // The line's last character is a two-byte letter: the date keeps all
         // its digits.
-        CasoRiga{"Tebro. Morvalesi. 01/04/1972\xC3\xA8", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)}));
+        CasoRiga{"Tebro. Morvalesi. 01/04/1972\xC3\xA8", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
+        CasoRiga{"Tebro. Morval\xC3\xA8", false, Persona("Tebro", "Morval", 0, 0, 0)}));
 
 struct CasoData {
   std::string campo;  // what stands between the surname's full stop and the date's
@@ -443,6 +444,26 @@ class LetturaCasuale : public Lettore {
     return kPezzi[Tra(0, static_cast<int>(std::size(kPezzi)) - 1)];
   }
 
+  // A person line of the usual short form with two-byte letters in it: of
+  // code page 437, read as one other character, as several or as a
+  // separator; names past 40 characters; now and then a letter in the date,
+  // or last on a line that may be cut short.
+  std::string PersonaConLettere() {
+    static const char* const kLettere[] = {"\xC3\xA8", "\xC3\xB1", "\xCE\x93", "\xC5\x81", "\xC5\xA1", "\xC5\x93", "\xCD\xBE",
+                                           "\xC4\xB2", "\xC2\xA0", "\xDF\xBF", "a", "Z", "7", " ", "\t", ".", ";"};
+    const auto lettera = [&] { return kLettere[Tra(0, static_cast<int>(std::size(kLettere)) - 1)]; };
+    std::string riga = Tra(0, 3) == 0 ? " " : "";
+    for (const int massimo : {45, 12}) {
+      for (int i = Tra(0, massimo); i > 0; --i) riga += Tra(0, 2) == 0 ? lettera() : "e";
+      riga += ". ";
+    }
+    riga += std::to_string(Tra(10, 28)) + (Tra(0, 4) == 0 ? kLettere[Tra(0, 9)] : "/") + "0" + std::to_string(Tra(1, 9)) + "/1980.";
+    // Cut short, the line may end in a name, on a letter.
+    if (Tra(0, 4) == 0) riga.resize(static_cast<std::size_t>(Tra(0, static_cast<int>(riga.size()))));
+    if (Tra(0, 4) == 0) riga += lettera();
+    return riga + (Tra(0, 1) == 0 ? "\n" : "\r\n");
+  }
+
   std::string File(std::size_t misura) {
     std::string file = Tra(0, 9) == 0 ? "\xEF\xBB\xBF" : "";
     while (file.size() < misura) {
@@ -450,6 +471,7 @@ class LetturaCasuale : public Lettore {
       // Mostly person lines of the regular form, so that fields and dates
       // are exercised as much as line ends.
       if (Tra(0, 3) == 0) file += "Nome. Cognome.  " + std::to_string(Tra(1, 31)) + "/0" + std::to_string(Tra(1, 9)) + "/1980.\r\n";
+      else if (Tra(0, 2) == 0) file += PersonaConLettere();
     }
     // The end of the data rarely comes early.
     for (char& c : file)
