@@ -449,39 +449,62 @@ inline void CopiaASedici(char* a, const char* da, std::size_t n) {
   for (std::size_t k = 16; k < n; k += 16) std::memcpy(a + k, da + k, 16);
 }
 
-// A field of a stored line of at most 63 bytes, its two-byte letters at the
-// bits of `lettere` (from its first byte), decoded into `uscita` (room for
-// 80 bytes; the field's 16 bytes after it are read too), its length returned; -1 when one of its letters is not one
-// plain character (LetteraSemplice).
-inline std::ptrdiff_t Decodificato(std::string_view campo, std::uint64_t lettere, char* uscita) {
+// A field of a stored line, its two-byte letters at the bits of `lettere`
+// (from its first byte), given to `t` decoded: its first 40 characters.
+// False when one of its letters is not one plain character
+// (LetteraSemplice): `t` may then be part written.
+[[gnu::always_inline]] inline bool AssegnaDecodificato(TipoFrase& t, std::string_view campo, std::uint64_t lettere) {
+  char* const frase = t.begin();
   const char* const p = campo.data();
+  const std::size_t misura = campo.size();
+  const auto sedici = [](char* a, const char* da) { std::memcpy(a, da, 16); };
+  if (misura <= 24) [[likely]] {
+    // The field, then after each letter its code and the rest of the field
+    // over what follows it, sixteen bytes at a time (what lies past the
+    // decoded characters means nothing). A rest of more than 16 bytes
+    // follows a letter among the first six bytes: every byte written lies
+    // among the 40.
+    sedici(frase, p);
+    if (misura > 16) sedici(frase + 16, p + 16);
+    std::size_t k = 0;
+    for (; lettere != 0; lettere &= lettere - 1, ++k) {
+      const auto j = PrimoBit(lettere);
+      const unsigned code = LetteraSemplice(static_cast<unsigned char>(p[j]), static_cast<unsigned char>(p[j + 1]));
+      if (code == 0) return false;
+      char* const a = frase + j - k;
+      *a = static_cast<char>(code);
+      sedici(a + 1, p + j + 2);
+      if (misura > j + 18) sedici(a + 17, p + j + 18);
+    }
+    t.ImpostaLunghezza(misura - k);
+    return true;
+  }
+  // Past the first 40 characters the letters are still looked at.
   std::size_t n = 0, i = 0;
   for (; lettere != 0; lettere &= lettere - 1) {
-    const auto j = static_cast<std::size_t>(std::countr_zero(lettere));
+    const auto j = PrimoBit(lettere);
     const unsigned code = LetteraSemplice(static_cast<unsigned char>(p[j]), static_cast<unsigned char>(p[j + 1]));
-    if (code == 0) return -1;
-    CopiaASedici(uscita + n, p + i, j - i);
-    n += j - i;
-    uscita[n++] = static_cast<char>(code);
+    if (code == 0) return false;
+    if (n < TipoFrase::kCapacita) {
+      CopiaInFrase(frase, n, p + i, j - i);
+      n += j - i;
+      if (n < TipoFrase::kCapacita) frase[n++] = static_cast<char>(code);
+    }
     i = j + 2;
   }
-  CopiaASedici(uscita + n, p + i, campo.size() - i);
-  return static_cast<std::ptrdiff_t>(n + campo.size() - i);
-}
-
-// A decoded field given to a TipoFrase: its first 40 characters. The bytes
-// after `n` in `campo` (80 of which lie there) are copied too, and mean
-// nothing.
-inline void AssegnaDecodificato(TipoFrase& t, const char* campo, std::ptrdiff_t n) {
-  std::memcpy(t.begin(), campo, TipoFrase::kCapacita);
-  t.ImpostaLunghezza(static_cast<std::size_t>(n));
+  if (n < TipoFrase::kCapacita) {
+    CopiaInFrase(frase, n, p + i, misura - i);
+    n += misura - i;
+  }
+  t.ImpostaLunghezza(n);
+  return true;
 }
 
 // Whether every two-byte letter of a stored line at the bits of `lettere`
 // is one plain character.
 bool LettereSemplici(std::string_view s, std::uint64_t lettere) {
   for (; lettere != 0; lettere &= lettere - 1) {
-    const auto j = static_cast<std::size_t>(std::countr_zero(lettere));
+    const auto j = PrimoBit(lettere);
     if (LetteraSemplice(static_cast<unsigned char>(s[j]), static_cast<unsigned char>(s[j + 1])) == 0) return false;
   }
   return true;
@@ -493,7 +516,7 @@ bool LettereSemplici(std::string_view s, std::uint64_t lettere) {
 // its bytes stand, so the fields split on the stored bytes are those of the
 // decoded line, and only the names are decoded. Any other line (a date
 // with such a letter too) gives kAltro and is decoded whole.
-Esito PersonaDueByte(std::string_view s, const Maschere& m, TipoPersona& p, TipoMese mese) {
+[[gnu::always_inline]] inline Esito PersonaDueByte(std::string_view s, const Maschere& m, TipoPersona& p, TipoMese mese) {
   if (static_cast<unsigned char>(s.back()) >= 0x80) return Esito::kAltro;
   // Each lead byte followed by one continuation byte, and no other
   // continuation byte; LetteraSemplice checks the lead bytes themselves.
@@ -512,23 +535,24 @@ Esito PersonaDueByte(std::string_view s, const Maschere& m, TipoPersona& p, Tipo
   // never hold one; those after it change no field, nor the last
   // character, which is ASCII.
   if (lettere(data) != 0) return Esito::kAltro;
-  // Nothing goes to `p` before every letter that matters is known to be
-  // plain: a line read whole after all may be a note, or hold a record of
-  // another month, which leaves the names alone.
+  // A line read whole after all may be a note, or hold a record of another
+  // month: the person handed in is then left alone. So a report of one
+  // month checks every letter before the date before anything is written.
+  // A report of every month checks only a letter that begins the line,
+  // which may read as a semicolon or as nothing before one: after any
+  // other the line's first character stays what it is, so the line read
+  // whole is a record, and its names replace what was written of these.
+  const std::uint64_t lettere_nome = lettere(nome);
+  if (mese != 0 ? !LettereSemplici(s, testa & Primi(da(data)))
+                : (lettere_nome & 1) != 0 && LetteraSemplice(static_cast<unsigned char>(nome[0]), static_cast<unsigned char>(nome[1])) == 0)
+    return Esito::kAltro;
   TipoData data_nas;
   Spezza(data.substr(0, TipoFrase::kCapacita), data_nas);
-  if (mese != 0 && data_nas.Mese != mese) {
-    if (!LettereSemplici(s, testa & Primi(da(data)))) return Esito::kAltro;
-    p.DataNas = data_nas;
-    return Esito::kPersona;
+  if (mese == 0 || data_nas.Mese == mese) {
+    if (!AssegnaDecodificato(p.Nome, nome, lettere_nome) || !AssegnaDecodificato(p.Cognome, cognome, lettere(cognome)))
+      return Esito::kAltro;
   }
-  char n[80], c[80];
-  const std::ptrdiff_t nn = Decodificato(nome, lettere(nome), n);
-  const std::ptrdiff_t nc = nn < 0 ? -1 : Decodificato(cognome, lettere(cognome), c);
-  if (nc < 0) return Esito::kAltro;
   p.DataNas = data_nas;
-  AssegnaDecodificato(p.Nome, n, nn);
-  AssegnaDecodificato(p.Cognome, c, nc);
   return Esito::kPersona;
 }
 #endif
