@@ -442,13 +442,6 @@ inline unsigned LetteraSemplice(unsigned char b0, unsigned char b1) {
   return posto & 0xFFu;
 }
 
-// Copies the `n` bytes at `da` to `a` sixteen at a time: as many as 16
-// more are read and written.
-inline void CopiaASedici(char* a, const char* da, std::size_t n) {
-  std::memcpy(a, da, 16);
-  for (std::size_t k = 16; k < n; k += 16) std::memcpy(a + k, da + k, 16);
-}
-
 // A field of a stored line, its two-byte letters at the bits of `lettere`
 // (from its first byte), given to `t` decoded: its first 40 characters.
 // False when one of its letters is not one plain character
