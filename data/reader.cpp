@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -152,13 +153,22 @@ bool DataComune(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uin
   }
 }
 
+// SpezzaData, for the reader's own calls.
+inline void Spezza(std::string_view d, TipoData& data) {
+  if (DataComune(d, data.Giorno, data.Mese, data.Anno)) return;
+  data.Giorno = static_cast<TipoGiorno>(ValoreParte(Tratto(d, 1, 2)));
+  data.Mese = static_cast<TipoMese>(ValoreParte(Tratto(d, 4, 5)));
+  data.Anno = static_cast<std::uint16_t>(ValoreParte(Tratto(d, 7, d.size())));
+}
+
 }  // namespace
 
 void SpezzaData(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno) {
-  if (DataComune(d, giorno, mese, anno)) return;
-  giorno = static_cast<TipoGiorno>(ValoreParte(Tratto(d, 1, 2)));
-  mese = static_cast<TipoMese>(ValoreParte(Tratto(d, 4, 5)));
-  anno = static_cast<std::uint16_t>(ValoreParte(Tratto(d, 7, d.size())));
+  TipoData data{giorno, mese, anno};
+  Spezza(d, data);
+  giorno = data.Giorno;
+  mese = data.Mese;
+  anno = data.Anno;
 }
 
 bool FineDati() {
@@ -237,55 +247,108 @@ std::size_t RigaDecodificata(std::string_view byte, char* uscita) {
 #endif
 }
 
+// The fields a record is made of.
+struct TreCampi {
+  std::string_view nome, cognome, data;
+};
+
 // The scans of a line, byte by byte (any line).
 struct ScansioneSemplice {
   std::string_view s;
   std::size_t ultimo;
   std::size_t Salta(std::size_t i) const { return SaltaBlank(s, i, ultimo); }
   std::string_view Prossimo(std::size_t& i) const { return Campo(s, i, ultimo); }
+  bool Campi(TreCampi& campi) const;
 };
 
+// The first three fields of line `s`, one after the other; false for a
+// note.
+template <class Scansione>
+bool CampiInFila(std::string_view s, const Scansione& scansione, TreCampi& campi) {
+  // The first non-blank character, the last one of the line included; the
+  // first field starts there.
+  std::size_t i = scansione.Salta(0);
+  if (i < s.size() && s[i] == CarIdentNota) return false;
+  campi.nome = scansione.Prossimo(i);
+  campi.cognome = scansione.Prossimo(i);
+  campi.data = scansione.Prossimo(i);
+  return true;
+}
+
+bool ScansioneSemplice::Campi(TreCampi& campi) const { return CampiInFila(s, *this, campi); }
+
 #if defined(__SSE2__)
-// The same scans over masks of the line's full stops and blanks, made
-// sixteen bytes at a time, for a line of at most 64 bytes (nearly all):
+// The masks of a line of at most 63 bytes, bit k for its byte k: its full
+// stops, its blanks (and tabs), its bytes of 128 or more, and among those
+// the continuation bytes 80-BF of UTF-8.
+struct Maschere {
+  std::uint64_t punti = 0, blank = 0, alti = 0, coda = 0;
+};
+
+// The bits of positions 0 to n - 1, n below 64.
+constexpr std::uint64_t Primi(std::size_t n) { return (std::uint64_t{1} << n) - 1; }
+// The lowest bit set in `m`, which has one.
+inline std::size_t PrimoBit(std::uint64_t m) { return static_cast<std::size_t>(__builtin_ctzll(m)); }
+
+// Adds the masks of the sixteen bytes `v` at byte `k` of a line, and
+// returns those of its line ends (CR, LF, Ctrl-Z).
+inline unsigned AggiungiMaschere(__m128i v, std::size_t k, Maschere& m) {
+  const auto maschera = [](__m128i x) { return static_cast<unsigned>(_mm_movemask_epi8(x)); };
+  m.punti |= std::uint64_t{maschera(_mm_cmpeq_epi8(v, _mm_set1_epi8(SeparatoreCampi)))} << k;
+  m.blank |= std::uint64_t{maschera(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))))} << k;
+  m.alti |= std::uint64_t{maschera(v)} << k;
+  // Compared as signed bytes.
+  m.coda |= std::uint64_t{maschera(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)))} << k;
+  return maschera(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(13)), _mm_cmpeq_epi8(v, _mm_set1_epi8(10))),
+                               _mm_cmpeq_epi8(v, _mm_set1_epi8(26))));
+}
+
+// The masks of a line of at most 63 bytes, lying with the margin of a
+// RigaInPosto after it.
+Maschere MaschereDi(std::string_view s) {
+  Maschere m;
+  for (std::size_t k = 0; k < s.size(); k += 16)
+    AggiungiMaschere(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + k)), k, m);
+  m.alti &= Primi(s.size());
+  m.coda &= Primi(s.size());
+  return m;
+}
+
+// The line that begins `attesa` (bytes not yet consumed in the read
+// buffer, the margin after them) when its end lies in `attesa` within its
+// first 64 bytes, and after a CR the next byte too: its length in `n`, its
+// masks in `m`, in one pass that both finds its end and makes its masks.
+bool RigaBreve(std::string_view attesa, std::size_t& n, Maschere& m) {
+  const char* const p = attesa.data();
+  // Each sixteen bytes read begin in `attesa`, so that they end in its
+  // margin. Written out four times, each with its own constant shifts.
+  unsigned fini = 0;
+  std::size_t k = 0;
+  const auto sedici = [&](auto da) {
+    k = da;
+    fini = AggiungiMaschere(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + da)), da, m);
+    return fini != 0 || attesa.size() <= da + 16;
+  };
+  if (!sedici(std::integral_constant<std::size_t, 0>{}) && !sedici(std::integral_constant<std::size_t, 16>{}) &&
+      !sedici(std::integral_constant<std::size_t, 32>{}) && !sedici(std::integral_constant<std::size_t, 48>{}))
+    return false;
+  if (fini == 0) return false;
+  n = k + static_cast<std::size_t>(std::countr_zero(fini));
+  if (n >= attesa.size() || (p[n] == 13 && n + 1 >= attesa.size())) return false;
+  m.alti &= Primi(n);
+  m.coda &= Primi(n);
+  return true;
+}
+
+// The same scans over the masks of a line of at most 63 bytes (nearly all):
 // each skip or search is then one instruction.
 class ScansioneMaschere {
  public:
-  static constexpr std::size_t kMassimo = 64;
+  static constexpr std::size_t kMassimo = 63;
 
-  // The masks of a line's bytes of 128 or more: all of them, the lead
-  // bytes C2-DF of two-byte letters, and the continuation bytes 80-BF.
-  struct Alti {
-    std::uint64_t tutti = 0, testa = 0, coda = 0;
-  };
-
-  // With `alti`, those masks too, made in the same pass.
-  explicit ScansioneMaschere(std::string_view s, Alti* alti = nullptr) : s_(s), ultimo_(Ultimo(s)) {
-    for (std::size_t k = 0; k < s.size(); k += 16) {
-      // RigaInPosto::kMargine: the bytes past the line can be read.
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + k));
-      const auto maschera = [&](__m128i m) { return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(m))} << k; };
-      punti_ |= maschera(_mm_cmpeq_epi8(v, _mm_set1_epi8(SeparatoreCampi)));
-      blank_ |= maschera(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
-      if (alti != nullptr) {
-        // Compared as signed bytes.
-        alti->tutti |= maschera(v);
-        alti->coda |= maschera(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
-        alti->testa |= maschera(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32))));
-      }
-    }
-    if (alti != nullptr) {
-      alti->tutti &= Primi(s.size());
-      alti->testa &= Primi(s.size());
-      alti->coda &= Primi(s.size());
-    }
-    // Only positions below the last character are ever scanned.
-    punti_ &= Primi(ultimo_);
-    blank_ &= Primi(ultimo_);
-  }
-
-  // The bits of positions 0 to n - 1.
-  static std::uint64_t Primi(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+  ScansioneMaschere(std::string_view s, const Maschere& m)
+      // Only positions below the last character are ever scanned.
+      : s_(s), ultimo_(Ultimo(s)), punti_(m.punti & Primi(ultimo_)), blank_(m.blank & Primi(ultimo_)) {}
 
   std::size_t Salta(std::size_t i) const {
     if (i >= ultimo_) return i;
@@ -303,10 +366,34 @@ class ScansioneMaschere {
     return s_.substr(inizio, fine - inizio);
   }
 
+  // The first three fields; false for a note. In the usual line the first
+  // two end at a full stop, the third at one or at the last character, and
+  // none begins with a full stop: they are then the stretches from the
+  // first non-blank after each of the first two full stops (after none for
+  // the first) to the next, all found at once rather than one after the
+  // other.
+  bool Campi(TreCampi& campi) const {
+    const std::uint64_t p1 = punti_, p2 = p1 & (p1 - 1), p3 = p2 & (p2 - 1);
+    if (p2 != 0) {
+      // The top bit, beyond the last character, stands for no non-blank.
+      const std::uint64_t pieni = (~blank_ & Primi(ultimo_)) | std::uint64_t{1} << 63;
+      const auto dopo = [](std::size_t k) { return ~std::uint64_t{0} << (k + 1); };
+      const std::size_t d1 = PrimoBit(p1), d2 = PrimoBit(p2), d3 = p3 != 0 ? PrimoBit(p3) : ultimo_;
+      const std::size_t i1 = PrimoBit(pieni), i2 = PrimoBit(pieni & dopo(d1)), i3 = PrimoBit(pieni & dopo(d2));
+      if (i1 < d1 && i2 < d2 && i3 < d3) {
+        if (s_[i1] == CarIdentNota) return false;
+        const char* const d = s_.data();
+        campi = {{d + i1, d1 - i1}, {d + i2, d2 - i2}, {d + i3, d3 - i3}};
+        return true;
+      }
+    }
+    return CampiInFila(s_, *this, campi);
+  }
+
  private:
   std::string_view s_;
   std::size_t ultimo_;
-  std::uint64_t punti_ = 0, blank_ = 0;
+  std::uint64_t punti_, blank_;
 };
 #endif
 
@@ -315,23 +402,27 @@ class ScansioneMaschere {
 // split as it is stored, without decoding it whole first.
 enum class Esito { kPersona, kNota, kAltro };
 
-// The code page 437 character of the two-byte letter `b0` `b1` (a lead byte
-// C2-DF and a continuation byte) when it reads as one character that is not
-// a full stop, a blank, a tab or a semicolon, else 0: looked up in a fixed
-// table that starts as the letters of code page 437 and learns any other
-// letter from Cp437Di the first time it comes.
-unsigned LetteraSemplice(unsigned char b0, unsigned char b1) {
-  // 0: not looked up yet; 1: not one plain character; else 0x100 | code.
-  static std::array<std::uint16_t, 0x800> lettere = [] {
-    std::array<std::uint16_t, 0x800> t{};
-    for (std::size_t c = 0; c < t.size(); ++c)
-      if (kCodiciDueByte[c] != 0) t[c] = static_cast<std::uint16_t>(0x100u | kCodiciDueByte[c]);
-    return t;
-  }();
-  const unsigned c = (b0 & 0x1Fu) << 6 | (b1 & 0x3Fu);
-  std::uint16_t& posto = lettere[c];
-  if (posto == 0) [[unlikely]] {
-    const Carattere437 letto = Cp437Di(c);
+// What the two-byte letters read as, by the low six bits of the lead byte
+// (C0-FF) and of the continuation byte: 0 not looked up yet, 1 not one
+// plain character (and every lead byte that begins no two-byte letter:
+// C0, C1 and E0 on), else 0x100 | its code. It starts as the letters of
+// code page 437 and learns any other the first time it comes.
+std::array<std::uint16_t, 0x1000> lettere_semplici = [] {
+  std::array<std::uint16_t, 0x1000> t{};
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (i < 0x80 || i >= 0x800) t[i] = 1;
+    else if (kCodiciDueByte[i] != 0) t[i] = static_cast<std::uint16_t>(0x100u | kCodiciDueByte[i]);
+  }
+  return t;
+}();
+
+// LetteraSemplice for a letter not in the table as a code: looked up with
+// Cp437Di the first time.
+[[gnu::noinline]] unsigned ImparaLettera(unsigned indice) {
+  std::uint16_t& posto = lettere_semplici[indice];
+  if (posto == 0) {
+    // Below 0x800 the index is the character itself.
+    const Carattere437 letto = Cp437Di(indice);
     const char uno = letto.byte[0];
     const bool semplice = letto.n == 1 && uno != SeparatoreCampi && !Blank(uno) && uno != CarIdentNota;
     posto = semplice ? static_cast<std::uint16_t>(0x100u | static_cast<unsigned char>(uno)) : 1;
@@ -339,62 +430,122 @@ unsigned LetteraSemplice(unsigned char b0, unsigned char b1) {
   return posto == 1 ? 0 : posto & 0xFFu;
 }
 
-// A field at `da` in a stored line, its two-byte letters at the bits of
-// `lettere` (from its first byte) and their characters in `codici` by the
-// position of their lead byte in the line, given to a TipoFrase decoded:
-// its first 40 characters. The ASCII between letters is copied sixteen
-// bytes at once where it fits.
-void AssegnaDecodificato(TipoFrase& t, std::string_view campo, std::uint64_t lettere, const unsigned char* codici) {
+// The code page 437 character of the two bytes `b0` `b1` (a lead byte C0-FF
+// and a continuation byte) when they are a two-byte letter that reads as
+// one character that is not a full stop, a blank, a tab or a semicolon,
+// else 0.
+inline unsigned LetteraSemplice(unsigned char b0, unsigned char b1) {
+  const unsigned indice = (b0 & 0x3Fu) << 6 | (b1 & 0x3Fu);
+  const unsigned posto = lettere_semplici[indice];
+  if (posto < 0x100) [[unlikely]]
+    return ImparaLettera(indice);
+  return posto & 0xFFu;
+}
+
+// A field of a stored line, its two-byte letters at the bits of `lettere`
+// (from its first byte), given to `t` decoded: its first 40 characters.
+// False when one of its letters is not one plain character
+// (LetteraSemplice): `t` may then be part written.
+[[gnu::always_inline]] inline bool AssegnaDecodificato(TipoFrase& t, std::string_view campo, std::uint64_t lettere) {
   char* const frase = t.begin();
   const char* const p = campo.data();
+  const std::size_t misura = campo.size();
+  const auto sedici = [](char* a, const char* da) { std::memcpy(a, da, 16); };
+  if (misura <= 24) [[likely]] {
+    // The field, then after each letter its code and the rest of the field
+    // over what follows it, sixteen bytes at a time (what lies past the
+    // decoded characters means nothing). A rest of more than 16 bytes
+    // follows a letter among the first six bytes: every byte written lies
+    // among the 40.
+    sedici(frase, p);
+    if (misura > 16) sedici(frase + 16, p + 16);
+    std::size_t k = 0;
+    for (; lettere != 0; lettere &= lettere - 1, ++k) {
+      const auto j = PrimoBit(lettere);
+      const unsigned code = LetteraSemplice(static_cast<unsigned char>(p[j]), static_cast<unsigned char>(p[j + 1]));
+      if (code == 0) return false;
+      char* const a = frase + j - k;
+      *a = static_cast<char>(code);
+      sedici(a + 1, p + j + 2);
+      if (misura > j + 18) sedici(a + 17, p + j + 18);
+    }
+    t.ImpostaLunghezza(misura - k);
+    return true;
+  }
+  // Past the first 40 characters the letters are still looked at.
   std::size_t n = 0, i = 0;
-  for (; lettere != 0 && n < TipoFrase::kCapacita; lettere &= lettere - 1) {
-    const auto j = static_cast<std::size_t>(std::countr_zero(lettere));
-    CopiaInFrase(frase, n, p + i, j - i);
-    n += j - i;
-    if (n >= TipoFrase::kCapacita) break;
-    frase[n++] = static_cast<char>(codici[j]);
+  for (; lettere != 0; lettere &= lettere - 1) {
+    const auto j = PrimoBit(lettere);
+    const unsigned code = LetteraSemplice(static_cast<unsigned char>(p[j]), static_cast<unsigned char>(p[j + 1]));
+    if (code == 0) return false;
+    if (n < TipoFrase::kCapacita) {
+      CopiaInFrase(frase, n, p + i, j - i);
+      n += j - i;
+      if (n < TipoFrase::kCapacita) frase[n++] = static_cast<char>(code);
+    }
     i = j + 2;
   }
   if (n < TipoFrase::kCapacita) {
-    CopiaInFrase(frase, n, p + i, campo.size() - i);
-    n += campo.size() - i;
+    CopiaInFrase(frase, n, p + i, misura - i);
+    n += misura - i;
   }
   t.ImpostaLunghezza(n);
+  return true;
 }
 
-// A line of at most 64 stored bytes whose bytes of 128 or more are all
+// Whether every two-byte letter of a stored line at the bits of `lettere`
+// is one plain character.
+bool LettereSemplici(std::string_view s, std::uint64_t lettere) {
+  for (; lettere != 0; lettere &= lettere - 1) {
+    const auto j = PrimoBit(lettere);
+    if (LetteraSemplice(static_cast<unsigned char>(s[j]), static_cast<unsigned char>(s[j + 1])) == 0) return false;
+  }
+  return true;
+}
+
+// A line of at most 63 stored bytes whose bytes of 128 or more are all
 // two-byte letters that read as one character each, never a separator or a
 // blank, and whose last byte is ASCII: each decoded character stands where
 // its bytes stand, so the fields split on the stored bytes are those of the
 // decoded line, and only the names are decoded. Any other line (a date
 // with such a letter too) gives kAltro and is decoded whole.
-Esito PersonaDueByte(std::string_view s, TipoPersona& p, TipoMese mese) {
-  if (s.size() > ScansioneMaschere::kMassimo || static_cast<unsigned char>(s.back()) >= 0x80) return Esito::kAltro;
-  ScansioneMaschere::Alti alti;
-  const ScansioneMaschere scansione(s, &alti);
-  if ((alti.testa | alti.coda) != alti.tutti || alti.coda != alti.testa << 1) return Esito::kAltro;
-  unsigned char codici[ScansioneMaschere::kMassimo];
-  for (std::uint64_t t = alti.testa; t != 0; t &= t - 1) {
-    const auto j = static_cast<std::size_t>(std::countr_zero(t));
-    const unsigned code = LetteraSemplice(static_cast<unsigned char>(s[j]), static_cast<unsigned char>(s[j + 1]));
-    if (code == 0) return Esito::kAltro;
-    codici[j] = static_cast<unsigned char>(code);
-  }
-  std::size_t i = scansione.Salta(0);
-  if (i < s.size() && s[i] == CarIdentNota) return Esito::kNota;
-  const std::string_view nome = scansione.Prossimo(i);
-  const std::string_view cognome = scansione.Prossimo(i);
-  const std::string_view data = scansione.Prossimo(i);
+[[gnu::always_inline]] inline Esito PersonaDueByte(std::string_view s, const Maschere& m, TipoPersona& p, TipoMese mese) {
+  if (static_cast<unsigned char>(s.back()) >= 0x80) return Esito::kAltro;
+  // Each lead byte followed by one continuation byte, and no other
+  // continuation byte; LetteraSemplice checks the lead bytes themselves.
+  const std::uint64_t testa = m.alti & ~m.coda;
+  if (m.coda != testa << 1) return Esito::kAltro;
+  // A letter at the first non-blank character begins the first field: it
+  // is no semicolon unless it is no plain character, which the name's
+  // letters are checked for below.
+  TreCampi campi;
+  if (!ScansioneMaschere(s, m).Campi(campi)) return Esito::kNota;
+  const auto [nome, cognome, data] = campi;
   const auto da = [&](std::string_view campo) { return static_cast<std::size_t>(campo.data() - s.data()); };
-  const auto lettere = [&](std::string_view campo) {
-    return da(campo) >= 64 ? 0 : alti.testa >> da(campo) & ScansioneMaschere::Primi(campo.size());
-  };
+  // Every field lies below the line's last byte: fewer than 63.
+  const auto lettere = [&](std::string_view campo) { return testa >> da(campo) & ((std::uint64_t{1} << campo.size()) - 1); };
+  // Every letter before the end of the date lies in a name, since blanks
+  // never hold one; those after it change no field, nor the last
+  // character, which is ASCII.
   if (lettere(data) != 0) return Esito::kAltro;
-  SpezzaData(data.substr(0, TipoFrase::kCapacita), p.DataNas.Giorno, p.DataNas.Mese, p.DataNas.Anno);
-  if (mese != 0 && p.DataNas.Mese != mese) return Esito::kPersona;
-  AssegnaDecodificato(p.Nome, nome, lettere(nome), codici + da(nome));
-  AssegnaDecodificato(p.Cognome, cognome, lettere(cognome), codici + da(cognome));
+  // A line read whole after all may be a note, or hold a record of another
+  // month: the person handed in is then left alone. So a report of one
+  // month checks every letter before the date before anything is written.
+  // A report of every month checks only a letter that begins the line,
+  // which may read as a semicolon or as nothing before one: after any
+  // other the line's first character stays what it is, so the line read
+  // whole is a record, and its names replace what was written of these.
+  const std::uint64_t lettere_nome = lettere(nome);
+  if (mese != 0 ? !LettereSemplici(s, testa & Primi(da(data)))
+                : (lettere_nome & 1) != 0 && LetteraSemplice(static_cast<unsigned char>(nome[0]), static_cast<unsigned char>(nome[1])) == 0)
+    return Esito::kAltro;
+  TipoData data_nas;
+  Spezza(data.substr(0, TipoFrase::kCapacita), data_nas);
+  if (mese == 0 || data_nas.Mese == mese) {
+    if (!AssegnaDecodificato(p.Nome, nome, lettere_nome) || !AssegnaDecodificato(p.Cognome, cognome, lettere(cognome)))
+      return Esito::kAltro;
+  }
+  p.DataNas = data_nas;
   return Esito::kPersona;
 }
 #endif
@@ -403,17 +554,12 @@ Esito PersonaDueByte(std::string_view s, TipoPersona& p, TipoMese mese) {
 // The names are copied only for a record of `mese`, or of every month when
 // `mese` is 0. The line lies in a buffer with the margin of a RigaInPosto.
 template <class Scansione>
-bool PersonaCon(std::string_view s, const Scansione& scansione, TipoPersona& p, TipoMese mese) {
-  // The first non-blank character, the last one of the line included; the
-  // first field starts there.
-  std::size_t i = scansione.Salta(0);
-  if (i < s.size() && s[i] == CarIdentNota) return false;
-
-  const std::string_view nome = scansione.Prossimo(i);
-  const std::string_view cognome = scansione.Prossimo(i);
-  const std::string_view data = scansione.Prossimo(i);
+bool PersonaCon(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
+  TreCampi campi;
+  if (!scansione.Campi(campi)) return false;
+  const auto [nome, cognome, data] = campi;
   // The date field is a TipoFrase: its first 40 characters.
-  SpezzaData(data.substr(0, TipoFrase::kCapacita), p.DataNas.Giorno, p.DataNas.Mese, p.DataNas.Anno);
+  Spezza(data.substr(0, TipoFrase::kCapacita), p.DataNas);
   if (mese != 0 && p.DataNas.Mese != mese) return true;
   AssegnaDaRiga(p.Nome, nome);
   AssegnaDaRiga(p.Cognome, cognome);
@@ -422,9 +568,9 @@ bool PersonaCon(std::string_view s, const Scansione& scansione, TipoPersona& p, 
 
 bool Persona(std::string_view s, TipoPersona& p, TipoMese mese) {
 #if defined(__SSE2__)
-  if (s.size() <= ScansioneMaschere::kMassimo) return PersonaCon(s, ScansioneMaschere(s), p, mese);
+  if (s.size() <= ScansioneMaschere::kMassimo) return PersonaCon(ScansioneMaschere(s, MaschereDi(s)), p, mese);
 #endif
-  return PersonaCon(s, ScansioneSemplice{s, Ultimo(s)}, p, mese);
+  return PersonaCon(ScansioneSemplice{s, Ultimo(s)}, p, mese);
 }
 
 // PrelevaPersona, the names copied only for a record of `mese` (every
@@ -442,6 +588,27 @@ void Preleva(TipoPersona& p, bool& trovata, TipoMese mese) {
     // character is split as it is stored, only its names decoded; any
     // other line with UTF-8 letters is decoded first, whole, so that its
     // fields and its last character are those of the decoded line.
+#if defined(__SSE2__)
+    // The usual line, short and whole in the buffer: its end found and its
+    // masks made in one pass.
+    const std::string_view attesa = FileDati.InAttesa();
+    std::size_t n = 0;
+    if (Maschere m; RigaBreve(attesa, n, m)) {
+      FileDati.ConsumaRiga(n);
+      const std::string_view s = attesa.substr(0, n);
+      if (m.alti == 0) {
+        if (PersonaCon(ScansioneMaschere(s, m), p, mese)) return;
+        continue;
+      }
+      if (const Esito esito = PersonaDueByte(s, m, p, mese); esito != Esito::kAltro) {
+        if (esito == Esito::kPersona) return;
+        continue;
+      }
+      char decodificata[TipoRiga::kCapacita + 2 * RigaInPosto::kMargine];
+      if (Persona({decodificata, RigaDecodificata(s, decodificata)}, p, mese)) return;
+      continue;
+    }
+#endif
     const RigaInPosto riga = FileDati.LeggiRigaInPosto();
     if (const int stato = FileDati.Stato(); stato != 0) ErroreLettura(stato);
     if (!riga.utf8) {
@@ -449,7 +616,10 @@ void Preleva(TipoPersona& p, bool& trovata, TipoMese mese) {
       continue;
     }
 #if defined(__SSE2__)
-    if (const Esito esito = PersonaDueByte(riga.byte, p, mese); esito != Esito::kAltro) {
+    if (const Esito esito = riga.byte.size() <= ScansioneMaschere::kMassimo
+                                ? PersonaDueByte(riga.byte, MaschereDi(riga.byte), p, mese)
+                                : Esito::kAltro;
+        esito != Esito::kAltro) {
       if (esito == Esito::kPersona) return;
       continue;
     }

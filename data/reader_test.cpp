@@ -505,6 +505,32 @@ class LetturaCasuale : public Lettore {
     return persone;
   }
 
+  // The records of a report of month `mese`, each as the person handed in
+  // comes back: the one handed in before, every time.
+  static std::vector<TipoPersona> PersoneDelMese(TipoMese mese) {
+    std::vector<TipoPersona> persone;
+    TipoPersona p;
+    while (!FineDati()) {
+      bool trovata = false;
+      PrelevaPersona(p, trovata, mese);
+      if (trovata) persone.push_back(p);
+    }
+    return persone;
+  }
+
+  // The same from the plain reading: a record of another month changes the
+  // date only.
+  static std::vector<TipoPersona> PersoneDelMeseDiRiferimento(const std::string& file, TipoMese mese) {
+    std::vector<TipoPersona> persone;
+    TipoPersona p;
+    for (const TipoPersona& letta : PersoneDiRiferimento(file)) {
+      if (letta.DataNas.Mese == mese) p = letta;
+      else p.DataNas = letta.DataNas;
+      persone.push_back(p);
+    }
+    return persone;
+  }
+
   void Confronta(const std::string& file) {
     FileTesto f;
     f.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
@@ -518,6 +544,17 @@ TEST_F(LetturaCasuale, SmallFilesReadAsThePlainReading) {
   for (int n = 0; n < 3000; ++n) {
     Confronta(File(static_cast<std::size_t>(Tra(0, 400))));
     if (HasFatalFailure()) return;
+  }
+}
+
+// A report of one month copies the names of that month's records only; the
+// other records leave them as they were, whatever their letters.
+TEST_F(LetturaCasuale, FilesReadForOneMonthAsThePlainReading) {
+  for (int n = 0; n < 1500; ++n) {
+    const std::string file = File(static_cast<std::size_t>(Tra(0, 400)));
+    const auto mese = static_cast<TipoMese>(Tra(1, 9));
+    FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
+    ASSERT_EQ(PersoneDelMese(mese), PersoneDelMeseDiRiferimento(file, mese)) << testing::PrintToString(file);
   }
 }
 

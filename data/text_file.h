@@ -47,6 +47,22 @@ class FileTesto {
   // The same line for a reader that splits it in place: when it lies whole
   // in the buffer (as nearly every line does), its bytes as they are stored.
   RigaInPosto LeggiRigaInPosto();
+  // For a reader that finds a line's end in the same pass in which it
+  // splits the line: the bytes not yet consumed in the read buffer, from
+  // the next line on, the margin of a RigaInPosto after them (empty at the
+  // end of the data). Nothing is read unless none is there.
+  std::string_view InAttesa() {
+    if (pos_ == fine_ || inizio_file_) Disponibili(1);
+    return {buffer_ + pos_, fine_ - pos_};
+  }
+  // Consumes the line of `n` bytes that begins the bytes InAttesa gave and
+  // its end, byte `n` of them: a CR (with its LF, which must lie there
+  // too), an LF, or a Ctrl-Z, which stays.
+  void ConsumaRiga(std::size_t n) {
+    pos_ += n;
+    const char c = buffer_[pos_];
+    if (c != kCtrlZ) pos_ += c == kCR && buffer_[pos_ + 1] == kLF ? 2 : 1;
+  }
   // Whether no character remains before the end of the data. A read that
   // fails here answers true and leaves its status.
   bool Fine() {

@@ -8,7 +8,9 @@
 //
 // The file is read as the report run reads it: while not at the end of the
 // data, the next person; then opened again at its first line and read once
-// more, which must give the same records.
+// more, which must give the same records; then once more as the report of
+// one month (from the size byte) reads it, the person handed in kept from
+// record to record: a record of another month must change its date only.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -65,6 +67,19 @@ std::string Descrivi(const TipoPersona& p) {
   return out;
 }
 
+// The same for a report of month `mese`: each record as the one person
+// handed in every time comes back.
+std::vector<TipoPersona> LeggiDelMese(TipoMese mese) {
+  std::vector<TipoPersona> persone;
+  TipoPersona p;
+  while (!FineDati()) {
+    bool trovata = false;
+    PrelevaPersona(p, trovata, mese);
+    if (trovata) persone.push_back(p);
+  }
+  return persone;
+}
+
 void Confronta(const std::vector<TipoPersona>& letti, const std::vector<TipoPersona>& attesi, const char* come) {
   FUZZ_CHECK(letti.size() == attesi.size(), "%s: %zu records, expected %zu", come, letti.size(), attesi.size());
   for (std::size_t i = 0; i < letti.size(); ++i)
@@ -86,5 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
   FileDati.Riapri();
   FUZZ_CHECK(FileDati.Stato() == 0, "reopening failed");
   Confronta(Leggi(file.size() + 1), attesi, "opened again");
+
+  const auto mese = static_cast<TipoMese>(dati[0] % 13);
+  std::vector<TipoPersona> del_mese;
+  TipoPersona p;
+  for (const TipoPersona& atteso : attesi) {
+    if (mese == 0 || atteso.DataNas.Mese == mese) p = atteso;
+    else p.DataNas = atteso.DataNas;
+    del_mese.push_back(p);
+  }
+  FileDati.Riapri();
+  Confronta(LeggiDelMese(mese), del_mese, "one month's report");
   return 0;
 }
