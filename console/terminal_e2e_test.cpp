@@ -159,10 +159,10 @@ TEST_F(Terminale, AResizeRedrawsWhatFits) {
   VtermRig rig;
   AvviaDimostrazione(rig, modello);
   // Shorter and narrower: the bottom rows, the left columns.
-  rig.Ridimensiona(20, 70);
+  ASSERT_TRUE(rig.Ridimensiona(20, 70));
   EXPECT_TRUE(rig.AttendiModello(modello, -5));
   EXPECT_EQ(rig.Fotografia().cursore_riga, 20);
-  rig.Ridimensiona(30, 100);
+  ASSERT_TRUE(rig.Ridimensiona(30, 100));
   EXPECT_TRUE(rig.AttendiModello(modello));
   EXPECT_TRUE(NienteFuoriDalloSchermo(rig.Fotografia()));
   rig.Invia("x");

@@ -458,7 +458,8 @@ bool VtermRig::AttendiFermo(bool fermo, std::chrono::milliseconds limite) {
   return true;
 }
 
-void VtermRig::Ridimensiona(int righe, int colonne) {
+bool VtermRig::Ridimensiona(int righe, int colonne) {
+  const std::size_t prima = ByteArrivati();
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     vterm_set_size(vt_, righe, colonne);
@@ -468,6 +469,23 @@ void VtermRig::Ridimensiona(int righe, int colonne) {
   ws.ws_row = static_cast<unsigned short>(righe);
   ws.ws_col = static_cast<unsigned short>(colonne);
   ioctl(master_, TIOCSWINSZ, &ws);  // the program gets SIGWINCH
+  // The emulator keeps what fits by itself, so the screen may look redrawn
+  // before the program has answered: its answer is awaited, then 100 ms
+  // without a byte.
+  const auto fine = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::size_t visti = prima;
+  auto ultimo = std::chrono::steady_clock::now();
+  for (;;) {
+    const auto adesso = std::chrono::steady_clock::now();
+    if (const std::size_t arrivati = ByteArrivati(); arrivati != visti) {
+      visti = arrivati;
+      ultimo = adesso;
+    } else if (visti != prima && adesso - ultimo >= std::chrono::milliseconds(100)) {
+      return true;
+    }
+    if (adesso > fine) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 EsitoProcesso VtermRig::AttendiFine(std::chrono::milliseconds limite) {

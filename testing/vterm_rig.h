@@ -147,7 +147,10 @@ class VtermRig {
   // no longer, and tells whether that came in time.
   bool Fermo() const;
   bool AttendiFermo(bool fermo = true, std::chrono::milliseconds limite = std::chrono::seconds(10));
-  void Ridimensiona(int righe, int colonne);
+  // Resizes the terminal as a user dragging its window does, and waits
+  // until the program has drawn its answer and then fallen quiet; false
+  // when that did not come within 10 s.
+  bool Ridimensiona(int righe, int colonne);
   // Waits for the program's end, then until the terminal has taken in
   // everything the program wrote.
   EsitoProcesso AttendiFine(std::chrono::milliseconds limite = std::chrono::seconds(10));
