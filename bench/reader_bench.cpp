@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,21 +68,39 @@ const FileDiProva& File(Testo testo) {
   return testo == Testo::kCp437 ? cp437 : utf8;
 }
 
+// Every record of the file, as the report reads them: the count of persons.
+std::int64_t LeggiPersone(const FileDiProva& file) {
+  FileDati.Apri(file.percorso());
+  if (FileDati.Stato() != 0) std::abort();
+  TipoPersona p;
+  bool trovata = false;
+  std::int64_t persone = 0;
+  while (!FineDati()) {
+    PrelevaPersona(p, trovata);
+    persone += trovata;
+    benchmark::DoNotOptimize(p);
+  }
+  return persone;
+}
+
+// Every line of the file through fgets: the count of lines.
+std::int64_t LeggiConFgets(const FileDiProva& file) {
+  FILE* in = std::fopen(file.percorso().c_str(), "rb");
+  if (in == nullptr) std::abort();
+  char riga[256];
+  std::int64_t righe = 0;
+  while (std::fgets(riga, sizeof riga, in) != nullptr) {
+    ++righe;
+    benchmark::DoNotOptimize(riga);
+  }
+  std::fclose(in);
+  return righe;
+}
+
 void BM_PrelevaPersona(benchmark::State& state, Testo testo) {
   const FileDiProva& file = File(testo);
   std::int64_t persone = 0;
-  for (auto _ : state) {
-    FileDati.Apri(file.percorso());
-    if (FileDati.Stato() != 0) std::abort();
-    TipoPersona p;
-    bool trovata = false;
-    persone = 0;
-    while (!FineDati()) {
-      PrelevaPersona(p, trovata);
-      persone += trovata;
-      benchmark::DoNotOptimize(p);
-    }
-  }
+  for (auto _ : state) persone = LeggiPersone(file);
   if (persone != kPersone) state.SkipWithError("wrong count of persons");
   state.SetBytesProcessed(state.iterations() * file.byte());
   state.counters["persone"] = static_cast<double>(persone);
@@ -106,18 +125,33 @@ void BM_GetlineIfstream(benchmark::State& state, Testo testo) {
 void BM_Fgets(benchmark::State& state, Testo testo) {
   const FileDiProva& file = File(testo);
   std::int64_t righe = 0;
-  for (auto _ : state) {
-    FILE* in = std::fopen(file.percorso().c_str(), "rb");
-    char riga[256];
-    righe = 0;
-    while (std::fgets(riga, sizeof riga, in) != nullptr) {
-      ++righe;
-      benchmark::DoNotOptimize(riga);
-    }
-    std::fclose(in);
-  }
+  for (auto _ : state) righe = LeggiConFgets(file);
   state.SetBytesProcessed(state.iterations() * file.byte());
   state.counters["righe"] = static_cast<double>(righe);
+}
+
+// The reader's speed as a share of the fgets loop's, the two readings timed
+// one right after the other in each iteration (in turn first), so that a
+// busy spell of the machine weighs on both alike: `quota` is the fgets
+// loop's total time over the reader's.
+void BM_QuotaDiFgets(benchmark::State& state, Testo testo) {
+  const FileDiProva& file = File(testo);
+  using Orologio = std::chrono::steady_clock;
+  Orologio::duration lettore{}, fgets{};
+  bool primo_il_lettore = true;
+  for (auto _ : state) {
+    const auto t0 = Orologio::now();
+    if (primo_il_lettore) benchmark::DoNotOptimize(LeggiPersone(file));
+    else benchmark::DoNotOptimize(LeggiConFgets(file));
+    const auto t1 = Orologio::now();
+    if (primo_il_lettore) benchmark::DoNotOptimize(LeggiConFgets(file));
+    else benchmark::DoNotOptimize(LeggiPersone(file));
+    const auto t2 = Orologio::now();
+    lettore += primo_il_lettore ? t1 - t0 : t2 - t1;
+    fgets += primo_il_lettore ? t2 - t1 : t1 - t0;
+    primo_il_lettore = !primo_il_lettore;
+  }
+  state.counters["quota"] = std::chrono::duration<double>(fgets) / std::chrono::duration<double>(lettore);
 }
 
 // The file layer alone: each line found and handed out in place, without
@@ -140,6 +174,8 @@ BENCHMARK_CAPTURE(BM_GetlineIfstream, cp437, Testo::kCp437)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_PrelevaPersona, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Fgets, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GetlineIfstream, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QuotaDiFgets, cp437, Testo::kCp437)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QuotaDiFgets, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SoloRighe, cp437, Testo::kCp437)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SoloRighe, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
 
