@@ -16,6 +16,12 @@
 #include "data/integer.h"
 #include "data/utf8_decoder.h"
 
+#if defined(__x86_64__) && defined(__ELF__)
+#define PER_PROCESSORE [[gnu::target_clones("arch=x86-64-v3", "default")]]
+#else
+#define PER_PROCESSORE
+#endif
+
 namespace {
 
 // Where the reader skips blanks (before a field, before a note's
@@ -318,7 +324,7 @@ Maschere MaschereDi(std::string_view s) {
 // buffer, the margin after them) when its end lies in `attesa` within its
 // first 64 bytes, and after a CR the next byte too: its length in `n`, its
 // masks in `m`, in one pass that both finds its end and makes its masks.
-bool RigaBreve(std::string_view attesa, std::size_t& n, Maschere& m) {
+[[gnu::always_inline]] inline bool RigaBreve(std::string_view attesa, std::size_t& n, Maschere& m) {
   const char* const p = attesa.data();
   // Each sixteen bytes read begin in `attesa`, so that they end in its
   // margin. Written out four times, each with its own constant shifts.
@@ -416,9 +422,22 @@ std::array<std::uint16_t, 0x1000> lettere_semplici = [] {
   return t;
 }();
 
-// LetteraSemplice for a letter not in the table as a code: looked up with
-// Cp437Di the first time.
-[[gnu::noinline]] unsigned ImparaLettera(unsigned indice) {
+// The codes of the letters found plain so far, by the two bytes as they lie
+// in memory with the top two bits of each taken away (the continuation
+// byte's six bits above the lead byte's, as one load of the two bytes gives
+// them): 0 for any other pair, which LetteraSemplice then looks up in
+// lettere_semplici.
+std::array<std::uint8_t, 0x4000> codici_semplici = [] {
+  std::array<std::uint8_t, 0x4000> t{};
+  for (unsigned c = 0x80; c < 0x800; ++c)
+    if (kCodiciDueByte[c] != 0) t[(c & 0x3Fu) << 8 | c >> 6] = kCodiciDueByte[c];
+  return t;
+}();
+
+// LetteraSemplice for a pair not in codici_semplici: looked up with Cp437Di
+// the first time.
+[[gnu::noinline]] unsigned ImparaLettera(unsigned char b0, unsigned char b1) {
+  const unsigned indice = (b0 & 0x3Fu) << 6 | (b1 & 0x3Fu);
   std::uint16_t& posto = lettere_semplici[indice];
   if (posto == 0) {
     // Below 0x800 the index is the character itself.
@@ -426,20 +445,23 @@ std::array<std::uint16_t, 0x1000> lettere_semplici = [] {
     const char uno = letto.byte[0];
     const bool semplice = letto.n == 1 && uno != SeparatoreCampi && !Blank(uno) && uno != CarIdentNota;
     posto = semplice ? static_cast<std::uint16_t>(0x100u | static_cast<unsigned char>(uno)) : 1;
+    if (semplice) codici_semplici[(b1 & 0x3Fu) << 8 | (b0 & 0x3Fu)] = static_cast<std::uint8_t>(uno);
   }
   return posto == 1 ? 0 : posto & 0xFFu;
 }
 
-// The code page 437 character of the two bytes `b0` `b1` (a lead byte C0-FF
+// The code page 437 character of the two bytes at `p` (a lead byte C0-FF
 // and a continuation byte) when they are a two-byte letter that reads as
 // one character that is not a full stop, a blank, a tab or a semicolon,
 // else 0.
-inline unsigned LetteraSemplice(unsigned char b0, unsigned char b1) {
-  const unsigned indice = (b0 & 0x3Fu) << 6 | (b1 & 0x3Fu);
-  const unsigned posto = lettere_semplici[indice];
-  if (posto < 0x100) [[unlikely]]
-    return ImparaLettera(indice);
-  return posto & 0xFFu;
+inline unsigned LetteraSemplice(const char* p) {
+  std::uint16_t coppia;
+  std::memcpy(&coppia, p, 2);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (const unsigned code = codici_semplici[coppia & 0x3F3Fu]; code != 0) [[likely]]
+      return code;
+  }
+  return ImparaLettera(static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]));
 }
 
 // A field of a stored line, its two-byte letters at the bits of `lettere`
@@ -462,7 +484,7 @@ inline unsigned LetteraSemplice(unsigned char b0, unsigned char b1) {
     std::size_t k = 0;
     for (; lettere != 0; lettere &= lettere - 1, ++k) {
       const auto j = PrimoBit(lettere);
-      const unsigned code = LetteraSemplice(static_cast<unsigned char>(p[j]), static_cast<unsigned char>(p[j + 1]));
+      const unsigned code = LetteraSemplice(p + j);
       if (code == 0) return false;
       char* const a = frase + j - k;
       *a = static_cast<char>(code);
@@ -476,7 +498,7 @@ inline unsigned LetteraSemplice(unsigned char b0, unsigned char b1) {
   std::size_t n = 0, i = 0;
   for (; lettere != 0; lettere &= lettere - 1) {
     const auto j = PrimoBit(lettere);
-    const unsigned code = LetteraSemplice(static_cast<unsigned char>(p[j]), static_cast<unsigned char>(p[j + 1]));
+    const unsigned code = LetteraSemplice(p + j);
     if (code == 0) return false;
     if (n < TipoFrase::kCapacita) {
       CopiaInFrase(frase, n, p + i, j - i);
@@ -498,7 +520,7 @@ inline unsigned LetteraSemplice(unsigned char b0, unsigned char b1) {
 bool LettereSemplici(std::string_view s, std::uint64_t lettere) {
   for (; lettere != 0; lettere &= lettere - 1) {
     const auto j = PrimoBit(lettere);
-    if (LetteraSemplice(static_cast<unsigned char>(s[j]), static_cast<unsigned char>(s[j + 1])) == 0) return false;
+    if (LetteraSemplice(s.data() + j) == 0) return false;
   }
   return true;
 }
@@ -537,7 +559,7 @@ bool LettereSemplici(std::string_view s, std::uint64_t lettere) {
   // whole is a record, and its names replace what was written of these.
   const std::uint64_t lettere_nome = lettere(nome);
   if (mese != 0 ? !LettereSemplici(s, testa & Primi(da(data)))
-                : (lettere_nome & 1) != 0 && LetteraSemplice(static_cast<unsigned char>(nome[0]), static_cast<unsigned char>(nome[1])) == 0)
+                : (lettere_nome & 1) != 0 && LetteraSemplice(nome.data()) == 0)
     return Esito::kAltro;
   TipoData data_nas;
   Spezza(data.substr(0, TipoFrase::kCapacita), data_nas);
@@ -574,8 +596,12 @@ bool Persona(std::string_view s, TipoPersona& p, TipoMese mese) {
 }
 
 // PrelevaPersona, the names copied only for a record of `mese` (every
-// record for 0).
-void Preleva(TipoPersona& p, bool& trovata, TipoMese mese) {
+// record for 0). On x86-64 it is compiled twice, for every processor and
+// for those with AVX2 and BMI2 (x86-64-v3), and the C library picks one
+// when the program starts: the same code, in fewer and shorter
+// instructions on the newer processors. What a usual line goes through is
+// inlined into it, so it is all compiled both ways.
+PER_PROCESSORE void Preleva(TipoPersona& p, bool& trovata, TipoMese mese) {
   trovata = true;
   for (;;) {
     if (FineDati()) {
