@@ -505,32 +505,6 @@ class LetturaCasuale : public Lettore {
     return persone;
   }
 
-  // The records of a report of month `mese`, each as the person handed in
-  // comes back: the one handed in before, every time.
-  static std::vector<TipoPersona> PersoneDelMese(TipoMese mese) {
-    std::vector<TipoPersona> persone;
-    TipoPersona p;
-    while (!FineDati()) {
-      bool trovata = false;
-      PrelevaPersona(p, trovata, mese);
-      if (trovata) persone.push_back(p);
-    }
-    return persone;
-  }
-
-  // The same from the plain reading: a record of another month changes the
-  // date only.
-  static std::vector<TipoPersona> PersoneDelMeseDiRiferimento(const std::string& file, TipoMese mese) {
-    std::vector<TipoPersona> persone;
-    TipoPersona p;
-    for (const TipoPersona& letta : PersoneDiRiferimento(file)) {
-      if (letta.DataNas.Mese == mese) p = letta;
-      else p.DataNas = letta.DataNas;
-      persone.push_back(p);
-    }
-    return persone;
-  }
-
   void Confronta(const std::string& file) {
     FileTesto f;
     f.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));

@@ -67,19 +67,6 @@ std::string Descrivi(const TipoPersona& p) {
   return out;
 }
 
-// The same for a report of month `mese`: each record as the one person
-// handed in every time comes back.
-std::vector<TipoPersona> LeggiDelMese(TipoMese mese) {
-  std::vector<TipoPersona> persone;
-  TipoPersona p;
-  while (!FineDati()) {
-    bool trovata = false;
-    PrelevaPersona(p, trovata, mese);
-    if (trovata) persone.push_back(p);
-  }
-  return persone;
-}
-
 void Confronta(const std::vector<TipoPersona>& letti, const std::vector<TipoPersona>& attesi, const char* come) {
   FUZZ_CHECK(letti.size() == attesi.size(), "%s: %zu records, expected %zu", come, letti.size(), attesi.size());
   for (std::size_t i = 0; i < letti.size(); ++i)
@@ -103,14 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
   Confronta(Leggi(file.size() + 1), attesi, "opened again");
 
   const auto mese = static_cast<TipoMese>(dati[0] % 13);
-  std::vector<TipoPersona> del_mese;
-  TipoPersona p;
-  for (const TipoPersona& atteso : attesi) {
-    if (mese == 0 || atteso.DataNas.Mese == mese) p = atteso;
-    else p.DataNas = atteso.DataNas;
-    del_mese.push_back(p);
-  }
   FileDati.Riapri();
-  Confronta(LeggiDelMese(mese), del_mese, "one month's report");
+  Confronta(PersoneDelMese(mese), PersoneDelMeseDiRiferimento(file, mese), "one month's report");
   return 0;
 }

@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "console/cp437.h"
+#include "data/data_file.h"
 #include "data/integer.h"
+#include "data/reader.h"
 #include "data/utf8_decoder.h"
 
 namespace {
@@ -132,6 +134,28 @@ std::vector<TipoPersona> PersoneDiRiferimento(std::string_view file) {
     p.DataNas.Mese = static_cast<TipoMese>(Parte(data, 4, 5));
     p.DataNas.Anno = static_cast<std::uint16_t>(Parte(data, 7, data.size()));
     persone.push_back(p);
+  }
+  return persone;
+}
+
+std::vector<TipoPersona> PersoneDelMeseDiRiferimento(std::string_view file, TipoMese mese) {
+  std::vector<TipoPersona> persone;
+  TipoPersona p;
+  for (const TipoPersona& letta : PersoneDiRiferimento(file)) {
+    if (mese == 0 || letta.DataNas.Mese == mese) p = letta;
+    else p.DataNas = letta.DataNas;
+    persone.push_back(p);
+  }
+  return persone;
+}
+
+std::vector<TipoPersona> PersoneDelMese(TipoMese mese) {
+  std::vector<TipoPersona> persone;
+  TipoPersona p;
+  while (!FineDati()) {
+    bool trovata = false;
+    PrelevaPersona(p, trovata, mese);
+    if (trovata) persone.push_back(p);
   }
   return persone;
 }

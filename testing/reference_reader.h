@@ -18,3 +18,11 @@
 std::vector<std::string> RigheDiRiferimento(std::string_view file);
 // The person records of a whole file, notes skipped.
 std::vector<TipoPersona> PersoneDiRiferimento(std::string_view file);
+// The same as a report of month `mese` (0: every month) gets them, one
+// person handed in for all: each record of the month as it is, each other
+// record changing the date only.
+std::vector<TipoPersona> PersoneDelMeseDiRiferimento(std::string_view file, TipoMese mese);
+
+// What the real reader gives a report of month `mese` over FileDati, to the
+// end of its data, in the same form.
+std::vector<TipoPersona> PersoneDelMese(TipoMese mese);
