@@ -408,46 +408,46 @@ class ScansioneMaschere {
 // split as it is stored, without decoding it whole first.
 enum class Esito { kPersona, kNota, kAltro };
 
-// What the two-byte letters read as, by the low six bits of the lead byte
-// (C0-FF) and of the continuation byte: 0 not looked up yet, 1 not one
-// plain character (and every lead byte that begins no two-byte letter:
-// C0, C1 and E0 on), else 0x100 | its code. It starts as the letters of
-// code page 437 and learns any other the first time it comes.
-std::array<std::uint16_t, 0x1000> lettere_semplici = [] {
-  std::array<std::uint16_t, 0x1000> t{};
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (i < 0x80 || i >= 0x800) t[i] = 1;
-    else if (kCodiciDueByte[i] != 0) t[i] = static_cast<std::uint16_t>(0x100u | kCodiciDueByte[i]);
-  }
-  return t;
-}();
+// Where a pair of a lead byte (C0-FF) and a continuation byte stands in
+// the tables below: the continuation byte's six low bits above the lead
+// byte's, as one load of the two bytes gives them on a little-endian
+// processor once the top two bits of each are taken away.
+constexpr unsigned IndiceLettera(unsigned char b0, unsigned char b1) { return (b1 & 0x3Fu) << 8 | (b0 & 0x3Fu); }
 
-// The codes of the letters found plain so far, by the two bytes as they lie
-// in memory with the top two bits of each taken away (the continuation
-// byte's six bits above the lead byte's, as one load of the two bytes gives
-// them): 0 for any other pair, which LetteraSemplice then looks up in
-// lettere_semplici.
+// The codes of the two-byte letters known to read as one plain character
+// (LetteraSemplice), 0 for any other pair: the letters of code page 437 at
+// first, any other added the first time it comes.
 std::array<std::uint8_t, 0x4000> codici_semplici = [] {
   std::array<std::uint8_t, 0x4000> t{};
-  for (unsigned c = 0x80; c < 0x800; ++c)
-    if (kCodiciDueByte[c] != 0) t[(c & 0x3Fu) << 8 | c >> 6] = kCodiciDueByte[c];
+  for (unsigned c = 0x80; c < 0x800; ++c) {
+    const auto b0 = static_cast<unsigned char>(0xC0u | c >> 6), b1 = static_cast<unsigned char>(0x80u | (c & 0x3Fu));
+    if (kCodiciDueByte[c] != 0) t[IndiceLettera(b0, b1)] = kCodiciDueByte[c];
+  }
   return t;
 }();
 
-// LetteraSemplice for a pair not in codici_semplici: looked up with Cp437Di
-// the first time.
+// The pairs known to read as anything else: every lead byte that begins no
+// two-byte letter (C0, C1, E0 on), and the letters looked up and found so.
+std::array<bool, 0x4000> non_semplici = [] {
+  std::array<bool, 0x4000> t{};
+  for (unsigned i = 0; i < t.size(); ++i) t[i] = (i & 0x3Fu) < 2 || (i & 0x3Fu) >= 0x20;
+  return t;
+}();
+
+// LetteraSemplice for a pair the load did not find: a letter not looked up
+// yet goes through Cp437Di, once.
 [[gnu::noinline]] unsigned ImparaLettera(unsigned char b0, unsigned char b1) {
-  const unsigned indice = (b0 & 0x3Fu) << 6 | (b1 & 0x3Fu);
-  std::uint16_t& posto = lettere_semplici[indice];
-  if (posto == 0) {
-    // Below 0x800 the index is the character itself.
-    const Carattere437 letto = Cp437Di(indice);
-    const char uno = letto.byte[0];
-    const bool semplice = letto.n == 1 && uno != SeparatoreCampi && !Blank(uno) && uno != CarIdentNota;
-    posto = semplice ? static_cast<std::uint16_t>(0x100u | static_cast<unsigned char>(uno)) : 1;
-    if (semplice) codici_semplici[(b1 & 0x3Fu) << 8 | (b0 & 0x3Fu)] = static_cast<std::uint8_t>(uno);
+  const unsigned indice = IndiceLettera(b0, b1);
+  if (codici_semplici[indice] != 0) return codici_semplici[indice];  // a big-endian processor's look-up
+  if (non_semplici[indice]) return 0;
+  const Carattere437 letto = Cp437Di((b0 & 0x1Fu) << 6 | (b1 & 0x3Fu));
+  const char uno = letto.byte[0];
+  if (letto.n != 1 || uno == '\0' || uno == SeparatoreCampi || Blank(uno) || uno == CarIdentNota) {
+    non_semplici[indice] = true;
+    return 0;
   }
-  return posto == 1 ? 0 : posto & 0xFFu;
+  codici_semplici[indice] = static_cast<std::uint8_t>(uno);
+  return static_cast<unsigned char>(uno);
 }
 
 // The code page 437 character of the two bytes at `p` (a lead byte C0-FF
@@ -455,9 +455,9 @@ std::array<std::uint8_t, 0x4000> codici_semplici = [] {
 // one character that is not a full stop, a blank, a tab or a semicolon,
 // else 0.
 inline unsigned LetteraSemplice(const char* p) {
-  std::uint16_t coppia;
-  std::memcpy(&coppia, p, 2);
   if constexpr (std::endian::native == std::endian::little) {
+    std::uint16_t coppia;
+    std::memcpy(&coppia, p, 2);
     if (const unsigned code = codici_semplici[coppia & 0x3F3Fu]; code != 0) [[likely]]
       return code;
   }
