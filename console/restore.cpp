@@ -36,11 +36,11 @@ volatile std::sig_atomic_t g_sorvegliare = 1;
 timer_t g_timer{};
 bool g_timer_pronto = false;
 
-// The signals whose default action ends the process: the terminal is
-// restored before they do.
-constexpr int kSegnaliFatali[] = {
-    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-    SIGXFSZ, SIGIO,   SIGSYS,  SIGTRAP, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,
+// The signals whose default action ends the process, and that may arrive
+// at any moment: the terminal is restored before they end it, and they wait
+// while a frame is written, so that none cuts an escape sequence in half.
+constexpr int kFataliAsincroni[] = {
+    SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
 #ifdef SIGPWR
     SIGPWR,
 #endif
@@ -48,20 +48,19 @@ constexpr int kSegnaliFatali[] = {
     SIGSTKFLT,
 #endif
 };
-// The signals that may arrive at any moment; they wait while a frame is
-// written, so that none cuts an escape sequence in half. (Faults, and the
-// traps of a debugger or a syscall filter, come from the instruction that
-// runs: holding them back would only let the kernel kill at once.)
-constexpr int kSegnaliAsincroni[] = {
-    SIGINT,  SIGTERM, SIGHUP,   SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-    SIGPROF, SIGXCPU, SIGXFSZ,  SIGIO,   SIGWINCH, SIGTSTP, SIGCONT,
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
+// The fatal signals that come from the instruction that runs (faults, and
+// the traps of a debugger or a syscall filter): the terminal is restored
+// before they end the process too, but holding them back would only let the
+// kernel kill at once.
+constexpr int kFataliSincroni[] = {SIGSYS, SIGTRAP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The other signals that may arrive at any moment, and wait as well.
+constexpr int kAltriAsincroni[] = {SIGWINCH, SIGTSTP, SIGCONT};
+
+template <class F>
+void OgniFatale(F f) {
+  for (const int s : kFataliAsincroni) f(s);
+  for (const int s : kFataliSincroni) f(s);
+}
 
 int SegnaleSorveglianza() { return SIGRTMIN; }
 
@@ -208,7 +207,7 @@ void SuSorveglianza(int) { g_sorvegliare = 1; }
 // into the middle of another's restore.
 sigset_t TuttiIGestiti() {
   sigset_t insieme = Asincroni();
-  for (const int s : kSegnaliFatali) sigaddset(&insieme, s);
+  for (const int s : kFataliSincroni) sigaddset(&insieme, s);
   return insieme;
 }
 
@@ -236,7 +235,8 @@ void ApriDescrittoriStandard() {
 sigset_t Asincroni() {
   sigset_t insieme;
   sigemptyset(&insieme);
-  for (const int s : kSegnaliAsincroni) sigaddset(&insieme, s);
+  for (const int s : kFataliAsincroni) sigaddset(&insieme, s);
+  for (const int s : kAltriAsincroni) sigaddset(&insieme, s);
   sigaddset(&insieme, SegnaleSorveglianza());
   return insieme;
 }
@@ -249,7 +249,7 @@ SegnaliTrattenuti::SegnaliTrattenuti() {
 SegnaliTrattenuti::~SegnaliTrattenuti() { pthread_sigmask(SIG_SETMASK, &prima_, nullptr); }
 
 void InstallaGestori() {
-  for (const int s : kSegnaliFatali) Installa(s, SuSegnaleFatale, SA_RESETHAND);
+  OgniFatale([](int s) { Installa(s, SuSegnaleFatale, SA_RESETHAND); });
   // Other parts of the program read files; a resize or a continuation must
   // not fail them.
   Installa(SIGWINCH, SuRidimensionamento, SA_RESTART);
@@ -280,7 +280,7 @@ void RimuoviGestori() {
   // A tick already sent is dropped, not left to kill.
   signal(SegnaleSorveglianza(), SIG_IGN);
   signal(SegnaleSorveglianza(), SIG_DFL);
-  for (const int s : kSegnaliFatali) signal(s, SIG_DFL);
+  OgniFatale([](int s) { signal(s, SIG_DFL); });
   signal(SIGWINCH, SIG_DFL);
   signal(SIGCONT, SIG_DFL);
   if (g_sospensione_possibile) signal(SIGTSTP, SIG_DFL);

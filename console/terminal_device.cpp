@@ -6,8 +6,8 @@
 // no line editing, no signals from keys: Ctrl-C arrives as code 3 and is the
 // program's break, Ctrl-Z as code 26 and suspends it); keys typed before the
 // program started are dropped. Continued after a stop, the program takes
-// raw mode again and draws the whole screen anew. A lone Esc is told from the start of a key's sequence by waiting 50 ms for
-// the rest. When the keyboard is gone for good (a hang-up, or standard input
+// raw mode again and draws the whole screen anew. A lone Esc is told from
+// the start of a key's sequence by waiting 50 ms for the rest. When the keyboard is gone for good (a hang-up, or standard input
 // at its end) no key can ever come: a key read then ends the process as a
 // hang-up does.
 //
@@ -100,11 +100,11 @@ int SistemaTerminale::AttendiTastiera(std::int64_t attesa_ns) {
   if (attesa_ns == 0) return ::Ridimensionato() || ::Ripreso() ? 0 : poll(&pfd, 1, 0);
   // A resize or a continuation must wake the wait, even one that comes
   // just before it starts: held back until ppoll lets it through.
-  sigset_t ridimensiona, prima;
-  sigemptyset(&ridimensiona);
-  sigaddset(&ridimensiona, SIGWINCH);
-  sigaddset(&ridimensiona, SIGCONT);
-  pthread_sigmask(SIG_BLOCK, &ridimensiona, &prima);
+  sigset_t risveglio, prima;
+  sigemptyset(&risveglio);
+  sigaddset(&risveglio, SIGWINCH);
+  sigaddset(&risveglio, SIGCONT);
+  pthread_sigmask(SIG_BLOCK, &risveglio, &prima);
   int pronti = 0;
   if (!::Ridimensionato() && !::Ripreso()) {
     const std::int64_t ns = std::max<std::int64_t>(attesa_ns, 0);
@@ -297,10 +297,8 @@ std::int64_t TerminalDevice::ProssimaScadenza(std::int64_t ns) {
   return scadenza_;
 }
 
-bool TerminalDevice::Ridisegna() {
-  if (!(s_->Ridimensionato() || s_->Ripreso()) || schermo_ == nullptr) return false;
-  Mostra(*schermo_);
-  return true;
+void TerminalDevice::Ridisegna() {
+  if ((s_->Ridimensionato() || s_->Ripreso()) && schermo_ != nullptr) Mostra(*schermo_);
 }
 
 void TerminalDevice::Attendi(std::uint16_t ms) {

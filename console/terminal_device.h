@@ -105,7 +105,7 @@ class TerminalDevice : public Device {
   // Gives bytes to the key decoder; a Ctrl-Z among them suspends.
   void AlDecodificatore(std::string_view byte);
   // Back from a stop, or a resize: the whole screen drawn anew.
-  bool Ridisegna();
+  void Ridisegna();
 
   // Time.
   std::int64_t ProssimaScadenza(std::int64_t ns);

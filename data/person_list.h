@@ -61,7 +61,8 @@ void RimuoviLista(Lista& l);
 std::int32_t NumElemLista(const Lista& l);
 
 // Where the list gets its memory (its blocks and its index): the C
-// library's heap unless a test replaces it to make memory run out. A replacement returns
-// memory that `std::free` releases, or nullptr. Returns the previous one.
+// library's heap unless a test replaces it to make memory run out. A
+// replacement returns memory that `std::free` releases, or nullptr. Returns
+// the previous one.
 using AllocatoreLista = void* (*)(std::size_t byte);
 AllocatoreLista ImpostaAllocatoreLista(AllocatoreLista allocatore);

@@ -14,6 +14,7 @@
 #include "console/crt.h"
 #include "data/data_file.h"
 #include "data/integer.h"
+#include "data/text_file.h"
 #include "data/utf8_decoder.h"
 
 #if defined(__x86_64__) && defined(__ELF__)
@@ -305,8 +306,7 @@ inline unsigned AggiungiMaschere(__m128i v, std::size_t k, Maschere& m) {
   m.alti |= std::uint64_t{maschera(v)} << k;
   // Compared as signed bytes.
   m.coda |= std::uint64_t{maschera(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)))} << k;
-  return maschera(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(13)), _mm_cmpeq_epi8(v, _mm_set1_epi8(10))),
-                               _mm_cmpeq_epi8(v, _mm_set1_epi8(26))));
+  return FiniRiga16(v);
 }
 
 // The masks of a line of at most 63 bytes, lying with the margin of a
@@ -340,7 +340,7 @@ Maschere MaschereDi(std::string_view s) {
     return false;
   if (fini == 0) return false;
   n = k + static_cast<std::size_t>(std::countr_zero(fini));
-  if (n >= attesa.size() || (p[n] == 13 && n + 1 >= attesa.size())) return false;
+  if (!FineRigaIntera(attesa, n)) return false;
   m.alti &= Primi(n);
   m.coda &= Primi(n);
   return true;
@@ -595,6 +595,22 @@ bool Persona(std::string_view s, TipoPersona& p, TipoMese mese) {
   return PersonaCon(ScansioneSemplice{s, Ultimo(s)}, p, mese);
 }
 
+// Persona for a line as stored with its UTF-8 letters still in it, decoded
+// whole first.
+bool PersonaDecodificata(std::string_view byte, TipoPersona& p, TipoMese mese) {
+  char decodificata[TipoRiga::kCapacita + 2 * RigaInPosto::kMargine];
+  return Persona({decodificata, RigaDecodificata(byte, decodificata)}, p, mese);
+}
+
+#if defined(__SSE2__)
+// The same for a line of at most 63 stored bytes with its masks `m`: split
+// as it is stored where PersonaDueByte can, else decoded whole.
+[[gnu::always_inline]] inline bool PersonaUtf8(std::string_view s, const Maschere& m, TipoPersona& p, TipoMese mese) {
+  if (const Esito esito = PersonaDueByte(s, m, p, mese); esito != Esito::kAltro) return esito == Esito::kPersona;
+  return PersonaDecodificata(s, p, mese);
+}
+#endif
+
 // PrelevaPersona, the names copied only for a record of `mese` (every
 // record for 0). On x86-64 it is compiled twice, for every processor and
 // for those with AVX2 and BMI2 (x86-64-v3), and the C library picks one
@@ -622,16 +638,7 @@ PER_PROCESSORE void Preleva(TipoPersona& p, bool& trovata, TipoMese mese) {
     if (Maschere m; RigaBreve(attesa, n, m)) {
       FileDati.ConsumaRiga(n);
       const std::string_view s = attesa.substr(0, n);
-      if (m.alti == 0) {
-        if (PersonaCon(ScansioneMaschere(s, m), p, mese)) return;
-        continue;
-      }
-      if (const Esito esito = PersonaDueByte(s, m, p, mese); esito != Esito::kAltro) {
-        if (esito == Esito::kPersona) return;
-        continue;
-      }
-      char decodificata[TipoRiga::kCapacita + 2 * RigaInPosto::kMargine];
-      if (Persona({decodificata, RigaDecodificata(s, decodificata)}, p, mese)) return;
+      if (m.alti == 0 ? PersonaCon(ScansioneMaschere(s, m), p, mese) : PersonaUtf8(s, m, p, mese)) return;
       continue;
     }
 #endif
@@ -642,16 +649,12 @@ PER_PROCESSORE void Preleva(TipoPersona& p, bool& trovata, TipoMese mese) {
       continue;
     }
 #if defined(__SSE2__)
-    if (const Esito esito = riga.byte.size() <= ScansioneMaschere::kMassimo
-                                ? PersonaDueByte(riga.byte, MaschereDi(riga.byte), p, mese)
-                                : Esito::kAltro;
-        esito != Esito::kAltro) {
-      if (esito == Esito::kPersona) return;
+    if (riga.byte.size() <= ScansioneMaschere::kMassimo) {
+      if (PersonaUtf8(riga.byte, MaschereDi(riga.byte), p, mese)) return;
       continue;
     }
 #endif
-    char decodificata[TipoRiga::kCapacita + 2 * RigaInPosto::kMargine];
-    if (Persona({decodificata, RigaDecodificata(riga.byte, decodificata)}, p, mese)) return;
+    if (PersonaDecodificata(riga.byte, p, mese)) return;
   }
 }
 

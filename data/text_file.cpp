@@ -7,19 +7,14 @@
 #include <cstring>
 
 #include "console/crt.h"
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "data/utf8_decoder.h"
 
 namespace {
 
-
 // A byte that ends a line or the data, or that may begin a UTF-8 sequence.
 bool Speciale(char c) {
   const auto b = static_cast<unsigned char>(c);
-  return b >= 0x80 || b == 13 || b == 10 || b == 26;
+  return b >= 0x80 || c == kCR || c == kLF || c == kCtrlZ;
 }
 
 constexpr std::uint64_t k01 = 0x0101010101010101u;
@@ -31,27 +26,18 @@ constexpr bool kParole = std::endian::native == std::endian::little;
 // one, so only the lowest flag is exact.
 std::uint64_t Speciali(std::uint64_t w) {
   const auto zeri = [](std::uint64_t v) { return (v - k01) & ~v & k80; };
-  return (w & k80) | zeri(w ^ (13 * k01)) | zeri(w ^ (10 * k01)) | zeri(w ^ (26 * k01));
+  return (w & k80) | zeri(w ^ (kCR * k01)) | zeri(w ^ (kLF * k01)) | zeri(w ^ (kCtrlZ * k01));
 }
-
-// Sixteen bytes at a time where the processor has SSE2 (every x86-64):
-// the mask of the bytes equal to CR, LF or Ctrl-Z, with those of 128 or
-// more when `alti` is set.
-#if defined(__SSE2__)
-template <bool alti>
-int Maschera16(const char* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i fini = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(13)), _mm_cmpeq_epi8(v, _mm_set1_epi8(10))),
-                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(26)));
-  return _mm_movemask_epi8(alti ? _mm_or_si128(fini, v) : fini);
-}
-#endif
 
 // The first special byte from `p` on, or `fine`.
 const char* CercaSpeciale(const char* p, const char* fine) {
 #if defined(__SSE2__)
-  for (; fine - p >= 16; p += 16)
-    if (const int m = Maschera16<true>(p); m != 0) return p + std::countr_zero(static_cast<unsigned>(m));
+  // Sixteen bytes at a time where the processor has SSE2 (every x86-64).
+  for (; fine - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (const unsigned m = FiniRiga16(v) | static_cast<unsigned>(_mm_movemask_epi8(v)); m != 0)
+      return p + std::countr_zero(m);
+  }
 #endif
   if constexpr (kParole) {
     for (; fine - p >= 8; p += 8) {
@@ -72,7 +58,7 @@ const char* CercaFineRiga(const char* p, const char* fine, bool& alti) {
   for (; fine - p >= 16; p += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const auto alti16 = static_cast<unsigned>(_mm_movemask_epi8(v));
-    if (const auto m = static_cast<unsigned>(Maschera16<false>(p)); m != 0) {
+    if (const unsigned m = FiniRiga16(v); m != 0) {
       const int k = std::countr_zero(m);
       alti = (visti | (alti16 & ((1u << k) - 1))) != 0;
       return p + k;
@@ -80,7 +66,7 @@ const char* CercaFineRiga(const char* p, const char* fine, bool& alti) {
     visti |= alti16;
   }
 #endif
-  while (p < fine && *p != 13 && *p != 10 && *p != 26) visti |= static_cast<unsigned char>(*p++) & 0x80u;
+  while (p < fine && *p != kCR && *p != kLF && *p != kCtrlZ) visti |= static_cast<unsigned char>(*p++) & 0x80u;
   alti = visti != 0;
   return p;
 }
@@ -174,8 +160,8 @@ RigaInPosto FileTesto::LeggiRigaInPosto() {
   // its LF is there too), so it is read in place. With bytes of 128 or
   // more, it stays in place when it has at most 255 bytes, for the reader
   // to decode whole into a line text of its own.
-  if (q < fine && (*q != kCR || q + 1 < fine)) {
-    const auto n = static_cast<std::size_t>(q - inizio);
+  const auto n = static_cast<std::size_t>(q - inizio);
+  if (FineRigaIntera({inizio, static_cast<std::size_t>(fine - inizio)}, n)) {
     if (!alti || n <= kRiga) {
       pos_ = static_cast<std::size_t>(q - buffer_);
       FineRiga(*q);

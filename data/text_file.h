@@ -9,8 +9,32 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "data/byte_source.h"
 #include "data/text.h"
+
+// The bytes that end a line (a CR, a CR LF, an LF) and the data (Ctrl-Z).
+inline constexpr char kCR = 13;
+inline constexpr char kLF = 10;
+inline constexpr char kCtrlZ = 26;
+
+#if defined(__SSE2__)
+// The mask of the bytes among sixteen that end a line or the data.
+inline unsigned FiniRiga16(__m128i v) {
+  const __m128i fini = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(kCR)), _mm_cmpeq_epi8(v, _mm_set1_epi8(kLF))),
+                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(kCtrlZ)));
+  return static_cast<unsigned>(_mm_movemask_epi8(fini));
+}
+#endif
+
+// Whether the line whose end is byte `n` of `byte` has that end whole
+// there: after a CR, the byte that may be its LF too.
+constexpr bool FineRigaIntera(std::string_view byte, std::size_t n) {
+  return n < byte.size() && (byte[n] != kCR || n + 1 < byte.size());
+}
 
 // A line as the reader's one pass takes it, in place in the read buffer
 // wherever it can be.
@@ -56,8 +80,8 @@ class FileTesto {
     return {buffer_ + pos_, fine_ - pos_};
   }
   // Consumes the line of `n` bytes that begins the bytes InAttesa gave and
-  // its end, byte `n` of them: a CR (with its LF, which must lie there
-  // too), an LF, or a Ctrl-Z, which stays.
+  // its end, byte `n` of them, which lies there whole (FineRigaIntera): a CR
+  // with its LF, an LF, or a Ctrl-Z, which stays.
   void ConsumaRiga(std::size_t n) {
     pos_ += n;
     const char c = buffer_[pos_];
@@ -78,10 +102,6 @@ class FileTesto {
   }
 
  private:
-  static constexpr char kCR = 13;
-  static constexpr char kLF = 10;
-  static constexpr char kCtrlZ = 26;
-
   // The next byte, not consumed; -1 at the end of the data; -2 on error.
   int Carattere() {
     if (pos_ == fine_ && !Disponibili(1)) return fine_dati_ ? -1 : -2;

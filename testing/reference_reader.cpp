@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr char kCR = '\r', kLF = '\n', kCtrlZ = 26;
-
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
 // The character of the UTF-8 sequence at `i`, textbook style: the length
