@@ -11,7 +11,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "app/report_run.h"
+#include "console/system_date.h"
 #include "testing/command_line.h"
 #include "testing/console_fixture.h"
 #include "testing/temp_dir.h"
@@ -185,11 +185,7 @@ TEST_F(IngressoChiuso, NoKeyIsReadFromTheDataFileAndTheFirstPauseEndsAsAHangUp) 
   CartellaTemporanea temporanea;
   temporanea.Entra();
   temporanea.File("APRILE.FST", "An\x03na. Rossi. 03/04/1980.\r\nBruno. Neri. 12/04/1975.\r\n");
-  const std::time_t adesso = std::time(nullptr);
-  std::tm oggi{};
-  localtime_r(&adesso, &oggi);
-  device.ImpostaOggi(static_cast<std::uint16_t>(oggi.tm_year + 1900), static_cast<std::uint8_t>(oggi.tm_mon + 1),
-                     static_cast<std::uint8_t>(oggi.tm_mday));
+  device.ImpostaOggi(DataDelSistema());
   RigaDiComando riga_di_comando;
   riga_di_comando.Imposta({"APRILE.FST", "4"});
   device.Tasti(" ");

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +22,7 @@
 #include "app/report_run.h"
 #include "console/cp437.h"
 #include "console/plain_device.h"
+#include "console/system_date.h"
 #include "help/help_screen.h"
 #include "report/frame.h"
 #include "testing/command_line.h"
@@ -103,8 +103,7 @@ class UscitaInTesto : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    const std::time_t adesso = std::time(nullptr);
-    localtime_r(&adesso, &oggi_);
+    oggi_ = DataDelSistema();
     cartella_.Entra();
   }
 
@@ -117,8 +116,7 @@ class UscitaInTesto : public ConsoleTest {
   };
   Modello SulModello(const std::vector<std::string>& argomenti, int codice = -1) {
     ScriptedDevice d;
-    d.ImpostaOggi(static_cast<std::uint16_t>(oggi_.tm_year + 1900), static_cast<std::uint8_t>(oggi_.tm_mon + 1),
-                  static_cast<std::uint8_t>(oggi_.tm_mday));
+    d.ImpostaOggi(oggi_);
     AvviaConsole(d);
     riga_di_comando_.Imposta(argomenti);
     d.Tasti(std::string(20, ' '));
@@ -217,14 +215,14 @@ class UscitaInTesto : public ConsoleTest {
   // The day and month of today, as a date of the data file.
   std::string Oggi(int anno) const {
     char data[40];
-    std::snprintf(data, sizeof data, "%02d/%02d/%d", oggi_.tm_mday, oggi_.tm_mon + 1, anno);
+    std::snprintf(data, sizeof data, "%02d/%02d/%d", oggi_.giorno, oggi_.mese, anno);
     return data;
   }
-  std::string MeseDiOggi() const { return std::to_string(oggi_.tm_mon + 1); }
+  std::string MeseDiOggi() const { return std::to_string(oggi_.mese); }
 
   CartellaTemporanea cartella_;
   RigaDiComando riga_di_comando_;
-  std::tm oggi_{};
+  DataSistema oggi_{};
 };
 
 class ReportInTesto : public UscitaInTesto, public ::testing::WithParamInterface<Uscita> {};

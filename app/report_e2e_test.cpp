@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/report_run.h"
+#include "console/system_date.h"
 #include "testing/temp_dir.h"
 #include "testing/console_fixture.h"
 #include "testing/command_line.h"
@@ -30,8 +31,7 @@ class EsecuzioneNelTerminale : public ConsoleTest {
   void SetUp() override {
     ConsoleTest::SetUp();
     // The model's today is the program's: a birthday today blinks in both.
-    const DataSistema oggi = OggiSulSistema();
-    device.ImpostaOggi(oggi.anno, oggi.mese, oggi.giorno);
+    device.ImpostaOggi(DataDelSistema());
     cartella_.Entra();
   }
 

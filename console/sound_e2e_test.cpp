@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console/system_date.h"
 #include "testing/alsa_recorder.h"
 #include "testing/temp_dir.h"
 #include "testing/tone_analysis.h"
@@ -42,7 +43,7 @@ class SuonoDelProgramma : public testing::Test {
  protected:
   void SetUp() override {
     registrazione_ = casa_ / "registrazione.wav";
-    const DataSistema oggi = OggiSulSistema();
+    const DataSistema oggi = DataDelSistema();
     mese_ = std::to_string(oggi.mese);
     char data[32];
     std::snprintf(data, sizeof data, "%02d/%02d/1980", oggi.giorno, oggi.mese);

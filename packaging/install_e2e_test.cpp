@@ -8,13 +8,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "app/report_run.h"
+#include "console/system_date.h"
 #include "testing/command_line.h"
 #include "testing/console_fixture.h"
 #include "testing/temp_dir.h"
@@ -44,8 +44,7 @@ class Installazione : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    const DataSistema oggi = OggiSulSistema();
-    device.ImpostaOggi(oggi.anno, oggi.mese, oggi.giorno);
+    device.ImpostaOggi(DataDelSistema());
     // The install as `make install DESTDIR=... PREFIX=/usr` runs it.
     const std::string comando = "DESTDIR='" + radice_().string() + "' '" FESTIVA_CMAKE "' --install '" FESTIVA_BUILD_DIR
                                 "' --prefix /usr >/dev/null";

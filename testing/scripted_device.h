@@ -44,6 +44,7 @@ class ScriptedDevice : public Device {
   void Tasti(std::string_view codes, double ms = 0);  // each byte a key code
   void TastoAllaLettura(int n, std::uint8_t code);    // returned by the nth ReadKey (1-based)
   void ImpostaOggi(std::uint16_t anno, std::uint8_t mese, std::uint8_t giorno);
+  void ImpostaOggi(const DataSistema& oggi) { oggi_ = oggi; }
   void CursoreIniziale(int colonna, int riga) { cursore_iniziale_ = {colonna, riga}; }
 
   // What happened.

@@ -13,13 +13,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "console/cp437.h"
-#include "console/system_date.h"
 #include "testing/console_fixture.h"
 
 extern char** environ;
@@ -538,8 +536,6 @@ EsitoProcesso VtermRig::AttendiFine(std::chrono::milliseconds limite) {
     return ::testing::AssertionFailure() << "the terminal's settings are not those it found";
   return ::testing::AssertionSuccess();
 }
-
-DataSistema OggiSulSistema() { return DataDelSistema(); }
 
 termios VtermRig::TermiosAttuali() const {
   termios t{};

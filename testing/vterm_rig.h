@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "console/device.h"
 #include "console/screen.h"
 
 struct VTerm;
@@ -89,9 +88,6 @@ struct EsitoProcesso {
 };
 
 bool StessiTermios(const termios& a, const termios& b);
-
-// Today on this machine, as the built program reads it from its clock.
-DataSistema OggiSulSistema();
 
 class VtermRig {
  public:
