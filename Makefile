@@ -99,7 +99,7 @@ deb: packages-deb
 # Whole runs of the Release program to its first page, beside a plain C
 # fgets loop over the same 2,000,000-person file (bench/whole_run.sh).
 bench-runs: release
-	bench/whole_run.sh build/release/app/festiva4
+	bench/whole_run.sh $(PROGRAM)
 
 clean:
 	rm -rf build
