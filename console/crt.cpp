@@ -144,7 +144,7 @@ void Write(char c) { Write(std::string_view(&c, 1)); }
 
 void WriteGlifi(std::string_view testo) {
   ControllaInterruzione();
-  for (const char c : testo) C().schermo.ScriviGlifo(static_cast<std::uint8_t>(c));
+  unicode::PerGrafema(testo, [](const unicode::Grafema& g) { C().schermo.ScriviGrafema(g); });
   Mostra();
 }
 

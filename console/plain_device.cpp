@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/cp437.h"
 #include "console/restore.h"
 #include "console/system_date.h"
 
@@ -22,7 +21,7 @@ void ScriviNumero(int n, char* dove) {
   *fine = 0;
 }
 
-bool Bianca(const Cella& c) { return c.car == ' ' || c.car == 0; }
+bool Bianca(const Cella& c) { return c.car == ' ' && c.segni == 0; }
 
 bool RigaBianca(const Cella* celle) {
   for (int x = 0; x < Screen::kColonne; ++x)
@@ -35,7 +34,7 @@ bool RigaBianca(const Cella* celle) {
 void AccodaRiga(const Cella* celle, std::string& testo) {
   int fine = Screen::kColonne;
   while (fine > 0 && Bianca(celle[fine - 1])) --fine;
-  for (int x = 0; x < fine; ++x) testo += cp437::Utf8(celle[x].car);
+  for (int x = 0; x < fine; ++x) AccodaGlifo(celle[x], testo);
   testo += '\n';
 }
 
@@ -73,7 +72,7 @@ void PlainDevice::ScriviRigheUscite() {
       if (testo_.size() + 1 > testo_.capacity()) Svuota();
       testo_ += '\n';
     }
-    if (testo_.size() + Screen::kColonne * 3 + 1 > testo_.capacity()) Svuota();
+    if (testo_.size() + Screen::kColonne * kMassimoByteCella + 1 > testo_.capacity()) Svuota();
     AccodaRiga(riga.data(), testo_);
     corsa_iniziata_ = true;
   }

@@ -4,16 +4,12 @@
 
 #include <string>
 
+#include "testing/console_fixture.h"
+
 namespace {
 
 void Scrivi(Screen& s, std::string_view testo) {
   for (const char c : testo) s.Scrivi(static_cast<std::uint8_t>(c));
-}
-
-std::string Riga(const Screen& s, int riga, int da, int a) {
-  std::string out;
-  for (int x = da; x <= a; ++x) out += static_cast<char>(s.At(x, riga).car);
-  return out;
 }
 
 TEST(Screen, WritingWrapsAtTheWindowEdgeAndTheBottomRightCellScrollsAtOnce) {
@@ -50,8 +46,8 @@ TEST(Screen, ControlCodesActInsteadOfShowing) {
   EXPECT_EQ(s.WhereX(), 1);
   // Other control codes show their glyph.
   Scrivi(s, "\x01\x1A");
-  EXPECT_EQ(s.At(1, 2).car, 1);
-  EXPECT_EQ(s.At(2, 2).car, 26);
+  EXPECT_EQ(s.At(1, 2).car, U'☺');
+  EXPECT_EQ(s.At(2, 2).car, U'→');
 }
 
 TEST(Screen, BackspaceStopsAtTheLeftEdgeOfANarrowerWindow) {
@@ -67,8 +63,8 @@ TEST(Screen, GlyphsNeverAct) {
   Screen s;
   s.GotoXY(80, 1);
   for (const char c : std::string_view("\r\n\b\a")) s.ScriviGlifo(static_cast<std::uint8_t>(c));
-  EXPECT_EQ(s.At(80, 1).car, 13);  // then the cursor wraps as after any cell
-  EXPECT_EQ(Riga(s, 2, 1, 3), "\n\b\a");
+  EXPECT_EQ(s.At(80, 1).car, U'♪');  // then the cursor wraps as after any cell
+  EXPECT_EQ(RigaUtf8(s, 2), "◙◘•");
   EXPECT_EQ(s.WhereX(), 4);
   EXPECT_EQ(s.WhereY(), 2);
   EXPECT_EQ(s.Modifiche().campanelli, 0u);

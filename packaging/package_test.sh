@@ -18,7 +18,7 @@ deb=$1
 
 [ "$(dpkg-deb -f "$deb" Package)" = festiva4 ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libasound2 libc6 libstdc++6; do
+for library in libasound2 libc6 libstdc++6 libutf8proc2; do
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
 dpkg-deb -f "$deb" Description | grep -q birthdays || fail "no description"

@@ -1,0 +1,126 @@
+#include "console/unicode.h"
+
+#include <locale.h>
+#include <utf8proc.h>
+#include <wchar.h>
+
+#include <array>
+
+namespace unicode {
+namespace {
+
+// The C library's width of `c` in a UTF-8 locale, set for this thread alone
+// while it answers, so nothing else of the program changes. Without that
+// locale utf8proc's width stands alone.
+int LarghezzaC(char32_t c, int altrimenti) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  if (utf8 == nullptr) return altrimenti;
+  const locale_t prima = uselocale(utf8);
+  const int w = wcwidth(static_cast<wchar_t>(c));
+  uselocale(prima);
+  return w;
+}
+
+bool ControlloDiDirezione(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+Classe Calcola(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return Classe::kIllegibile;
+  // Inside a line a byte order mark is only a zero-width no-break space,
+  // which some terminals show and others do not.
+  if (ControlloDiDirezione(c) || c == 0xFEFF) return Classe::kIllegibile;
+  if (c == 0x200C || c == 0x200D) return Classe::kSegno;
+  const auto punto = static_cast<utf8proc_int32_t>(c);
+  const int u = utf8proc_charwidth(punto);
+  const int w = LarghezzaC(c, u);
+  if (u != w) return Classe::kIllegibile;
+  const utf8proc_category_t categoria = utf8proc_category(punto);
+  if (categoria == UTF8PROC_CATEGORY_CN || categoria == UTF8PROC_CATEGORY_CS) return Classe::kIllegibile;
+  const bool segno = categoria == UTF8PROC_CATEGORY_MN || categoria == UTF8PROC_CATEGORY_ME ||
+                     categoria == UTF8PROC_CATEGORY_MC;
+  if (u == 0) return segno ? Classe::kSegno : Classe::kIllegibile;
+  return u == 2 ? Classe::kLargo : Classe::kStretto;
+}
+
+// The classes of the first 65536 characters, found the first time a
+// character of each block of 256 is met; the rest (emoji, rare scripts)
+// asked each time.
+struct Classi {
+  std::array<std::uint8_t, 0x10000> classe{};
+  std::array<bool, 0x100> pronto{};
+};
+
+}  // namespace
+
+Classe ClasseDi(char32_t c) {
+  if (c >= 0x10000) return Calcola(c);
+  static Classi classi;
+  const std::size_t blocco = c >> 8;
+  if (!classi.pronto[blocco]) {
+    for (char32_t k = 0; k < 0x100; ++k) {
+      const char32_t d = static_cast<char32_t>(blocco << 8) | k;
+      classi.classe[d] = static_cast<std::uint8_t>(d >= 0xD800 && d < 0xE000 ? Classe::kIllegibile : Calcola(d));
+    }
+    classi.pronto[blocco] = true;
+  }
+  return static_cast<Classe>(classi.classe[c]);
+}
+
+int Colonne(std::string_view testo) {
+  int colonne = 0;
+  PerGrafema(testo, [&](const Grafema& g) { colonne += g.largo ? 2 : 1; });
+  return colonne;
+}
+
+namespace {
+
+// Each entry: the marks, as many as a cell keeps; open addressing by a hash
+// of them, so a look-up costs one or two probes.
+struct TabellaSegni {
+  static constexpr std::size_t kPosti = 4096;  // a power of two
+  struct Posto {
+    std::uint8_t n = 0;  // 0: empty
+    std::array<char32_t, Grafema::kMassimoSegni> segno{};
+  };
+  std::array<Posto, kPosti> posti{};
+  std::size_t usati = 0;
+};
+
+TabellaSegni& Tabella() {
+  static TabellaSegni t;
+  return t;
+}
+
+}  // namespace
+
+std::uint16_t RegistraSegni(std::span<const char32_t> segni) {
+  if (segni.empty() || segni.size() > Grafema::kMassimoSegni) return 0;
+  TabellaSegni& t = Tabella();
+  std::uint32_t h = 2166136261u;
+  for (const char32_t c : segni) h = (h ^ c) * 16777619u;
+  // Entry 0 is never used: 0 means no marks.
+  for (std::size_t prova = 0; prova < TabellaSegni::kPosti; ++prova) {
+    const std::size_t i = (h + prova) & (TabellaSegni::kPosti - 1);
+    if (i == 0) continue;
+    TabellaSegni::Posto& p = t.posti[i];
+    if (p.n == 0) {
+      // A table kept nearly full would make every look-up long.
+      if (t.usati >= TabellaSegni::kPosti * 3 / 4) return 0;
+      ++t.usati;
+      p.n = static_cast<std::uint8_t>(segni.size());
+      std::copy(segni.begin(), segni.end(), p.segno.begin());
+      return static_cast<std::uint16_t>(i);
+    }
+    if (p.n == segni.size() && std::equal(segni.begin(), segni.end(), p.segno.begin())) return static_cast<std::uint16_t>(i);
+  }
+  return 0;
+}
+
+std::span<const char32_t> Segni(std::uint16_t numero) {
+  if (numero == 0 || numero >= TabellaSegni::kPosti) return {};
+  const TabellaSegni::Posto& p = Tabella().posti[numero];
+  return {p.segno.data(), p.n};
+}
+
+}  // namespace unicode

@@ -1,0 +1,159 @@
+// The characters a cell can hold: how a text's bytes read as characters,
+// how many columns each one takes on a terminal, which ones join the
+// character before them and which ones never reach the terminal as they
+// are. Widths and categories come from utf8proc, checked against the C
+// library's wcwidth in a UTF-8 locale, so a row looks the same on a
+// terminal of either kind.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.h"
+
+namespace unicode {
+
+// What a character is to the screen.
+enum class Classe : std::uint8_t {
+  kStretto,     // one column
+  kLargo,       // two columns (East Asian wide and fullwidth, emoji)
+  kSegno,       // a combining mark, a zero-width joiner or non-joiner: it
+                // stays in the cell of the character before it
+  kIllegibile,  // shown as kSostituto: a control code, a character that
+                // would change how the terminal lays out the row, one of
+                // no width that is not a mark, one whose width utf8proc and
+                // the C library do not agree on, an unassigned one
+};
+Classe ClasseDi(char32_t c);
+
+inline constexpr char32_t kSostituto = U'?';
+
+// The length of the valid UTF-8 sequence of 2 to 4 bytes that begins at
+// `p`, with `n` bytes there, and its character in `c`; 0 when none begins
+// there (shortest form only, no surrogates, nothing above U+10FFFF; a
+// sequence cut short by `n` is none). An ASCII byte begins none either.
+constexpr int SequenzaUtf8(const unsigned char* p, std::size_t n, char32_t& c) {
+  const unsigned b = p[0];
+  if (b < 0xC2 || b > 0xF4) return 0;
+  if (b < 0xE0) {
+    if (n < 2 || (p[1] & 0xC0) != 0x80) return 0;
+    c = (b & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+    return 2;
+  }
+  // The second byte's range is where overlong forms, surrogates and values
+  // beyond U+10FFFF are excluded.
+  unsigned minimo = 0x80, massimo = 0xBF;
+  if (b == 0xE0) minimo = 0xA0;
+  else if (b == 0xED) massimo = 0x9F;
+  else if (b == 0xF0) minimo = 0x90;
+  else if (b == 0xF4) massimo = 0x8F;
+  const int lunghezza = b < 0xF0 ? 3 : 4;
+  if (n < static_cast<std::size_t>(lunghezza) || p[1] < minimo || p[1] > massimo) return 0;
+  for (int k = 2; k < lunghezza; ++k)
+    if ((p[k] & 0xC0) != 0x80) return 0;
+  c = lunghezza == 3 ? (b & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu)
+                     : (b & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+  return lunghezza;
+}
+
+// The character that the bytes at `p` (`n` of them, at least one) begin
+// and how many bytes it takes: a valid UTF-8 sequence is the character it
+// encodes, any other byte is the code-page-437 character of that code (so
+// codes 1-31 and 127 are their glyphs, never control codes).
+constexpr char32_t LeggiCarattere(const unsigned char* p, std::size_t n, std::size_t& lunghezza) {
+  if (p[0] >= 0x80) {
+    char32_t c = 0;
+    if (const int k = SequenzaUtf8(p, n, c); k > 0) {
+      lunghezza = static_cast<std::size_t>(k);
+      return c;
+    }
+  }
+  lunghezza = 1;
+  return cp437::kGlifi[p[0]];
+}
+
+// Appends the UTF-8 form of `c`.
+inline void AccodaUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// One character as a cell shows it: the character and the marks that
+// belong to it, as many as a cell keeps.
+struct Grafema {
+  static constexpr std::size_t kMassimoSegni = 7;
+  char32_t car = U' ';
+  std::uint8_t segni = 0;
+  bool troppi = false;  // more marks than a cell keeps: shown as kSostituto
+  char32_t segno[kMassimoSegni]{};
+  bool largo = false;
+};
+
+// Calls `f(const Grafema&)` for each character of `testo` as the screen
+// shows it (bytes read by LeggiCarattere): a mark joins the character
+// before it, a character that never reaches the terminal as it is becomes
+// kSostituto, and a mark with no character before it in the text is
+// kSostituto too.
+template <class F>
+void Emetti(Grafema& g, F& f) {
+  if (g.troppi) g = Grafema{kSostituto};
+  f(static_cast<const Grafema&>(g));
+}
+
+template <class F>
+void PerGrafema(std::string_view testo, F&& f) {
+  const auto* p = reinterpret_cast<const unsigned char*>(testo.data());
+  const std::size_t n = testo.size();
+  Grafema g;
+  bool aperto = false;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t k = 1;
+    const char32_t c = LeggiCarattere(p + i, n - i, k);
+    i += k;
+    const Classe classe = c >= 0x20 && c < 0x7F ? Classe::kStretto : ClasseDi(c);
+    if (classe == Classe::kSegno && aperto) {
+      if (g.segni < Grafema::kMassimoSegni)
+        g.segno[g.segni++] = c;
+      else
+        g.troppi = true;
+      continue;
+    }
+    if (aperto) Emetti(g, f);
+    g = Grafema{};
+    aperto = true;
+    if (classe == Classe::kStretto || classe == Classe::kLargo) {
+      g.car = c;
+      g.largo = classe == Classe::kLargo;
+    } else {
+      g.car = kSostituto;
+    }
+  }
+  if (aperto) Emetti(g, f);
+}
+
+// The columns `testo` takes on the screen (PerGrafema's characters).
+int Colonne(std::string_view testo);
+
+// The marks of a cell are kept once each, in a table for the whole
+// process, and a cell holds their number in it: 0 for none. Registra
+// gives the number of these marks, 0 when the table is full.
+std::uint16_t RegistraSegni(std::span<const char32_t> segni);
+std::span<const char32_t> Segni(std::uint16_t numero);
+
+}  // namespace unicode
