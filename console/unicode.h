@@ -97,7 +97,7 @@ inline void AccodaUtf8(char32_t c, std::string& out) {
 // One character as a cell shows it: the character and the marks that
 // belong to it, as many as a cell keeps.
 struct Grafema {
-  static constexpr std::size_t kMassimoSegni = 7;
+  static constexpr std::size_t kMassimoSegni = 5;
   char32_t car = U' ';
   std::uint8_t segni = 0;
   bool troppi = false;  // more marks than a cell keeps: shown as kSostituto
