@@ -60,19 +60,49 @@ constexpr int SequenzaUtf8(const unsigned char* p, std::size_t n, char32_t& c) {
 }
 
 // The character that the bytes at `p` (`n` of them, at least one) begin
-// and how many bytes it takes: a valid UTF-8 sequence is the character it
-// encodes, any other byte is the code-page-437 character of that code (so
-// codes 1-31 and 127 are their glyphs, never control codes).
+// and how many bytes it takes, as every text from outside the program (the
+// data file, the command line) reads: an ASCII byte is itself, a valid
+// UTF-8 sequence is the character it encodes, any other byte is the
+// code-page-437 character of that code. Codes 0-31 and 127 stay codes here;
+// the screen shows their glyphs (Glifo).
 constexpr char32_t LeggiCarattere(const unsigned char* p, std::size_t n, std::size_t& lunghezza) {
-  if (p[0] >= 0x80) {
-    char32_t c = 0;
-    if (const int k = SequenzaUtf8(p, n, c); k > 0) {
-      lunghezza = static_cast<std::size_t>(k);
-      return c;
-    }
-  }
   lunghezza = 1;
+  if (p[0] < 0x80) return p[0];
+  char32_t c = 0;
+  if (const int k = SequenzaUtf8(p, n, c); k > 0) {
+    lunghezza = static_cast<std::size_t>(k);
+    return c;
+  }
   return cp437::kGlifi[p[0]];
+}
+
+// What the screen shows for a character: codes 0-31 and 127 as their
+// code-page-437 glyphs, never as control codes; every other as itself.
+constexpr char32_t Glifo(char32_t c) { return c < 0x20 || c == 0x7F ? cp437::kGlifi[c] : c; }
+
+// Writes the UTF-8 form of `c` at `out`, which has room for 4 bytes, and
+// returns its length.
+constexpr std::size_t CodificaUtf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
 }
 
 // Appends the UTF-8 form of `c`.
@@ -124,7 +154,7 @@ void PerGrafema(std::string_view testo, F&& f) {
   bool aperto = false;
   for (std::size_t i = 0; i < n;) {
     std::size_t k = 1;
-    const char32_t c = LeggiCarattere(p + i, n - i, k);
+    const char32_t c = Glifo(LeggiCarattere(p + i, n - i, k));
     i += k;
     const Classe classe = c >= 0x20 && c < 0x7F ? Classe::kStretto : ClasseDi(c);
     if (classe == Classe::kSegno && aperto) {
@@ -149,6 +179,32 @@ void PerGrafema(std::string_view testo, F&& f) {
 
 // The columns `testo` takes on the screen (PerGrafema's characters).
 int Colonne(std::string_view testo);
+
+// The columns the character `c` adds after the characters before it in a
+// text (none when it is the first): 0 for a mark that joins one, 2 for a
+// wide character, 1 for any other, "?" included.
+inline int ColonneDi(char32_t c, bool primo) {
+  if (c >= 0x20 && c < 0x7F) return 1;
+  switch (ClasseDi(Glifo(c))) {
+    case Classe::kSegno: return primo ? 1 : 0;
+    case Classe::kLargo: return 2;
+    default: return 1;
+  }
+}
+
+// Whether the UTF-8 text `utf8` is unchanged by NFC for certain without
+// looking it up: every character below U+0300, where no combining mark
+// lies and no character decomposes or composes with what precedes it.
+constexpr bool NfcCerto(std::string_view utf8) {
+  for (const char b : utf8)
+    if (static_cast<unsigned char>(b) >= 0xCC) return false;
+  return true;
+}
+
+// The NFC form of the valid UTF-8 text `utf8` (utf8proc) into `uscita`,
+// which has room for `spazio` bytes; its length, or `utf8` copied as it is
+// when the form would not fit. Nothing is allocated.
+std::size_t Nfc(std::string_view utf8, char* uscita, std::size_t spazio);
 
 // The marks of a cell are kept once each, in a table for the whole
 // process, and a cell holds their number in it: 0 for none. Registra

@@ -74,16 +74,16 @@ void NessunRecordInUnaChiamata() {
 }
 
 TEST(PrimoCar, FirstNonBlankIncludingTheLastCharacter) {
-  EXPECT_EQ(PrimoCar(TipoRiga()), ' ');
-  EXPECT_EQ(PrimoCar(TipoRiga("    ")), ' ');
-  EXPECT_EQ(PrimoCar(TipoRiga("   ;")), ';');
-  EXPECT_EQ(PrimoCar(TipoRiga("  Tebro; ")), 'T');
-  EXPECT_EQ(PrimoCar(TipoRiga("\t;")), ';');  // a tab is skipped like a blank
-  EXPECT_EQ(PrimoCar(TipoRiga(" \t \t")), ' ');
+  EXPECT_EQ(PrimoCar(RigaLetta()), ' ');
+  EXPECT_EQ(PrimoCar(RigaLetta("    ")), ' ');
+  EXPECT_EQ(PrimoCar(RigaLetta("   ;")), ';');
+  EXPECT_EQ(PrimoCar(RigaLetta("  Tebro; ")), 'T');
+  EXPECT_EQ(PrimoCar(RigaLetta("\t;")), ';');  // a tab is skipped like a blank
+  EXPECT_EQ(PrimoCar(RigaLetta(" \t \t")), ' ');
 }
 
 TEST(PrelevaDaI, LeavesThePositionAfterTheFieldOrAtTheLastCharacter) {
-  const TipoRiga s("ab. cd");
+  const RigaLetta s("ab. cd");
   std::int16_t i = 1;
   TipoFrase campo("vecchio");
   PrelevaDaI(s, i, campo);

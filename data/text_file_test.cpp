@@ -1,5 +1,7 @@
 #include "data/text_file.h"
 
+#include "testing/reader_records.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -20,7 +22,6 @@
 #include <vector>
 
 #include "data/reader.h"
-#include "data/utf8_decoder.h"
 #include "testing/memory_source.h"
 #include "testing/temp_dir.h"
 
@@ -28,27 +29,22 @@ namespace {
 
 using namespace std::string_literals;
 
-// The next line as the program's reader takes it: in place, decoded when
-// it holds UTF-8 letters.
-void LeggiInPosto(FileTesto& f, TipoRiga& riga) {
-  const RigaInPosto letta = f.LeggiRigaInPosto();
-  riga.Svuota();
-  if (letta.utf8) AggiungiDecodificato(riga, letta.byte);
-  else riga.Assegna(letta.byte);
-}
+// The next line as the program's reader takes it: in place, read as its
+// characters.
+void LeggiInPosto(FileTesto& f, RigaLetta& riga) { riga = RigaLetta(f.LeggiRigaInPosto().byte); }
 
 // Every line of the file, reading it as the report does: the end test, then
 // a line (in place, or with `piana` a character at a time as the reader's
 // rules take it); every status on the way must be 0.
 std::vector<std::string> Righe(FileTesto& f, bool piana = false) {
   std::vector<std::string> righe;
-  TipoRiga riga;
+  RigaLetta riga;
   while (!f.Fine() && righe.size() < 100) {
     EXPECT_EQ(f.Stato(), 0);
     if (piana) LeggiRiga(f, riga);
     else LeggiInPosto(f, riga);
     EXPECT_EQ(f.Stato(), 0);
-    righe.emplace_back(riga.view());
+    righe.push_back(Utf8DellaRiga(riga));
   }
   EXPECT_EQ(f.Stato(), 0);
   return righe;
@@ -202,15 +198,15 @@ TEST(FileTesto, AFailedReadEndsTheLineAndLeavesItsStatus) {
   for (const bool piana : {false, true}) {
     auto f = std::make_unique<FileTesto>();
     f->Apri(SorgenteCheFallisce("uno\r\ndue\r\n", 7, EIO, 2));
-    const auto leggi = [&](TipoRiga& riga) { piana ? LeggiRiga(*f, riga) : LeggiInPosto(*f, riga); };
-    TipoRiga riga;
+    const auto leggi = [&](RigaLetta& riga) { piana ? LeggiRiga(*f, riga) : LeggiInPosto(*f, riga); };
+    RigaLetta riga;
     ASSERT_FALSE(f->Fine());
     leggi(riga);
-    EXPECT_EQ(riga, "uno");
+    EXPECT_EQ(Utf8DellaRiga(riga), "uno");
     EXPECT_EQ(f->Stato(), 0);
     ASSERT_FALSE(f->Fine());
     leggi(riga);
-    EXPECT_EQ(riga, "du") << piana;
+    EXPECT_EQ(Utf8DellaRiga(riga), "du") << piana;
     EXPECT_EQ(f->Stato(), EIO) << piana;
     EXPECT_TRUE(f->Fine());
     EXPECT_EQ(f->Stato(), EIO);
@@ -228,11 +224,11 @@ TEST(FileTesto, AGigabyteLineIsStreamed) {
   getrusage(RUSAGE_SELF, &prima);
   auto f = std::make_unique<FileTesto>();
   f->Apri(percorso);
-  TipoRiga riga;
+  RigaLetta riga;
   ASSERT_FALSE(f->Fine());
   LeggiInPosto(*f, riga);
   EXPECT_EQ(f->Stato(), 0);
-  EXPECT_EQ(riga.view(), std::string(255, '\0'));
+  EXPECT_EQ(Utf8DellaRiga(riga), std::string(255, '\0'));
   EXPECT_TRUE(f->Fine());
   rusage dopo{};
   getrusage(RUSAGE_SELF, &dopo);
@@ -272,7 +268,7 @@ TEST(FileTesto, AnInterruptedReadIsRetried) {
   const int stato_apertura = f->Stato();
   const bool fine = f->Fine();
   const int stato_fine = f->Stato();
-  TipoRiga riga;
+  RigaLetta riga;
   LeggiInPosto(*f, riga);
   scrittore.join();
   sigaction(SIGUSR1, &precedente, nullptr);
@@ -280,7 +276,7 @@ TEST(FileTesto, AnInterruptedReadIsRetried) {
   EXPECT_EQ(stato_apertura, 0);
   EXPECT_FALSE(fine);
   EXPECT_EQ(stato_fine, 0);
-  EXPECT_EQ(riga, "Tebro.");
+  EXPECT_EQ(Utf8DellaRiga(riga), "Tebro.");
   EXPECT_EQ(segnali, 1);
 }
 
