@@ -24,6 +24,17 @@ inline std::vector<TipoPersona> RecordDelMese(TipoMese mese, bool piana) {
   return persone;
 }
 
+// A code-page-437 text's characters in UTF-8: what the reader makes of its
+// bytes of 128 or more when they begin no UTF-8 sequence.
+inline std::string Cp(std::string_view cp437) {
+  std::string testo;
+  for (const char c : cp437) {
+    const auto b = static_cast<unsigned char>(c);
+    unicode::AccodaUtf8(b < 0x80 ? char32_t{b} : cp437::kGlifi[b], testo);
+  }
+  return testo;
+}
+
 // The characters of a line, in UTF-8.
 inline std::string Utf8DellaRiga(const RigaLetta& riga) {
   std::string testo;

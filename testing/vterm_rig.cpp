@@ -113,6 +113,9 @@ std::string Schermata::Riga(int riga) const {
       const Cella& m = modello.At(x, y);
       const CellaTerminale& t = s.At(x, riga);
       const auto segni = unicode::Segni(m.segni);
+      // libvterm keeps no colours of its own for a wide character's second
+      // column: its first column's are compared.
+      if (t.destra && m.parte == Cella::kDestra && t.glifo == m.car) continue;
       if (t.glifo == m.car && std::u32string_view(segni.data(), segni.size()) == t.segni &&
           t.larga == (m.parte == Cella::kSinistra) && t.destra == (m.parte == Cella::kDestra) && t.primo_piano == (m.attr & 15) && t.sfondo == ((m.attr >> 4) & 7) &&
           t.lampeggio == ((m.attr & 128) != 0) && !t.altro)
