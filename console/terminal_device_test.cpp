@@ -242,6 +242,22 @@ TEST_F(Colla, ACursorReportLaterThanItsWaitIsStillNoKey) {
   EXPECT_EQ(device.LeggiTasto(), 'b');
 }
 
+// On row 1 the answer has the bytes of Ctrl-F3: in time or late, it is the
+// answer and no key.
+TEST_F(Colla, ACursorReportOnTheFirstRowIsTheAnswerAndNoKeyInTimeOrLate) {
+  for (const std::int64_t quando : {80 * kMs, 900 * kMs}) {
+    SCOPED_TRACE(quando / kMs);
+    SistemaFinto sistema_qui;
+    sistema_qui.Arriva(kInizio + quando, "\x1b[1;5Rz");
+    TerminalDevice d(nullptr, &sistema_qui);
+    Screen s;
+    d.Avvia(s);
+    d.TrovaCursore(s);
+    EXPECT_EQ(s.CursoreRiga(), quando < 200 * kMs ? 1 : 25);
+    EXPECT_EQ(d.LeggiTasto(), 'z');
+  }
+}
+
 TEST_F(Colla, TextBeforeTheFirstClearWaitsForTheCursorReportAndStandsThere) {
   Avvia();
   sistema.Arriva(kInizio + 80 * kMs, "\x1b[12;5R");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/device.h"
+#include "console/pacing.h"
 #include "console/screen.h"
 
 // Thrown where the real process would end.
@@ -32,10 +33,9 @@ struct Attesa {
 class ScriptedDevice : public Device {
  public:
   // How long an empty keyboard poll takes on the virtual clock: waited at
-  // the next poll, or taken into the next wait when one comes first (as
-  // the terminal does), so that 2000 polls in a row take half a second and
-  // a poll between two waits takes no time.
-  static constexpr double kPollVuotoMs = 0.25;
+  // the next poll, or taken into the next wait when one comes first. The
+  // waits and polls keep the terminal's own pace (console/pacing.h).
+  static constexpr double kPollVuotoMs = static_cast<double>(Cadenza::kPollVuotoNs) / 1e6;
 
   ScriptedDevice();
 
@@ -48,7 +48,7 @@ class ScriptedDevice : public Device {
   void CursoreIniziale(int colonna, int riga) { cursore_iniziale_ = {colonna, riga}; }
 
   // What happened.
-  double Adesso() const { return adesso_; }
+  double Adesso() const { return InMs(adesso_); }
   const std::vector<Tono>& Toni() const;  // a tone still sounding has its length so far
   const std::vector<Attesa>& Attese() const { return attese_; }
   const std::vector<Screen>& SchermiAlleLetture() const { return schermi_; }
@@ -71,14 +71,15 @@ class ScriptedDevice : public Device {
 
  private:
   struct TastoProgrammato {
-    double ms;
+    std::int64_t ns;
     std::uint8_t code;
   };
+  static double InMs(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
   void ChiudiTono();
-  std::optional<std::size_t> PrimoDisponibile() const;
+  bool TastoDisponibile() const;
 
-  double adesso_ = 0;
-  double debito_ = 0;  // the last empty poll's moment, not waited yet
+  std::int64_t adesso_ = 0;  // the virtual clock, in ns as the console's
+  Cadenza cadenza_;
   std::deque<TastoProgrammato> tasti_;
   std::vector<std::pair<int, std::uint8_t>> per_lettura_;
   mutable std::vector<Tono> toni_;
