@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "console/clock.h"
+#include "console/tone.h"
 
 namespace {
 
@@ -33,15 +34,10 @@ void TrovaCursore() {
   C().device->TrovaCursore(C().schermo);
 }
 
-bool CursoreVisibile() {
-  const FormaCursore f = C().schermo.Forma();
-  return f.inizio <= f.fine && f.inizio <= 7;
-}
-
 // A moment the user can see: what changed is shown now.
 void Mostra() {
   if (!C().in_sospeso) return;
-  if (CursoreVisibile()) TrovaCursore();
+  if (C().schermo.Forma().Visibile()) TrovaCursore();
   C().in_sospeso = false;
   C().device->Mostra(C().schermo);
 }
@@ -157,7 +153,7 @@ void WriteLn(std::string_view testo) {
 }
 
 void Sound(std::uint16_t hz) {
-  if (hz <= 18) return;
+  if (!Udibile(hz)) return;
   Mostra();
   C().device->Suona(hz);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "console/screen.h"
+#include "console/tone.h"
 
 struct DataSistema {
   std::uint16_t anno;
@@ -29,7 +30,7 @@ class Device {
   // end, and within 20 ms of any change.
   virtual void Mostra(Screen& schermo) = 0;
 
-  virtual void Suona(std::uint16_t hz) = 0;  // hz > 18; replaces any tone
+  virtual void Suona(std::uint16_t hz) = 0;  // Udibile(hz); replaces any tone
   virtual void Silenzio() = 0;
   virtual void Attendi(std::uint16_t ms) = 0;
 

@@ -92,8 +92,6 @@ void AggiungiColori(std::string& out, std::optional<std::uint8_t> prima, std::ui
   out += 'm';
 }
 
-bool FormaVisibile(FormaCursore f) { return f.inizio <= f.fine && f.inizio <= 7; }
-
 std::string_view SequenzaForma(FormaCursore f, bool console_linux) {
   if (f == FormaCursore{}) return console_linux ? "\x1b[?0c" : "\x1b[0 q";  // the terminal's default
   const int linee = std::min<int>(f.fine, 7) - f.inizio + 1;
@@ -269,8 +267,7 @@ void Presenter::DisegnaCelle(const Screen& schermo) {
 
 void Presenter::AggiornaCursore(const Screen& schermo) {
   const FormaCursore forma = schermo.Forma();
-  const bool visibile = FormaVisibile(forma);
-  if (!visibile) {
+  if (!forma.Visibile()) {
     if (cursore_visibile_t_) quadro_ += "\x1b[?25l";  // DECTCEM
     cursore_visibile_t_ = false;
     return;

@@ -18,6 +18,9 @@ struct Cella {
 struct FormaCursore {
   std::uint16_t inizio = 6;
   std::uint16_t fine = 7;
+  // A shape that starts below the cell's last line, or ends before it
+  // starts (the start-up 12-12), shows no cursor at all.
+  constexpr bool Visibile() const { return inizio <= fine && inizio <= 7; }
   friend bool operator==(const FormaCursore&, const FormaCursore&) = default;
 };
 
