@@ -116,18 +116,10 @@ void TerminalDevice::MisuraTerminale() {
 // ---- Output ---------------------------------------------------------------
 
 void TerminalDevice::Invia(std::string_view byte) {
-  while (!byte.empty()) {
-    const long scritti = sistema_->Scrivi(byte.data(), byte.size());
-    if (scritti > 0) {
-      byte.remove_prefix(static_cast<std::size_t>(scritti));
-    } else if (scritti < 0 && errno == EINTR) {
-      continue;
-    } else if (scritti < 0 && errno == EAGAIN) {
-      sistema_->AttendiScrivibile();
-    } else {
-      return;  // the terminal is gone: nothing more can be shown
-    }
-  }
+  // A terminal that is gone shows nothing more: the program goes on to its end.
+  ScriviTuttoCon(
+      byte.data(), byte.size(), [this](const char* p, std::size_t n) { return sistema_->Scrivi(p, n); },
+      [this] { sistema_->AttendiScrivibile(); });
 }
 
 void TerminalDevice::Mostra(Screen& schermo) {

@@ -28,10 +28,7 @@ std::int64_t SistemaTerminale::Adesso() { return OrologioAdesso(); }
 void SistemaTerminale::DormiFinoA(std::int64_t istante) { ::DormiFinoA(istante); }
 long SistemaTerminale::Scrivi(const char* byte, std::size_t n) { return write(kSchermo, byte, n); }
 
-void SistemaTerminale::AttendiScrivibile() {
-  pollfd pfd{kSchermo, POLLOUT, 0};
-  poll(&pfd, 1, -1);
-}
+void SistemaTerminale::AttendiScrivibile() { AttendiSpazio(kSchermo); }
 
 int SistemaTerminale::AttendiTastiera(std::int64_t attesa_ns) {
   pollfd pfd{kTastiera, POLLIN, 0};
