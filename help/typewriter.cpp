@@ -4,6 +4,7 @@
 
 #include "console/crt.h"
 #include "data/text.h"
+#include "report/frame.h"
 
 namespace {
 
@@ -101,8 +102,7 @@ void ScriviRiga(TipoMacchina& macchina, std::string_view riga) {
 
 void Interrompi(TipoMacchina& macchina) {
   Window(1, 1, 80, 25);
-  TextColor(15);
-  TextBackground(0);
+  SetTextAttr(AttrCornice);
   ClrScr();
   WriteLn();
   WriteLn(">>> PROGRAMMA INTERROTTO! <<<");
