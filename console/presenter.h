@@ -47,6 +47,10 @@ class Presenter {
   // stand alone.
   std::string_view Ripristino() const { return ripristino_; }
 
+  // DSR: the question where the terminal's cursor is. The answer comes in
+  // among the keys (console/keys.h).
+  static constexpr std::string_view kDomandaPosizione = "\x1b[6n";
+
   const OpzioniTerminale& Opzioni() const { return opzioni_; }
   int Righe() const { return righe_; }
   int Scarto() const { return scarto_; }

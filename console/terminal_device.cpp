@@ -21,8 +21,9 @@
 //
 // Every end (Termina, or a signal that kills the process) runs one restore
 // routine: default colours, the terminal's cursor shape, a visible cursor at
-// the model's cursor with the rest of its row cleared, the saved terminal
-// settings. Its bytes are prepared at every frame, so that a signal handler
+// the model's cursor with the rest of its row cleared (and, once the program
+// has cleared its screen, every row below it: see Presenter::Ripristino),
+// the saved terminal settings. Its bytes are prepared at every frame, so that a signal handler
 // only writes them and calls tcsetattr before the signal is raised again
 // with its default action.
 
@@ -88,7 +89,7 @@ void TerminalDevice::Avvia(Screen& schermo) {
   }
   MisuraTerminale();
   if (tastiera_terminale && terminale_in_uscita_) {
-    Invia("\x1b[6n");  // DSR: where is the cursor?
+    Invia(Presenter::kDomandaPosizione);
     tastiera_.PosizioneChiesta();
   }
 }
