@@ -20,7 +20,7 @@ struct Console {
   std::int64_t dal = 0;     // when the first of them was made
 };
 
-Console& C() {
+Console& LaConsole() {
   static Console console;
   return console;
 }
@@ -29,40 +29,40 @@ Console& C() {
 // before the first thing shown or read relative to it. A clear of the whole
 // screen makes it irrelevant.
 void TrovaCursore() {
-  if (!C().cursore_da_trovare) return;
-  C().cursore_da_trovare = false;
-  C().device->TrovaCursore(C().schermo);
+  if (!LaConsole().cursore_da_trovare) return;
+  LaConsole().cursore_da_trovare = false;
+  LaConsole().device->TrovaCursore(LaConsole().schermo);
 }
 
 // A moment the user can see: what changed is shown now.
 void Mostra() {
-  if (!C().in_sospeso) return;
-  if (C().schermo.Forma().Visibile()) TrovaCursore();
-  C().in_sospeso = false;
-  C().device->Mostra(C().schermo);
+  if (!LaConsole().in_sospeso) return;
+  if (LaConsole().schermo.Forma().Visibile()) TrovaCursore();
+  LaConsole().in_sospeso = false;
+  LaConsole().device->Mostra(LaConsole().schermo);
 }
 
 // Shows what changed if it has waited long enough.
 void MostraSeInRitardo() {
-  if (C().in_sospeso && OrologioAdesso() - C().dal >= kRitardoQuadroNs) Mostra();
+  if (LaConsole().in_sospeso && OrologioAdesso() - LaConsole().dal >= kRitardoQuadroNs) Mostra();
 }
 
 void Cambiato() {
-  if (!C().in_sospeso) {
-    C().in_sospeso = true;
-    C().dal = OrologioAdesso();
+  if (!LaConsole().in_sospeso) {
+    LaConsole().in_sospeso = true;
+    LaConsole().dal = OrologioAdesso();
     return;
   }
   MostraSeInRitardo();
 }
 
-void Scrivi(std::string_view testo) {
-  for (const char c : testo) C().schermo.Scrivi(static_cast<std::uint8_t>(c));
+void ScriviTesto(std::string_view testo) {
+  for (const char c : testo) LaConsole().schermo.Scrivi(static_cast<std::uint8_t>(c));
 }
 
 [[noreturn]] void FineInterruzione() {
   TrovaCursore();
-  Scrivi("^C\r\n");
+  ScriviTesto("^C\r\n");
   Cambiato();
   Termina(255);
 }
@@ -70,69 +70,69 @@ void Scrivi(std::string_view testo) {
 // The break request is honoured before any output and any key read, as on
 // the PC: "^C", a line end, exit code 255, none of the program's own ends.
 void ControllaInterruzione() {
-  if (C().device->Interruzione()) FineInterruzione();
+  if (LaConsole().device->Interruzione()) FineInterruzione();
 }
 
 }  // namespace
 
 void AvviaConsole(Device& device) {
-  C().schermo = Screen{};
-  C().device = &device;
-  C().cursore_da_trovare = true;
-  C().in_sospeso = false;
-  device.Avvia(C().schermo);
+  LaConsole().schermo = Screen{};
+  LaConsole().device = &device;
+  LaConsole().cursore_da_trovare = true;
+  LaConsole().in_sospeso = false;
+  device.Avvia(LaConsole().schermo);
 }
 
-void FermaConsole() { C().device = nullptr; }
+void FermaConsole() { LaConsole().device = nullptr; }
 
-Screen& SchermoConsole() { return C().schermo; }
+Screen& SchermoConsole() { return LaConsole().schermo; }
 
 void Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
   TrovaCursore();
-  C().schermo.Window(x1, y1, x2, y2);
+  LaConsole().schermo.Window(x1, y1, x2, y2);
   Cambiato();
 }
 
 void ClrScr() {
-  if (C().schermo.Finestra() == Rettangolo{})
-    C().cursore_da_trovare = false;
+  if (LaConsole().schermo.Finestra() == Rettangolo{})
+    LaConsole().cursore_da_trovare = false;
   else
     TrovaCursore();
-  C().schermo.ClrScr();
+  LaConsole().schermo.ClrScr();
   Cambiato();
 }
 
 void ClrEol() {
   TrovaCursore();
-  C().schermo.ClrEol();
+  LaConsole().schermo.ClrEol();
   Cambiato();
 }
 
 void GotoXY(std::uint8_t x, std::uint8_t y) {
   TrovaCursore();
-  C().schermo.GotoXY(x, y);
+  LaConsole().schermo.GotoXY(x, y);
   Cambiato();
 }
 
 std::uint8_t WhereX() {
   TrovaCursore();
-  return C().schermo.WhereX();
+  return LaConsole().schermo.WhereX();
 }
 
 std::uint8_t WhereY() {
   TrovaCursore();
-  return C().schermo.WhereY();
+  return LaConsole().schermo.WhereY();
 }
-void TextColor(std::uint8_t c) { C().schermo.TextColor(c); }
-void TextBackground(std::uint8_t c) { C().schermo.TextBackground(c); }
-void HighVideo() { C().schermo.HighVideo(); }
-std::uint8_t TextAttr() { return C().schermo.TextAttr(); }
-void SetTextAttr(std::uint8_t attr) { C().schermo.SetTextAttr(attr); }
+void TextColor(std::uint8_t c) { LaConsole().schermo.TextColor(c); }
+void TextBackground(std::uint8_t c) { LaConsole().schermo.TextBackground(c); }
+void HighVideo() { LaConsole().schermo.HighVideo(); }
+std::uint8_t TextAttr() { return LaConsole().schermo.TextAttr(); }
+void SetTextAttr(std::uint8_t attr) { LaConsole().schermo.SetTextAttr(attr); }
 
 void Write(std::string_view testo) {
   ControllaInterruzione();
   TrovaCursore();
-  Scrivi(testo);
+  ScriviTesto(testo);
   Cambiato();
 }
 
@@ -140,66 +140,66 @@ void Write(char c) { Write(std::string_view(&c, 1)); }
 
 void WriteGlifi(std::string_view testo) {
   ControllaInterruzione();
-  for (const char c : testo) C().schermo.ScriviGlifo(static_cast<std::uint8_t>(c));
+  for (const char c : testo) LaConsole().schermo.ScriviGlifo(static_cast<std::uint8_t>(c));
   Mostra();
 }
 
 void WriteLn(std::string_view testo) {
   ControllaInterruzione();
   TrovaCursore();
-  Scrivi(testo);
-  Scrivi("\r\n");
+  ScriviTesto(testo);
+  ScriviTesto("\r\n");
   Cambiato();
 }
 
 void Sound(std::uint16_t hz) {
   if (!Udibile(hz)) return;
   Mostra();
-  C().device->Suona(hz);
+  LaConsole().device->Suona(hz);
 }
 
 void NoSound() {
   Mostra();
-  C().device->Silenzio();
+  LaConsole().device->Silenzio();
 }
 
 void Delay(std::uint16_t ms) {
   Mostra();
-  C().device->Attendi(ms);
+  LaConsole().device->Attendi(ms);
   ControllaInterruzione();  // a break typed during the wait ends it at once
 }
 
 std::uint8_t ReadKey() {
   ControllaInterruzione();
   Mostra();
-  const std::uint8_t code = C().device->LeggiTasto();
+  const std::uint8_t code = LaConsole().device->LeggiTasto();
   if (code == 3) FineInterruzione();  // a break while waiting for the key
   return code;
 }
 
 bool KeyPressed() {
   Mostra();
-  return C().device->TastoInAttesa();
+  return LaConsole().device->TastoInAttesa();
 }
 
 void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine) {
-  C().schermo.AltezzaCursore(inizio, fine);
+  LaConsole().schermo.AltezzaCursore(inizio, fine);
   Cambiato();
 }
 
-DataSistema GetDate() { return C().device->Oggi(); }
+DataSistema GetDate() { return LaConsole().device->Oggi(); }
 
 void Sorveglia() {
   // Files are read without a console too (tests, benchmarks).
-  if (C().device == nullptr) return;
-  if (C().device->InterruzioneDuranteLavoro()) FineInterruzione();
+  if (LaConsole().device == nullptr) return;
+  if (LaConsole().device->InterruzioneDuranteLavoro()) FineInterruzione();
   // What was drawn just before the work shows while it goes on.
   MostraSeInRitardo();
 }
 
 void Termina(int codice) {
   Mostra();
-  C().device->Termina(codice);
+  LaConsole().device->Termina(codice);
   std::abort();  // a device's Termina never returns
 }
 
@@ -208,11 +208,11 @@ void ErroreRuntime(int codice, std::string_view dove) {
   char numero[12];
   const auto fine = std::to_chars(numero, numero + sizeof numero, codice).ptr;
   TrovaCursore();
-  Scrivi("Runtime error ");
-  Scrivi(std::string_view(numero, static_cast<std::size_t>(fine - numero)));
-  Scrivi(" at ");
-  Scrivi(dove);
-  Scrivi(".\r\n");
+  ScriviTesto("Runtime error ");
+  ScriviTesto(std::string_view(numero, static_cast<std::size_t>(fine - numero)));
+  ScriviTesto(" at ");
+  ScriviTesto(dove);
+  ScriviTesto(".\r\n");
   Cambiato();
   Termina(codice);
 }

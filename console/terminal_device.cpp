@@ -119,7 +119,7 @@ void TerminalDevice::MisuraTerminale() {
 void TerminalDevice::Invia(std::string_view byte) {
   // A terminal that is gone shows nothing more: the program goes on to its end.
   ScriviTuttoCon(
-      byte.data(), byte.size(), [this](const char* p, std::size_t n) { return sistema_->Scrivi(p, n); },
+      byte.data(), byte.size(), [this](const char* p, std::size_t n) { return sistema_->ScriviUscita(p, n); },
       [this] { sistema_->AttendiScrivibile(); });
 }
 

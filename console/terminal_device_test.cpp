@@ -54,7 +54,7 @@ class SistemaFinto : public SistemaTerminale {
     sonni.push_back(istante);
     ora = std::max(ora, istante);
   }
-  long Scrivi(const char* byte, std::size_t n) override {
+  long ScriviUscita(const char* byte, std::size_t n) override {
     if (!scritture.empty()) {
       const long r = scritture.front();
       scritture.pop_front();

@@ -26,7 +26,7 @@ SistemaTerminale& SistemaReale() {
 
 std::int64_t SistemaTerminale::Adesso() { return OrologioAdesso(); }
 void SistemaTerminale::DormiFinoA(std::int64_t istante) { ::DormiFinoA(istante); }
-long SistemaTerminale::Scrivi(const char* byte, std::size_t n) { return write(kSchermo, byte, n); }
+long SistemaTerminale::ScriviUscita(const char* byte, std::size_t n) { return write(kSchermo, byte, n); }
 
 void SistemaTerminale::AttendiScrivibile() { AttendiSpazio(kSchermo); }
 

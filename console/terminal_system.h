@@ -16,7 +16,7 @@ class SistemaTerminale {
   virtual std::int64_t Adesso();             // the console's clock, in ns
   virtual void DormiFinoA(std::int64_t istante);
   // write(2) to standard output: the bytes taken, or -1 and errno.
-  virtual long Scrivi(const char* byte, std::size_t n);
+  virtual long ScriviUscita(const char* byte, std::size_t n);
   virtual void AttendiScrivibile();          // after EAGAIN
   // Waits at most `attesa_ns` (negative: for ever) for bytes from the
   // keyboard; a resize of the terminal ends the wait. > 0: bytes are there.

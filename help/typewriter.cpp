@@ -38,7 +38,7 @@ bool FaseDiPausa(std::uint16_t velocita) {
 
 // The block blinks, off for one phase and on for one, until "P"; the pause
 // always ends with the block shown.
-void Pausa(const TipoMacchina& macchina) {
+void PausaBattuta(const TipoMacchina& macchina) {
   for (;;) {
     CancellaBlocco();
     const bool fine = FaseDiPausa(macchina.Velocita);
@@ -66,7 +66,7 @@ void TastoDuranteLaBattuta(TipoMacchina& macchina) {
       macchina.Velocita = macchina.Velocita == 10 ? 0 : 10;
       break;
     case 'P':
-      Pausa(macchina);
+      PausaBattuta(macchina);
       break;
     default:
       break;
