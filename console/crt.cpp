@@ -83,7 +83,10 @@ void AvviaConsole(Device& device) {
   device.Avvia(LaConsole().schermo);
 }
 
-void FermaConsole() { LaConsole().device = nullptr; }
+void FermaConsole() {
+  LaConsole().device = nullptr;
+  LaConsole().schermo.Osserva(nullptr);  // the device watched it
+}
 
 Screen& SchermoConsole() { return LaConsole().schermo; }
 

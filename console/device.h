@@ -25,9 +25,10 @@ class Device {
   // or reads the cursor, unless the whole screen was cleared first: the
   // device may place the model's cursor where its own cursor stands.
   virtual void TrovaCursore(Screen&) {}
-  // Mirrors the model, then takes its log of scrolls and clears. Called at
-  // the moments the user can see: before every wait, key read, tone and
-  // end, and within 20 ms of any change.
+  // Mirrors the model. Called at the moments the user can see: before every
+  // wait, key read, tone and end, and within 20 ms of any change. A device
+  // that must know of scrolls, clears and bells watches the model
+  // (OsservatoreSchermo) from Avvia on.
   virtual void Mostra(Screen& schermo) = 0;
 
   virtual void Suona(std::uint16_t hz) = 0;  // Udibile(hz); replaces any tone

@@ -61,6 +61,7 @@ TerminalDevice::~TerminalDevice() {
 
 void TerminalDevice::Avvia(Screen& schermo) {
   schermo_ = &schermo;
+  schermo.Osserva(&modifiche_);
   const char* term = sistema_->Term();
   OpzioniTerminale opzioni;
   opzioni.console_linux = term != nullptr && std::strcmp(term, "linux") == 0;
@@ -135,10 +136,9 @@ void TerminalDevice::Mostra(Screen& schermo) {
     presenter_.Dimentica();
     cadenza_.Riparti();
   }
-  const std::string& quadro = presenter_.Quadro(schermo);
+  const std::string& quadro = presenter_.Quadro(schermo, modifiche_);
   if (!quadro.empty()) Invia(quadro);
   sistema_->ByteRipristino(presenter_.Ripristino());
-  schermo.AzzeraModifiche();
 }
 
 // ---- Tones and time -------------------------------------------------------

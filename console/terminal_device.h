@@ -53,6 +53,7 @@ class TerminalDevice : public Device {
   std::unique_ptr<GeneratoreToni> toni_;
   SistemaTerminale* sistema_;
   Presenter presenter_;
+  RegistroModifiche modifiche_;  // what the model tells of its changes
   Tastiera tastiera_;
   Cadenza cadenza_;
   bool avviato_ = false;

@@ -130,11 +130,16 @@ class Colla : public ::testing::Test {
 
 TEST_F(Colla, AFrameRefusedInterruptedOrCutShortStillReachesTheTerminalWhole) {
   Avvia();
-  schermo.ClrScr();
-  for (const char c : std::string_view("Buon compleanno")) schermo.Scrivi(static_cast<std::uint8_t>(c));
-  Screen copia = schermo;
+  // The frame as a presenter builds it for the same screen.
+  Screen copia;
+  RegistroModifiche modifiche;
+  copia.Osserva(&modifiche);
+  for (Screen* s : {&schermo, &copia}) {
+    s->ClrScr();
+    for (const char c : std::string_view("Buon compleanno")) s->Scrivi(static_cast<std::uint8_t>(c));
+  }
   Presenter atteso;
-  const std::string quadro = atteso.Quadro(copia);
+  const std::string quadro = atteso.Quadro(copia, modifiche);
 
   sistema.scritture = {SistemaFinto::kRifiuta, 7, SistemaFinto::kInterrotta, 100, SistemaFinto::kRifiuta, 1};
   device.Mostra(schermo);
