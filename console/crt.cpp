@@ -15,9 +15,15 @@ constexpr std::int64_t kRitardoQuadroNs = 20 * kNsAlMs;
 struct Console {
   Screen schermo;
   Device* device = nullptr;
+  bool a_tempo = true;      // the device shows changes within kRitardoQuadroNs
   bool cursore_da_trovare = false;
   bool in_sospeso = false;  // changes the device has not shown yet
   std::int64_t dal = 0;     // when the first of them was made
+  // The last key came from a key read the program did not look for first
+  // (a pause): any key waiting now is the next read's, at once.
+  bool avanti = false;
+  // A look at the keyboard has just found a key, which the next read takes.
+  bool guardato = false;
 };
 
 Console& LaConsole() {
@@ -42,18 +48,38 @@ void Mostra() {
   LaConsole().device->Mostra(LaConsole().schermo);
 }
 
+// Whether what is drawn now will be passed before the user could see it:
+// after a pause's key read, a key already waiting is the next pause's, so
+// the page being drawn is typed past. Its tones still sound; only its
+// frames are left out.
+bool Superato() {
+  if (!LaConsole().avanti) return false;
+  if (LaConsole().device->TastoPronto()) return true;
+  LaConsole().avanti = false;
+  return false;
+}
+
+// A moment of a wait or a tone: shown unless typed past.
+void MostraAlMomento() {
+  if (LaConsole().in_sospeso && !Superato()) Mostra();
+}
+
 // Shows what changed if it has waited long enough.
 void MostraSeInRitardo() {
-  if (LaConsole().in_sospeso && OrologioAdesso() - LaConsole().dal >= kRitardoQuadroNs) Mostra();
+  if (!LaConsole().in_sospeso || LaConsole().device->Orologio() - LaConsole().dal < kRitardoQuadroNs) return;
+  if (Superato())
+    LaConsole().dal = LaConsole().device->Orologio();  // another look at the keyboard in as long again
+  else
+    Mostra();
 }
 
 void Cambiato() {
   if (!LaConsole().in_sospeso) {
     LaConsole().in_sospeso = true;
-    LaConsole().dal = OrologioAdesso();
+    if (LaConsole().a_tempo) LaConsole().dal = LaConsole().device->Orologio();
     return;
   }
-  MostraSeInRitardo();
+  if (LaConsole().a_tempo) MostraSeInRitardo();
 }
 
 void ScriviTesto(std::string_view testo) {
@@ -78,8 +104,10 @@ void ControllaInterruzione() {
 void AvviaConsole(Device& device) {
   LaConsole().schermo = Screen{};
   LaConsole().device = &device;
+  LaConsole().a_tempo = device.MostraEntroUnTempo();
   LaConsole().cursore_da_trovare = true;
   LaConsole().in_sospeso = false;
+  LaConsole().avanti = LaConsole().guardato = false;
   device.Avvia(LaConsole().schermo);
 }
 
@@ -143,8 +171,9 @@ void Write(char c) { Write(std::string_view(&c, 1)); }
 
 void WriteGlifi(std::string_view testo) {
   ControllaInterruzione();
+  TrovaCursore();
   for (const char c : testo) LaConsole().schermo.ScriviGlifo(static_cast<std::uint8_t>(c));
-  Mostra();
+  Cambiato();
 }
 
 void WriteLn(std::string_view testo) {
@@ -157,32 +186,40 @@ void WriteLn(std::string_view testo) {
 
 void Sound(std::uint16_t hz) {
   if (!Udibile(hz)) return;
-  Mostra();
+  MostraAlMomento();
   LaConsole().device->Suona(hz);
 }
 
 void NoSound() {
-  Mostra();
+  MostraAlMomento();
   LaConsole().device->Silenzio();
 }
 
 void Delay(std::uint16_t ms) {
-  Mostra();
+  MostraAlMomento();
   LaConsole().device->Attendi(ms);
   ControllaInterruzione();  // a break typed during the wait ends it at once
 }
 
 std::uint8_t ReadKey() {
   ControllaInterruzione();
-  Mostra();
+  // A key already waiting turns past what was drawn since the last frame,
+  // before the user could see it: no frame for it. Only a read the program
+  // did not first look for (a pause, not the help's look at the keyboard)
+  // lets the user type ahead through what comes next.
+  if (!LaConsole().device->TastoPronto()) Mostra();
+  LaConsole().avanti = !LaConsole().guardato;
+  LaConsole().guardato = false;
   const std::uint8_t code = LaConsole().device->LeggiTasto();
   if (code == 3) FineInterruzione();  // a break while waiting for the key
   return code;
 }
 
 bool KeyPressed() {
+  LaConsole().avanti = false;
   Mostra();
-  return LaConsole().device->TastoInAttesa();
+  LaConsole().guardato = LaConsole().device->TastoInAttesa();
+  return LaConsole().guardato;
 }
 
 void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine) {
@@ -197,7 +234,7 @@ void Sorveglia() {
   if (LaConsole().device == nullptr) return;
   if (LaConsole().device->InterruzioneDuranteLavoro()) FineInterruzione();
   // What was drawn just before the work shows while it goes on.
-  MostraSeInRitardo();
+  if (LaConsole().a_tempo) MostraSeInRitardo();
 }
 
 void Termina(int codice) {

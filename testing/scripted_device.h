@@ -3,6 +3,7 @@
 // at every key read, and the end of the process as an exception.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -46,6 +47,8 @@ class ScriptedDevice : public Device {
   void ImpostaOggi(std::uint16_t anno, std::uint8_t mese, std::uint8_t giorno);
   void ImpostaOggi(const DataSistema& oggi) { oggi_ = oggi; }
   void CursoreIniziale(int colonna, int riga) { cursore_iniziale_ = {colonna, riga}; }
+  // Time that passes in work that waits for nothing (a long read).
+  void Avanza(double ms) { adesso_ += std::llround(ms * 1e6); }
 
   // What happened.
   double Adesso() const { return InMs(adesso_); }
@@ -64,9 +67,13 @@ class ScriptedDevice : public Device {
   void Silenzio() override;
   void Attendi(std::uint16_t ms) override;
   bool TastoInAttesa() override;
+  bool TastoPronto() override { return TastoDisponibile(); }
   std::uint8_t LeggiTasto() override;
   bool Interruzione() override;
   DataSistema Oggi() override { return oggi_; }
+  // Frames are timed by the virtual clock, so their count is the same on
+  // every run.
+  std::int64_t Orologio() override { return adesso_; }
   [[noreturn]] void Termina(int codice) override;
 
  private:
