@@ -146,6 +146,48 @@ TEST(Presenter, TheRestoreLeavesTheCursorAtTheModelsAndClearsWhatFollowsIt) {
   }
 }
 
+// A scroll before the first clear moves the shell's text up with the
+// program's; the row that comes in is blanked by the terminal in its own
+// default colours and then painted in the program's.
+TEST(Presenter, BeforeTheFirstClearARowScrolledInIsPaintedInItsOwnColours) {
+  Screen s;
+  RegistroModifiche r;
+  s.Osserva(&r);
+  Presenter p;
+  p.Colloca(25);
+  s.PosizionaCursore(1, 25);
+  s.TextBackground(1);
+  Scrivi(s, "ab");
+  p.Quadro(s, r);
+  Scrivi(s, "\r\n");
+  EXPECT_EQ(Leggibile(p.Quadro(s, r)),
+            Leggibile("\x1b[?25l\x1b[0m\x1b[25H\n\x1b[0;37;44m" + std::string(80, ' ') + "\x1b[25H\x1b[?25h"));
+}
+
+// On a terminal shorter than the screen the bottom rows are shown (they
+// hold the pause prompt) as long as the cursor is among them: on the first
+// of them too.
+TEST(Presenter, OnAShortTerminalACursorOnTheFirstRowShownKeepsTheBottomRowsInView) {
+  for (int righe = 13; righe <= 24; ++righe) {
+    SCOPED_TRACE(testing::Message() << righe << " rows");
+    Screen s;
+    RegistroModifiche r;
+    s.Osserva(&r);
+    Presenter p;
+    p.Dimensioni(righe, 80);
+    s.ClrScr();
+    s.GotoXY(1, 25);
+    Scrivi(s, "ultima");
+    const int prima_mostrata = 25 - righe + 1;
+    s.GotoXY(1, static_cast<std::uint8_t>(prima_mostrata));
+    TerminaleInMemoria t(righe, 80);
+    t.Alimenta(p.Quadro(s, r));
+    EXPECT_EQ(p.Scarto(), righe - 25);
+    EXPECT_EQ(t.Fotografia().cursore_riga, 1);
+    EXPECT_EQ(t.Fotografia().Riga(righe), "ultima");
+  }
+}
+
 TEST(Presenter, BeforeTheFirstClearWhatANarrowWindowScrollsAwayLeavesTheTerminal) {
   // A window one column wide: the box character scrolls away from row 10,
   // and the untouched blank from row 11 takes its place.
