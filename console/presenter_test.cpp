@@ -147,21 +147,23 @@ TEST(Presenter, TheRestoreLeavesTheCursorAtTheModelsAndClearsWhatFollowsIt) {
 }
 
 // A scroll before the first clear moves the shell's text up with the
-// program's; the row that comes in is blanked by the terminal in its own
-// default colours and then painted in the program's.
+// program's, from the terminal's top row down (here the screen stands on
+// rows 6 to 30 of 30); the row that comes in is blanked by the terminal in
+// its default colours and then painted in the program's.
 TEST(Presenter, BeforeTheFirstClearARowScrolledInIsPaintedInItsOwnColours) {
   Screen s;
   RegistroModifiche r;
   s.Osserva(&r);
   Presenter p;
-  p.Colloca(25);
+  p.Dimensioni(30, 80);
+  p.Colloca(30);
   s.PosizionaCursore(1, 25);
   s.TextBackground(1);
   Scrivi(s, "ab");
   p.Quadro(s, r);
   Scrivi(s, "\r\n");
   EXPECT_EQ(Leggibile(p.Quadro(s, r)),
-            Leggibile("\x1b[?25l\x1b[0m\x1b[25H\n\x1b[0;37;44m" + std::string(80, ' ') + "\x1b[25H\x1b[?25h"));
+            Leggibile("\x1b[?25l\x1b[0m\x1b[30H\n\x1b[0;37;44m" + std::string(80, ' ') + "\x1b[30H\x1b[?25h"));
 }
 
 // On a terminal shorter than the screen the bottom rows are shown (they
