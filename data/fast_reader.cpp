@@ -409,10 +409,61 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
   return true;
 }
 
+#if defined(__SSE2__)
+// A name of a short line with its masks, as AssegnaLetto gives it: at once
+// when every byte of 128 or more is one of a two-byte sequence of U+0080 to
+// U+02FF (the letters of Latin scripts: each one column, none changed by
+// NFC) and it has at most 40 characters; else through AssegnaLetto.
+[[gnu::always_inline]] inline void AssegnaNome(TipoFrase& t, std::string_view s, std::string_view campo,
+                                               const Maschere& m) {
+  const auto da = static_cast<std::size_t>(campo.data() - s.data());
+  const std::uint64_t dentro = Primi(campo.size()) << da;
+  const std::uint64_t alti = m.alti & dentro, coda = m.coda & dentro, testa = alti & ~coda;
+  if (alti == 0) return AssegnaDaRiga(t, campo);
+  if (coda == testa << 1 && campo.size() - static_cast<std::size_t>(std::popcount(coda)) <= TipoFrase::kCapacita) {
+    bool latino = true;
+    for (std::uint64_t l = testa; l != 0; l &= l - 1) {
+      const auto b = static_cast<unsigned char>(s[PrimoBit(l)]);
+      latino = latino && b >= 0xC2 && b <= 0xCB;
+    }
+    if (latino) {
+      // Sixteen bytes at a time, as far as 32: the field lies in a line
+      // with the margin of a RigaInPosto after it, and the 255 bytes of a
+      // TipoFrase take them.
+      if (campo.size() > 32) return t.AssegnaMisurato(campo);
+      std::memcpy(t.begin(), campo.data(), 16);
+      if (campo.size() > 16) std::memcpy(t.begin() + 16, campo.data() + 16, 16);
+      return t.ImpostaLunghezza(campo.size());
+    }
+  }
+  AssegnaLetto(t, campo);
+}
+
+// RecordLetto for a line of at most 63 bytes with its masks.
+[[gnu::always_inline]] inline bool RecordLettoBreve(std::string_view s, const Maschere& m, TipoPersona& p,
+                                                    TipoMese mese) {
+  TreCampi campi;
+  if (!ScansioneMaschere(s, m, InizioUltimo(s)).Campi(campi)) return false;
+  const auto [nome, cognome, data] = campi;
+  const auto da = static_cast<std::size_t>(data.data() - s.data());
+  if ((m.alti & (Primi(data.size()) << da)) == 0) {
+    LeggiData(data.substr(0, TipoFrase::kCapacita), p.DataNas);
+  } else {
+    TipoFrase d;
+    AssegnaLetto(d, data);
+    LeggiData(d, p.DataNas);
+  }
+  if (mese != 0 && p.DataNas.Mese != mese) return true;
+  AssegnaNome(p.Nome, s, nome, m);
+  AssegnaNome(p.Cognome, s, cognome, m);
+  return true;
+}
+#endif
+
 bool RecordDaRigaLetta(std::string_view s, TipoPersona& p, TipoMese mese) {
   const std::size_t ultimo = InizioUltimo(s);
 #if defined(__SSE2__)
-  if (s.size() <= ScansioneMaschere::kMassimo) return RecordLetto(ScansioneMaschere(s, MaschereDi(s), ultimo), p, mese);
+  if (s.size() <= ScansioneMaschere::kMassimo) return RecordLettoBreve(s, MaschereDi(s), p, mese);
 #endif
   return RecordLetto(ScansioneSemplice{s, ultimo}, p, mese);
 }
@@ -444,7 +495,7 @@ PER_PROCESSORE void PrelevaDalBuffer(TipoPersona& p, bool& trovata, TipoMese mes
       FileDati.ConsumaRiga(n);
       const std::string_view s = attesa.substr(0, n);
       if (m.alti == 0 ? RecordConScansione(ScansioneMaschere(s, m), p, mese)
-                      : RecordLetto(ScansioneMaschere(s, m, InizioUltimo(s)), p, mese))
+                      : RecordLettoBreve(s, m, p, mese))
         return;
       continue;
     }

@@ -50,6 +50,12 @@ class Testo {
     lunghezza_ = static_cast<std::uint8_t>(lunghezza_ + n);
   }
   constexpr void Aggiungi(char c) { Aggiungi(std::string_view(&c, 1)); }
+  // For a caller that has measured `s` against the capacity itself: its
+  // bytes, as far as the text holds bytes.
+  constexpr void AssegnaMisurato(std::string_view s) {
+    lunghezza_ = static_cast<std::uint8_t>(std::min(s.size(), kByte));
+    std::copy_n(s.data(), lunghezza_, byte_.data());
+  }
   constexpr Testo& operator+=(std::string_view s) {
     Aggiungi(s);
     return *this;
