@@ -18,27 +18,15 @@
 // longer or reaching the end of the buffer, goes through the file layer's
 // own line reading (LeggiRigaInPosto).
 //
-// UTF-8's lead and continuation bytes are all 128 or more, so full stops,
-// blanks and semicolons can be found in a line as stored: a line of up to 63
-// bytes whose high bytes are all two-byte letters and whose last byte is
-// ASCII is split over the masks of its stored bytes, and only its two names
-// are decoded, in place: the name copied sixteen bytes at a time and, after
-// each letter, its code and the rest of the name over what follows, the 40
-// characters counted after decoding. Each letter is looked up with one load
-// of its two bytes in a fixed table of codes by their low six bits each; it
-// starts as the letters of code page 437, and any other letter is looked up
-// once through the C library's transliteration and goes in when it reads as
-// one plain character (a second table keeps the pairs known not to). Any
-// other line with UTF-8 letters is decoded whole before the split: its
-// ASCII is copied sixteen bytes at a time, a two-byte letter that code page
-// 437 has is looked up by its two bytes, and only other characters go
-// through the C library's transliteration (cached). Nothing is written to
-// the person before the letters that decide the split are known to be plain
-// where that matters: a report of one month checks every letter before the
-// date first; a report of every month checks a letter that opens the line
-// (it may make a note), and a letter found later to be no plain one sends
-// the line to the whole decoding, which gives the record its own names
-// again.
+// A byte of 128 or more is either part of a UTF-8 sequence or a
+// code-page-437 character, never a blank, a full stop or a semicolon, so a
+// line with such bytes is split as it is stored, with the same masks; only
+// its last character, which belongs to no field, may take several bytes
+// (InizioUltimo). Its fields are then read as AssegnaLetto reads a text:
+// a name of Latin letters (every such byte one of a two-byte sequence below
+// U+0300: each letter one column, none changed by NFC) is copied as it is,
+// sixteen bytes at a time, when it has at most 40 characters; any other
+// goes through AssegnaLetto, which decodes, normalises and counts columns.
 //
 // On x86-64 the reader's loop, with everything a usual line goes through
 // inlined into it, is compiled twice, for every processor and for those
