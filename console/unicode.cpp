@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 
 namespace unicode {
 namespace {
@@ -52,13 +53,15 @@ struct Classi {
   std::array<bool, 0x100> pronto{};
 };
 
-}  // namespace
-
-Classe ClasseDi(char32_t c) {
-  if (c >= 0x10000) return Calcola(c);
+Classi& LeClassi() {
   static Classi classi;
+  return classi;
+}
+
+Classe ClasseBmp(char32_t c) {
+  Classi& classi = LeClassi();
   const std::size_t blocco = c >> 8;
-  if (!classi.pronto[blocco]) {
+  if (!classi.pronto[blocco]) [[unlikely]] {
     for (char32_t k = 0; k < 0x100; ++k) {
       const char32_t d = static_cast<char32_t>(blocco << 8) | k;
       classi.classe[d] = static_cast<std::uint8_t>(d >= 0xD800 && d < 0xE000 ? Classe::kIllegibile : Calcola(d));
@@ -66,6 +69,67 @@ Classe ClasseDi(char32_t c) {
     classi.pronto[blocco] = true;
   }
   return static_cast<Classe>(classi.classe[c]);
+}
+
+}  // namespace
+
+Classe ClasseDi(char32_t c) { return c >= 0x10000 ? Calcola(c) : ClasseBmp(c); }
+
+namespace {
+
+// The characters that NFC may change or join to what precedes them: the
+// combining marks, those that NFC changes alone, and every character that
+// stands after the first in a canonical decomposition (a superset of those
+// that compose with a character before them). Canonical decompositions all
+// lie below U+30000.
+constexpr char32_t kFineDecomposizioni = 0x30000;
+
+struct Mutevoli {
+  std::bitset<kFineDecomposizioni> bit;
+  Mutevoli();
+};
+
+Mutevoli::Mutevoli() {
+  for (char32_t c = 0; c < kFineDecomposizioni; ++c) {
+    const auto punto = static_cast<utf8proc_int32_t>(c);
+    if (utf8proc_get_property(punto)->combining_class != 0) bit.set(c);
+    utf8proc_int32_t parti[8];
+    int classe = 0;
+    const utf8proc_ssize_t n = utf8proc_decompose_char(punto, parti, 8, UTF8PROC_DECOMPOSE, &classe);
+    if (n < 1 || (n == 1 && parti[0] == punto)) continue;
+    for (utf8proc_ssize_t k = 1; k < n && k < 8; ++k)
+      if (static_cast<char32_t>(parti[k]) < kFineDecomposizioni) bit.set(static_cast<char32_t>(parti[k]));
+    // Whether NFC gives the character back (not a singleton, not excluded).
+    char utf8[4], normale[16];
+    const std::size_t lunghezza = CodificaUtf8(c, utf8);
+    if (Nfc({utf8, lunghezza}, normale, sizeof normale) != lunghezza || !std::equal(utf8, utf8 + lunghezza, normale))
+      bit.set(c);
+  }
+}
+
+}  // namespace
+
+static const Mutevoli& IMutevoli() {
+  static const Mutevoli mutevoli;
+  return mutevoli;
+}
+
+static bool Mutevole(char32_t c) {
+  if (c >= kFineDecomposizioni) return utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->combining_class != 0;
+  // Nothing below U+0300 changes or joins.
+  return c >= 0x300 && IMutevoli().bit[c];
+}
+
+Tratti TrattiDi(char32_t c) { return {ClasseDi(Glifo(c)), Mutevole(c)}; }
+
+bool NfcCerto(std::string_view utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  bool basso = true;
+  for (std::size_t i = 0; i < utf8.size() && basso; ++i) basso = p[i] < 0xCC;
+  if (basso) return true;
+  for (std::size_t i = 0, k = 0; i < utf8.size(); i += k)
+    if (Mutevole(LeggiCarattere(p + i, utf8.size() - i, k))) return false;
+  return true;
 }
 
 std::size_t Nfc(std::string_view utf8, char* uscita, std::size_t spazio) {

@@ -28,6 +28,13 @@ enum class Classe : std::uint8_t {
                 // the C library do not agree on, an unassigned one
 };
 Classe ClasseDi(char32_t c);
+// ClasseDi(c), and whether NFC may change `c` or join it to the character
+// before it (see NfcCerto), in one look-up.
+struct Tratti {
+  Classe classe;
+  bool mutevole;
+};
+Tratti TrattiDi(char32_t c);
 
 inline constexpr char32_t kSostituto = U'?';
 
@@ -180,26 +187,26 @@ void PerGrafema(std::string_view testo, F&& f) {
 // The columns `testo` takes on the screen (PerGrafema's characters).
 int Colonne(std::string_view testo);
 
-// The columns the character `c` adds after the characters before it in a
-// text (none when it is the first): 0 for a mark that joins one, 2 for a
-// wide character, 1 for any other, "?" included.
-inline int ColonneDi(char32_t c, bool primo) {
-  if (c >= 0x20 && c < 0x7F) return 1;
-  switch (ClasseDi(Glifo(c))) {
+// The columns a character of class `classe` adds after the characters
+// before it in a text (none when it is the first): 0 for a mark that joins
+// one, 2 for a wide character, 1 for any other, "?" included.
+constexpr int ColonneDi(Classe classe, bool primo) {
+  switch (classe) {
     case Classe::kSegno: return primo ? 1 : 0;
     case Classe::kLargo: return 2;
     default: return 1;
   }
 }
-
-// Whether the UTF-8 text `utf8` is unchanged by NFC for certain without
-// looking it up: every character below U+0300, where no combining mark
-// lies and no character decomposes or composes with what precedes it.
-constexpr bool NfcCerto(std::string_view utf8) {
-  for (const char b : utf8)
-    if (static_cast<unsigned char>(b) >= 0xCC) return false;
-  return true;
+inline int ColonneDi(char32_t c, bool primo) {
+  if (c >= 0x20 && c < 0x7F) return 1;
+  return ColonneDi(ClasseDi(Glifo(c)), primo);
 }
+
+// Whether the valid UTF-8 text `utf8` is certainly unchanged by NFC: no
+// character of it is a combining mark, changes alone or can be the second
+// of a composition. Characters below U+0300 are none of these; the others
+// are looked up in a table drawn once from utf8proc's decompositions.
+bool NfcCerto(std::string_view utf8);
 
 // The NFC form of the valid UTF-8 text `utf8` (utf8proc) into `uscita`,
 // which has room for `spazio` bytes; its length, or `utf8` copied as it is

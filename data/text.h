@@ -45,7 +45,7 @@ class Testo {
   }
   constexpr void Aggiungi(std::string_view s) {
     std::size_t n = std::min(s.size(), kByte - lunghezza_);
-    if constexpr (M == Misura::kColonne) n = QuantoEntra(s.substr(0, n));
+    if constexpr (M == Misura::kColonne) n = QuantoEntra(s);
     std::copy_n(s.data(), n, byte_.data() + lunghezza_);
     lunghezza_ = static_cast<std::uint8_t>(lunghezza_ + n);
   }
@@ -86,8 +86,9 @@ class Testo {
  private:
   // How many bytes of `s` fit after the text in columns: whole characters
   // with their marks (read as unicode::LeggiCarattere reads them), as far
-  // as N columns.
+  // as N columns and the bytes the text holds.
   constexpr std::size_t QuantoEntra(std::string_view s) const {
+    const std::size_t spazio = kByte - lunghezza_;
     std::size_t colonne = 0;
     bool ascii = true;
     for (std::size_t i = 0; i < lunghezza_; ++i) ascii = ascii && static_cast<unsigned char>(byte_[i]) < 0x80;
@@ -95,7 +96,7 @@ class Testo {
       colonne = lunghezza_;
       bool ascii_s = true;
       for (const char b : s) ascii_s = ascii_s && static_cast<unsigned char>(b) < 0x80;
-      if (ascii_s) return std::min(s.size(), N - std::min(colonne, N));
+      if (ascii_s) return std::min({s.size(), N - std::min(colonne, N), spazio});
     } else {
       colonne = static_cast<std::size_t>(unicode::Colonne(view()));
     }
@@ -106,7 +107,7 @@ class Testo {
       std::size_t k = 1;
       const char32_t c = unicode::LeggiCarattere(p + i, s.size() - i, k);
       const int w = unicode::ColonneDi(c, primo);
-      if (colonne + static_cast<std::size_t>(w) > N) break;
+      if (colonne + static_cast<std::size_t>(w) > N || i + k > spazio) break;
       colonne += static_cast<std::size_t>(w);
       primo = false;
       i += k;
