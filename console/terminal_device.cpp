@@ -86,11 +86,26 @@ SistemaTerminale& SistemaReale() {
 
 std::int64_t SistemaTerminale::Adesso() { return OrologioAdesso(); }
 void SistemaTerminale::DormiFinoA(std::int64_t istante) { ::DormiFinoA(istante); }
-long SistemaTerminale::Scrivi(const char* byte, std::size_t n) { return write(kSchermo, byte, n); }
+long SistemaTerminale::Scrivi(const char* byte, std::size_t n) {
+  if (UscitaPropria()) return write(UscitaTerminale(), byte, n);  // never blocks
+  // Standard output blocks while the terminal takes no more: the signals
+  // that kill may end the program meanwhile.
+  const sigset_t ammessi = ConFataliAmmessi();
+  sigset_t prima;
+  pthread_sigmask(SIG_SETMASK, &ammessi, &prima);
+  const long scritti = write(kSchermo, byte, n);
+  const int errno_salvato = errno;
+  pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+  errno = errno_salvato;
+  return scritti;
+}
 
 void SistemaTerminale::AttendiScrivibile() {
-  pollfd pfd{kSchermo, POLLOUT, 0};
-  poll(&pfd, 1, -1);
+  // A terminal that has stopped reading may never make room: the signals
+  // that kill are let through while the frame waits.
+  pollfd pfd{UscitaTerminale(), POLLOUT, 0};
+  const sigset_t ammessi = ConFataliAmmessi();
+  ppoll(&pfd, 1, nullptr, &ammessi);
 }
 
 int SistemaTerminale::AttendiTastiera(std::int64_t attesa_ns) {
@@ -125,6 +140,8 @@ void SistemaTerminale::ImpostaTastiera(const termios& impostazioni) {
   SalvaTermiosGrezzo(impostazioni);
   tcsetattr(kTastiera, TCSAFLUSH, &impostazioni);
 }
+
+bool SistemaTerminale::InterruzionePrecoce() { return FineInterruzionePrecoce(); }
 bool SistemaTerminale::SchermoTerminale() { return isatty(kSchermo) == 1; }
 
 bool SistemaTerminale::Misura(int& righe, int& colonne) {
@@ -139,6 +156,7 @@ const char* SistemaTerminale::Term() { return std::getenv("TERM"); }
 
 void SistemaTerminale::InstallaRipristino(const termios* originale) {
   if (originale != nullptr) SalvaTermios(kTastiera, *originale);
+  if (isatty(kSchermo) == 1) ApriUscitaPropria();
   InstallaGestori();
 }
 
@@ -197,6 +215,9 @@ void TerminalDevice::Avvia(Screen& schermo) {
     grezzo.c_cc[VTIME] = 0;
     s_->ImpostaTastiera(grezzo);
   }
+  // A Ctrl-C that came before raw mode was on is the program's break all
+  // the same.
+  if (s_->InterruzionePrecoce()) tastiera_.Aggiungi("\x03");
   MisuraTerminale();
   if (tastiera_terminale && terminale_in_uscita_) {
     Invia("\x1b[6n");  // DSR: where is the cursor?
@@ -232,19 +253,35 @@ void TerminalDevice::MisuraTerminale() {
 
 // ---- Output ---------------------------------------------------------------
 
-void TerminalDevice::Invia(std::string_view byte) {
+void TerminalDevice::Invia(std::string_view byte, std::string_view ripristino) {
+  bool iniziato = false;
   while (!byte.empty()) {
     const long scritti = s_->Scrivi(byte.data(), byte.size());
     if (scritti > 0) {
       byte.remove_prefix(static_cast<std::size_t>(scritti));
+      iniziato = true;
     } else if (scritti < 0 && errno == EINTR) {
       continue;
     } else if (scritti < 0 && errno == EAGAIN) {
+      if (iniziato && !ripristino.empty()) RipristinoDopoTaglio(byte, ripristino);
       s_->AttendiScrivibile();
     } else {
       return;  // the terminal is gone: nothing more can be shown
     }
   }
+}
+
+void TerminalDevice::RipristinoDopoTaglio(std::string_view resto, std::string_view ripristino) {
+  // The terminal has taken part of a frame and waits for room, and a signal
+  // that kills may come now: the terminal shows this frame's beginning, so
+  // the restore is this frame's, after the bytes that complete a character
+  // cut in two. An escape sequence cut in two needs nothing: the restore's
+  // first Esc starts afresh.
+  std::size_t seguito = 0;
+  while (seguito < resto.size() && seguito < 3 && (static_cast<unsigned char>(resto[seguito]) & 0xC0) == 0x80) ++seguito;
+  taglio_.assign(resto.substr(0, seguito));
+  taglio_.append(ripristino);
+  s_->ByteRipristino(taglio_);
 }
 
 void TerminalDevice::Mostra(Screen& schermo) {
@@ -261,7 +298,7 @@ void TerminalDevice::Mostra(Screen& schermo) {
     debito_ = 0;
   }
   const std::string& quadro = presenter_.Quadro(schermo);
-  if (!quadro.empty()) Invia(quadro);
+  if (!quadro.empty()) Invia(quadro, presenter_.Ripristino());
   s_->ByteRipristino(presenter_.Ripristino());
   schermo.AzzeraModifiche();
 }
@@ -320,11 +357,10 @@ void TerminalDevice::Attendi(std::uint16_t ms) {
     }
     LeggiPronti(resto);
     if (tastiera_.ConInterruzione()) return;
-    // A resize redraws and the wait goes on; back from a stop, this wait is
-    // over and the next starts afresh.
-    const bool ripreso = s_->Ripreso();
+    // A resize or a continuation redraws, and the wait goes on to its
+    // deadline: a stop, or a stray SIGCONT, does not cut it short. The
+    // waits after a stop start afresh.
     Ridisegna();
-    if (ripreso) return;
   }
 }
 
@@ -349,13 +385,17 @@ void TerminalDevice::AlDecodificatore(std::string_view byte) {
     return;
   }
   // Ctrl-Z is never a key: it suspends the program, as the terminal's own
-  // Ctrl-Z would if raw mode did not keep it from the terminal.
+  // Ctrl-Z would if raw mode did not keep it from the terminal. Several read
+  // at once (typed while the program was busy) are one stop, as at the
+  // terminal, where the first stops the job and the others find it stopped.
+  bool sospendi = false;
   for (auto z = byte.find('\x1a'); z != std::string_view::npos; z = byte.find('\x1a')) {
     tastiera_.Aggiungi(byte.substr(0, z));
     byte.remove_prefix(z + 1);
-    s_->Sospendi();
+    sospendi = true;
   }
   tastiera_.Aggiungi(byte);
+  if (sospendi) s_->Sospendi();
   if (tastiera_.InSospeso()) scadenza_sequenza_ = s_->Adesso() + kAttesaSequenzaNs;
 }
 

@@ -40,6 +40,8 @@ class SistemaTerminale {
   // program's own (raw mode), kept to be taken again after a stop.
   virtual bool TastieraTerminale(termios& impostazioni);
   virtual void ImpostaTastiera(const termios& impostazioni);
+  // Once raw mode is on: whether Ctrl-C came before it (see console/restore.h).
+  virtual bool InterruzionePrecoce();
   virtual bool SchermoTerminale();
   virtual bool Misura(int& righe, int& colonne);
   virtual const char* Term();
@@ -110,12 +112,16 @@ class TerminalDevice : public Device {
   // Time.
   std::int64_t ProssimaScadenza(std::int64_t ns);
 
-  void Invia(std::string_view byte);
+  // Sends bytes whole; `ripristino`, the restore that goes with them, is the
+  // one a signal finds while the terminal has taken only part of them.
+  void Invia(std::string_view byte, std::string_view ripristino = {});
+  void RipristinoDopoTaglio(std::string_view resto, std::string_view ripristino);
   void MisuraTerminale();
 
   std::unique_ptr<GeneratoreToni> toni_;
   SistemaTerminale* s_;
   Presenter presenter_;
+  std::string taglio_;  // the restore after a frame cut short
   bool tastiera_terminale_ = false;  // keys from a terminal in raw mode, not from a file
   DecodificatoreTasti tastiera_;
   std::int64_t scadenza_sequenza_ = 0;  // when a key cut short is given up on

@@ -97,6 +97,8 @@ class SistemaFinto : public SistemaTerminale {
     return tastiera_terminale;
   }
   void ImpostaTastiera(const termios&) override {}
+  bool interruzione_precoce = false;
+  bool InterruzionePrecoce() override { return interruzione_precoce; }
   bool SchermoTerminale() override { return true; }
   bool Misura(int& r, int& c) override {
     r = righe;
