@@ -21,6 +21,9 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // On a terminal Ctrl-C is the program's break from the first instruction,
+  // before raw mode keeps it from becoming SIGINT.
+  if (isatty(STDOUT_FILENO) == 1) AttendiInterruzionePrecoce();
   // Before anything is opened: no file may become the keyboard or the screen.
   ApriDescrittoriStandard();
   ImpostaArgomenti(argc, argv);
