@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -125,15 +127,22 @@ TEST_F(Interruzione, CtrlCEndsTheHelpsClosingWaitAndTheAbortScreenAtOnce) {
 }
 
 // A named pipe opens only when something opens it for writing, and a read
-// waits for what the writer sends: Ctrl-C must still end either wait.
+// waits for what the writer sends: Ctrl-C must still end either wait, also
+// where no signal can be queued (RLIMIT_SIGPENDING 0), so that no timer can
+// be made to break a blocked call off.
 TEST_F(Interruzione, CtrlCEndsTheWaitsOfANamedPipe) {
   const std::string tubo = (temporanea() / "TUBO.FST").string();
   ASSERT_EQ(mkfifo(tubo.c_str(), 0600), 0);
-
+  for (const bool senza_coda : {false, true}) {
+  SCOPED_TRACE(senza_coda ? "RLIMIT_SIGPENDING 0" : "no limit");
+  const auto avvia = [&](VtermRig& rig) {
+    if (senza_coda) rig.Limite(RLIMIT_SIGPENDING, 0);
+    rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
+  };
   {
     SCOPED_TRACE("the start-up check waits");
     VtermRig rig;
-    rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
+    avvia(rig);
     AttendiAvvio(rig);
     ASSERT_FALSE(rig.AttendiFine(0ms).finito);
     CtrlCFinisceSubito(rig);
@@ -141,7 +150,7 @@ TEST_F(Interruzione, CtrlCEndsTheWaitsOfANamedPipe) {
   {
     SCOPED_TRACE("the report waits");
     VtermRig rig;
-    rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
+    avvia(rig);
     // A writer that comes and goes at once: the check's open succeeds, the
     // report's then waits for another.
     bool aperto = false;
@@ -161,7 +170,7 @@ TEST_F(Interruzione, CtrlCEndsTheWaitsOfANamedPipe) {
   {
     SCOPED_TRACE("the read waits for a writer that writes nothing");
     VtermRig rig;
-    rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
+    avvia(rig);
     int scrittore = -1;
     for (const auto fine = std::chrono::steady_clock::now() + 10s; scrittore < 0 && std::chrono::steady_clock::now() < fine;
          std::this_thread::sleep_for(2ms))
@@ -172,6 +181,92 @@ TEST_F(Interruzione, CtrlCEndsTheWaitsOfANamedPipe) {
     EXPECT_FALSE(rig.AttendiFine(0ms).finito);
     CtrlCFinisceSubito(rig);
     close(scrittore);
+  }
+  }
+}
+
+// A named pipe whose writer comes at last is read as any file.
+TEST_F(Interruzione, ANamedPipeWhoseWriterComesIsReadAsAFile) {
+  const std::string tubo = (temporanea() / "TUBO.FST").string();
+  ASSERT_EQ(mkfifo(tubo.c_str(), 0600), 0);
+  VtermRig rig;
+  rig.Limite(RLIMIT_SIGPENDING, 0);
+  rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
+  AttendiAvvio(rig);
+  // Once for the start-up check, once for the report.
+  for (int volta = 0; volta < 2; ++volta) {
+    const int fd = open(tubo.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::string riga = "Tebro. Morvalesi. 01/04/1972.\r\n";
+    if (volta == 1) {
+      ASSERT_EQ(write(fd, riga.data(), riga.size()), static_cast<ssize_t>(riga.size()));
+    }
+    close(fd);
+    std::this_thread::sleep_for(300ms);  // the check closes the pipe, the report opens it
+  }
+  EXPECT_TRUE(rig.AttendiTesto("Morvalesi"));
+  rig.Invia(" ");
+  EXPECT_TRUE(rig.FinitoPulito(0));
+}
+
+// A real-time signal kills, as its default action says, in every phase: the
+// terminal's mode, colours and cursor first.
+TEST_F(Interruzione, ARealTimeSignalRestoresTheTerminalInEveryPhase) {
+  const std::string aprile = (temporanea() / "APRILE.FST").string();
+  std::ofstream(aprile) << "Tebro. Morvalesi. 01/04/1972.\r\n";
+  const struct {
+    const char* fase;
+    std::vector<std::string> argomenti;
+    std::string_view atteso;
+    int segnale;
+  } casi[] = {
+      {"a page", {aprile, "4"}, "Morvalesi", SIGRTMIN + 1},
+      {"the help", {"a", "b", "c"}, kTitolo, SIGRTMIN + 16},
+      {"a read", {"/dev/zero", "4"}, kTitolo, SIGRTMAX},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.fase);
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, caso.argomenti, {}, cartella);
+    ASSERT_TRUE(rig.AttendiTesto(caso.atteso));
+    std::this_thread::sleep_for(200ms);
+    rig.Segnale(caso.segnale);
+    ASSERT_TRUE(rig.UccisoPulito(caso.segnale));
+    const Schermata s = rig.Fotografia();
+    EXPECT_TRUE(s.cursore_visibile);
+    EXPECT_EQ(s.forma_cursore, 1) << "the terminal's own cursor";
+    rig.Prepara("$");
+    EXPECT_TRUE(rig.Fotografia().At(s.cursore_colonna, s.cursore_riga).predefiniti) << "the terminal's own colours";
+  }
+}
+
+// A terminal that has stopped reading (a frozen emulator, a dead link) with
+// a frame on its way: a signal that kills still ends the program within a
+// second, with the terminal's settings put back; the restore's bytes that
+// the terminal does not take are given up.
+TEST_F(Interruzione, OnATerminalThatReadsNoMoreASignalThatKillsEndsTheProgramWithinASecond) {
+  {
+    std::ofstream tanti(temporanea() / "TANTI.FST");
+    for (int k = 0; k < 20'000; ++k)
+      tanti << "Persona" << k << ". Cognome" << k << ". " << (k % 28 + 10) << "/" << (k % 12 + 10) << "/1980.\r\n";
+  }
+  for (const int segnale : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sigabbrev_np(segnale));
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {"TANTI.FST", "0"}, {}, cartella);
+    ASSERT_TRUE(rig.AttendiTesto("<premi un tasto>"));
+    rig.SmettiDiLeggere();
+    rig.Invia(std::string(300, ' '));  // page after page, until the terminal takes no more
+    std::this_thread::sleep_for(1s);
+    ASSERT_FALSE(rig.AttendiTerminato(0ms));
+    const auto inizio = std::chrono::steady_clock::now();
+    rig.Segnale(segnale);
+    const bool terminato = rig.AttendiTerminato(3s);
+    const auto durata = std::chrono::steady_clock::now() - inizio;
+    rig.RiprendiALeggere();
+    ASSERT_TRUE(terminato) << "the signal did not end the program";
+    EXPECT_LT(durata, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(durata).count() << " ms";
+    EXPECT_TRUE(rig.UccisoPulito(segnale));
   }
 }
 
