@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "console/crt.h"
 #include "testing/console_demo_draw.h"
@@ -112,6 +113,7 @@ TEST(Continuazione, AKeyThatComesWithTheContinuationIsReadAndAResizeAfterItRedra
   rig.Segnale(SIGSTOP);
   ASSERT_TRUE(rig.AttendiFermo());
   rig.Invia("a");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // in the terminal's queue, unread
   rig.Segnale(SIGCONT);
   EXPECT_TRUE(rig.AttendiTesto("Tasti: 97")) << "the key typed as the program went on";
   ASSERT_TRUE(rig.Ridimensiona(30, 100));
