@@ -200,6 +200,9 @@ TEST_F(Interruzione, ANamedPipeWhoseWriterComesIsReadAsAFile) {
     const std::string riga = "Tebro. Morvalesi. 01/04/1972.\r\n";
     if (volta == 1) {
       ASSERT_EQ(write(fd, riga.data(), riga.size()), static_cast<ssize_t>(riga.size()));
+      // The line stays in the pipe until the report has it open, even if
+      // the check was slow to close it.
+      std::this_thread::sleep_for(500ms);
     }
     close(fd);
     std::this_thread::sleep_for(300ms);  // the check closes the pipe, the report opens it

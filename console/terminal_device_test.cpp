@@ -61,7 +61,7 @@ class SistemaFinto : public SistemaTerminale {
     sonni.push_back(istante);
     ora = std::max(ora, istante);
   }
-  long Scrivi(const char* byte, std::size_t n) override {
+  long ScriviUscita(const char* byte, std::size_t n) override {
     if (!scritture.empty()) {
       const long r = scritture.front();
       scritture.pop_front();
@@ -151,11 +151,16 @@ class Colla : public ::testing::Test {
 
 TEST_F(Colla, AFrameRefusedInterruptedOrCutShortStillReachesTheTerminalWhole) {
   Avvia();
-  schermo.ClrScr();
-  for (const char c : std::string_view("Buon compleanno")) schermo.Scrivi(static_cast<std::uint8_t>(c));
-  Screen copia = schermo;
+  // The frame as a presenter builds it for the same screen.
+  Screen copia;
+  RegistroModifiche modifiche;
+  copia.Osserva(&modifiche);
+  for (Screen* s : {&schermo, &copia}) {
+    s->ClrScr();
+    for (const char c : std::string_view("Buon compleanno")) s->Scrivi(static_cast<std::uint8_t>(c));
+  }
   Presenter atteso;
-  const std::string quadro = atteso.Quadro(copia);
+  const std::string quadro = atteso.Quadro(copia, modifiche);
 
   sistema.scritture = {SistemaFinto::kRifiuta, 7, SistemaFinto::kInterrotta, 100, SistemaFinto::kRifiuta, 1};
   device.Mostra(schermo);
@@ -171,18 +176,19 @@ TEST_F(Colla, WhileAFrameWaitsForRoomTheRestoreIsThatFramesAfterTheRestOfACharac
   // The device's frames, and the same frames from a presenter of the test.
   Avvia();
   Screen copia;
+  RegistroModifiche modifiche;
+  copia.Osserva(&modifiche);
   Presenter atteso;
   schermo.ClrScr();
   copia.ClrScr();
   device.Mostra(schermo);
-  atteso.Quadro(copia);
-  copia.AzzeraModifiche();
+  atteso.Quadro(copia, modifiche);
   const std::string prima = sistema.ripristino;
   for (Screen* s : {&schermo, &copia}) {
     for (const char c : std::string_view("Citt\x85")) s->Scrivi(static_cast<std::uint8_t>(c));  // "Città"
     s->GotoXY(3, 5);
   }
-  const std::string quadro = atteso.Quadro(copia);
+  const std::string quadro = atteso.Quadro(copia, modifiche);
   const std::string dopo(atteso.Ripristino());
   ASSERT_NE(dopo, prima) << "the cursor has moved";
   const std::size_t a_grave = quadro.find("\xc3\xa0");
@@ -257,10 +263,20 @@ TEST_F(Colla, AContinuationRedrawsAtOnceAndTheWaitKeepsItsDeadline) {
 }
 
 // Ctrl-C before raw mode was on came as SIGINT: it is the break all the same.
-TEST_F(Colla, ACtrlCBeforeRawModeIsTheBreak) {
-  sistema.interruzione_precoce = true;
-  Avvia();
-  EXPECT_TRUE(device.Interruzione());
+// Like a Ctrl-C typed then, it waits with the keys for the terminal's answer
+// to where its cursor is, or for the 200 ms it is given.
+TEST(CollaInterruzione, ACtrlCBeforeRawModeIsTheBreak) {
+  for (const bool risponde : {true, false}) {
+    SCOPED_TRACE(risponde ? "the terminal answers" : "no answer");
+    SistemaFinto sistema;
+    sistema.interruzione_precoce = true;
+    if (risponde) sistema.Arriva(kInizio, "\x1b[12;5R");
+    TerminalDevice device(nullptr, &sistema);
+    Screen schermo;
+    device.Avvia(schermo);
+    if (!risponde) sistema.ora += 200 * kMs;
+    EXPECT_TRUE(device.Interruzione());
+  }
 }
 
 // Ctrl-Z typed on the terminal stops the program; a 26 in a file of keys
@@ -355,6 +371,22 @@ TEST_F(Colla, ACursorReportLaterThanItsWaitIsStillNoKey) {
   EXPECT_EQ(sistema.ora, kInizio + 200 * kMs);
   EXPECT_EQ(device.LeggiTasto(), 'a');
   EXPECT_EQ(device.LeggiTasto(), 'b');
+}
+
+// On row 1 the answer has the bytes of Ctrl-F3: in time or late, it is the
+// answer and no key.
+TEST_F(Colla, ACursorReportOnTheFirstRowIsTheAnswerAndNoKeyInTimeOrLate) {
+  for (const std::int64_t quando : {80 * kMs, 900 * kMs}) {
+    SCOPED_TRACE(quando / kMs);
+    SistemaFinto sistema_qui;
+    sistema_qui.Arriva(kInizio + quando, "\x1b[1;5Rz");
+    TerminalDevice d(nullptr, &sistema_qui);
+    Screen s;
+    d.Avvia(s);
+    d.TrovaCursore(s);
+    EXPECT_EQ(s.CursoreRiga(), quando < 200 * kMs ? 1 : 25);
+    EXPECT_EQ(d.LeggiTasto(), 'z');
+  }
 }
 
 TEST_F(Colla, TextBeforeTheFirstClearWaitsForTheCursorReportAndStandsThere) {
