@@ -37,4 +37,28 @@ TEST(DescrittoriStandard, ThoseClosedAtStartAreOpenedOnTheNullDeviceTheOthersKep
   EXPECT_EQ(WEXITSTATUS(stato), 0);
 }
 
+// Ctrl-C before raw mode is the terminal's SIGINT: from the program's first
+// instruction it is noted as a break, even once the console has put its
+// handlers in place, until raw mode is on; then SIGINT kills again (after
+// the restore). In a child process, which the last SIGINT ends.
+TEST(InterruzionePrecoce, SigintBeforeRawModeIsNotedAndAfterItKills) {
+  const pid_t figlio = fork();
+  ASSERT_GE(figlio, 0);
+  if (figlio == 0) {
+    AttendiInterruzionePrecoce();
+    InstallaGestori();
+    raise(SIGINT);
+    raise(SIGINT);  // two Ctrl-C are one break
+    if (!FineInterruzionePrecoce()) _exit(1);
+    if (FineInterruzionePrecoce()) _exit(2);  // taken once
+    raise(SIGINT);
+    _exit(3);
+  }
+  int stato = 0;
+  ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+  ASSERT_FALSE(WIFEXITED(stato)) << "exit code " << WEXITSTATUS(stato);
+  ASSERT_TRUE(WIFSIGNALED(stato));
+  EXPECT_EQ(WTERMSIG(stato), SIGINT);
+}
+
 }  // namespace
