@@ -259,9 +259,15 @@ TEST_F(Interruzione, OnATerminalThatReadsNoMoreASignalThatKillsEndsTheProgramWit
     rig.Avvia(FESTIVA_BINARY, {"TANTI.FST", "0"}, {}, cartella);
     ASSERT_TRUE(rig.AttendiTesto("<premi un tasto>"));
     rig.SmettiDiLeggere();
-    rig.Invia(std::string(300, ' '));  // page after page, until the terminal takes no more
-    std::this_thread::sleep_for(1s);
+    // Page after page, each drawn (pages typed past at once are not), until
+    // the terminal takes no more and the program reads no more keys.
+    for (int k = 0; k < 300; ++k) {
+      rig.Invia(" ");
+      std::this_thread::sleep_for(5ms);
+    }
+    std::this_thread::sleep_for(500ms);
     ASSERT_FALSE(rig.AttendiTerminato(0ms));
+    ASSERT_GT(rig.QuantiNonLetti(), 0u) << "the program is not held by the terminal";
     const auto inizio = std::chrono::steady_clock::now();
     rig.Segnale(segnale);
     const bool terminato = rig.AttendiTerminato(3s);

@@ -439,6 +439,11 @@ std::string VtermRig::NonLetto() {
   }
 }
 
+std::size_t VtermRig::QuantiNonLetti() const {
+  int n = 0;
+  return ioctl(slave_, FIONREAD, &n) == 0 ? static_cast<std::size_t>(n) : 0;
+}
+
 std::size_t VtermRig::ByteArrivati() const {
   const std::lock_guard<std::mutex> lock(mutex_);
   return arrivati_;
