@@ -22,8 +22,8 @@ namespace {
 class DispositivoConQuadri : public ScriptedDevice {
  public:
   void Avvia(Screen& schermo) override {
-    schermo.Osserva(&modifiche_);
     ScriptedDevice::Avvia(schermo);
+    schermo.Osserva(&modifiche_);
   }
   void Mostra(Screen& schermo) override {
     quadri.push_back({Letture(), presenter_.Quadro(schermo, modifiche_).size()});
@@ -45,7 +45,7 @@ class DispositivoConQuadri : public ScriptedDevice {
 
  private:
   Presenter presenter_;
-  RegistroModifiche modifiche_;  // what the model tells of its changes
+  RegistroModifiche modifiche_;
 };
 
 // The characters that differ between two screens.

@@ -25,6 +25,19 @@ std::string Leggibile(std::string_view byte) {
   return out;
 }
 
+// What a model tells the presenter of its changes, from now on.
+struct Registro : RegistroModifiche {
+  explicit Registro(Screen& s) { s.Osserva(this); }
+};
+
+// The start on a terminal of `righe` x `colonne` whose cursor was found at
+// the start of its bottom row: the model's cursor on its own bottom row.
+void TrovatoInBasso(Screen& s, Presenter& p, int righe, int colonne) {
+  p.Dimensioni(righe, colonne);
+  p.Colloca(righe);
+  s.PosizionaCursore(1, Screen::kRighe);
+}
+
 void Scrivi(Screen& s, std::string_view testo) {
   for (const char c : testo) s.Scrivi(static_cast<std::uint8_t>(c));
 }
@@ -83,8 +96,7 @@ TEST(Presenter, EachChangeCostsTheBytesOfItsOwnSequences) {
   for (const Fotogramma& c : casi) {
     SCOPED_TRACE(c.nome);
     Screen s;
-    RegistroModifiche r;  // what the model tells the presenter
-    s.Osserva(&r);
+    Registro r(s);
     Presenter p(c.opzioni);
     s.ClrScr();
     p.Quadro(s, r);
@@ -95,8 +107,7 @@ TEST(Presenter, EachChangeCostsTheBytesOfItsOwnSequences) {
 
 TEST(Presenter, AClearIsSentInDefaultColoursThenEveryCellIsDrawn) {
   Screen s;
-  RegistroModifiche r;
-  s.Osserva(&r);
+  Registro r(s);
   Presenter p;
   s.TextBackground(1);
   s.ClrScr();
@@ -109,8 +120,7 @@ TEST(Presenter, AClearIsSentInDefaultColoursThenEveryCellIsDrawn) {
 
 TEST(Presenter, BeforeTheFirstClearOnlyTheCellsWrittenAreDrawnEachInItsColours) {
   Screen s;
-  RegistroModifiche r;
-  s.Osserva(&r);
+  Registro r(s);
   Presenter p;
   p.Colloca(25);
   s.PosizionaCursore(3, 25);
@@ -126,8 +136,7 @@ TEST(Presenter, BeforeTheFirstClearOnlyTheCellsWrittenAreDrawnEachInItsColours) 
 TEST(Presenter, TheRestoreLeavesTheCursorAtTheModelsAndClearsWhatFollowsIt) {
   {
     Screen s;
-    RegistroModifiche r;
-    s.Osserva(&r);
+    Registro r(s);
     Presenter p;
     s.ClrScr();
     s.GotoXY(1, 4);
@@ -136,8 +145,7 @@ TEST(Presenter, TheRestoreLeavesTheCursorAtTheModelsAndClearsWhatFollowsIt) {
   }
   {
     Screen s;
-    RegistroModifiche r;
-    s.Osserva(&r);
+    Registro r(s);
     Presenter p;
     s.GotoXY(1, 4);
     p.Quadro(s, r);
@@ -146,12 +154,51 @@ TEST(Presenter, TheRestoreLeavesTheCursorAtTheModelsAndClearsWhatFollowsIt) {
   }
 }
 
+// A scroll before the first clear moves the shell's text up with the
+// program's, from the terminal's top row down (here the screen stands on
+// rows 6 to 30 of 30); the row that comes in is blanked by the terminal in
+// its default colours and then painted in the program's.
+TEST(Presenter, BeforeTheFirstClearARowScrolledInIsPaintedInItsOwnColours) {
+  Screen s;
+  Registro r(s);
+  Presenter p;
+  TrovatoInBasso(s, p, 30, 80);
+  s.TextBackground(1);
+  Scrivi(s, "ab");
+  p.Quadro(s, r);
+  Scrivi(s, "\r\n");
+  EXPECT_EQ(Leggibile(p.Quadro(s, r)),
+            Leggibile("\x1b[?25l\x1b[0m\x1b[30H\n\x1b[0;37;44m" + std::string(80, ' ') + "\x1b[30H\x1b[?25h"));
+}
+
+// On a terminal shorter than the screen the bottom rows are shown (they
+// hold the pause prompt) as long as the cursor is among them: on the first
+// of them too.
+TEST(Presenter, OnAShortTerminalACursorOnTheFirstRowShownKeepsTheBottomRowsInView) {
+  for (int righe = 13; righe <= 24; ++righe) {
+    SCOPED_TRACE(testing::Message() << righe << " rows");
+    Screen s;
+    Registro r(s);
+    Presenter p;
+    p.Dimensioni(righe, 80);
+    s.ClrScr();
+    s.GotoXY(1, 25);
+    Scrivi(s, "ultima");
+    const int prima_mostrata = 25 - righe + 1;
+    s.GotoXY(1, static_cast<std::uint8_t>(prima_mostrata));
+    TerminaleInMemoria t(righe, 80);
+    t.Alimenta(p.Quadro(s, r));
+    EXPECT_EQ(p.Scarto(), righe - 25);
+    EXPECT_EQ(t.Fotografia().cursore_riga, 1);
+    EXPECT_EQ(t.Fotografia().Riga(righe), "ultima");
+  }
+}
+
 TEST(Presenter, BeforeTheFirstClearWhatANarrowWindowScrollsAwayLeavesTheTerminal) {
   // A window one column wide: the box character scrolls away from row 10,
   // and the untouched blank from row 11 takes its place.
   Screen s;
-  RegistroModifiche r;
-  s.Osserva(&r);
+  Registro r(s);
   Presenter p;
   TerminaleInMemoria t(25, 80);
   s.Window(20, 10, 20, 12);
@@ -166,12 +213,9 @@ TEST(Presenter, AResizeBeforeTheFirstFrameKeepsTheScreenOnTheTerminal) {
   // The cursor was found on the bottom row of 40; the terminal is 14 rows
   // high when the first frame, a scroll of the whole screen, is sent.
   Screen s;
-  RegistroModifiche r;
-  s.Osserva(&r);
+  Registro r(s);
   Presenter p;
-  p.Dimensioni(40, 120);
-  p.Colloca(40);
-  s.PosizionaCursore(1, 25);
+  TrovatoInBasso(s, p, 40, 120);
   p.Dimensioni(14, 99);
   Scrivi(s, "ultima riga\r\n");
   TerminaleInMemoria t(14, 99);
@@ -190,8 +234,7 @@ TEST(Presenter, AShortTerminalShowsTheRowsThatHoldTheCursor) {
   for (const Caso& c : casi) {
     SCOPED_TRACE(testing::Message() << c.righe << " rows, cursor on row " << c.riga_cursore);
     Screen s;
-    RegistroModifiche r;
-    s.Osserva(&r);
+    Registro r(s);
     Presenter p;
     p.Dimensioni(c.righe, 80);
     s.ClrScr();
@@ -205,8 +248,7 @@ TEST(Presenter, AShortTerminalShowsTheRowsThatHoldTheCursor) {
 
 TEST(Presenter, ATerminalThatDoesNotBlinkShowsTheBlinkingCellsByPhase) {
   Screen s;
-  RegistroModifiche r;
-  s.Osserva(&r);
+  Registro r(s);
   Presenter p({false, false});
   s.ClrScr();
   s.TextColor(15 + 16);
@@ -239,8 +281,7 @@ TEST(Presenter, RandomOperationsShowExactlyTheModelInATerminalEmulator) {
     std::mt19937 caso(seme);
     const auto fino = [&](int n) { return static_cast<int>(caso() % static_cast<std::uint32_t>(n)); };
     Screen s;
-    RegistroModifiche r;
-    s.Osserva(&r);
+    Registro r(s);
     Presenter p;
     p.Dimensioni(m.righe, m.colonne);
     TerminaleInMemoria t(m.righe, m.colonne);

@@ -3,6 +3,7 @@
 // at every key read, and the end of the process as an exception.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -47,7 +48,7 @@ class ScriptedDevice : public Device {
   void ImpostaOggi(const DataSistema& oggi) { oggi_ = oggi; }
   void CursoreIniziale(int colonna, int riga) { cursore_iniziale_ = {colonna, riga}; }
   // Time that passes in work that waits for nothing (a long read).
-  void Avanza(double ms) { adesso_ += static_cast<std::int64_t>(ms * 1e6); }
+  void Avanza(double ms) { adesso_ += std::llround(ms * 1e6); }
 
   // What happened.
   double Adesso() const { return InMs(adesso_); }
