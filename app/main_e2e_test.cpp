@@ -246,15 +246,16 @@ TEST_F(Interruzione, ARealTimeSignalRestoresTheTerminalInEveryPhase) {
 // A terminal that has stopped reading (a frozen emulator, a dead link) with
 // a frame on its way: a signal that kills still ends the program within a
 // second, with the terminal's settings put back; the restore's bytes that
-// the terminal does not take are given up.
+// the terminal does not take are given up. So does Ctrl-C, where the
+// keyboard still sends (output held by Scroll Lock), with exit code 255.
 TEST_F(Interruzione, OnATerminalThatReadsNoMoreASignalThatKillsEndsTheProgramWithinASecond) {
   {
     std::ofstream tanti(temporanea() / "TANTI.FST");
     for (int k = 0; k < 20'000; ++k)
       tanti << "Persona" << k << ". Cognome" << k << ". " << (k % 28 + 10) << "/" << (k % 12 + 10) << "/1980.\r\n";
   }
-  for (const int segnale : {SIGTERM, SIGINT, SIGHUP}) {
-    SCOPED_TRACE(sigabbrev_np(segnale));
+  for (const int segnale : {SIGTERM, SIGINT, SIGHUP, 0}) {
+    SCOPED_TRACE(segnale != 0 ? sigabbrev_np(segnale) : "Ctrl-C");
     VtermRig rig;
     rig.Avvia(FESTIVA_BINARY, {"TANTI.FST", "0"}, {}, cartella);
     ASSERT_TRUE(rig.AttendiTesto("<premi un tasto>"));
@@ -267,15 +268,18 @@ TEST_F(Interruzione, OnATerminalThatReadsNoMoreASignalThatKillsEndsTheProgramWit
     }
     std::this_thread::sleep_for(500ms);
     ASSERT_FALSE(rig.AttendiTerminato(0ms));
-    ASSERT_GT(rig.QuantiNonLetti(), 0u) << "the program is not held by the terminal";
+    ASSERT_TRUE(rig.UscitaPiena()) << "the program is not held by the terminal";
     const auto inizio = std::chrono::steady_clock::now();
-    rig.Segnale(segnale);
+    if (segnale != 0)
+      rig.Segnale(segnale);
+    else
+      rig.Invia("\x03");
     const bool terminato = rig.AttendiTerminato(3s);
     const auto durata = std::chrono::steady_clock::now() - inizio;
     rig.RiprendiALeggere();
     ASSERT_TRUE(terminato) << "the signal did not end the program";
     EXPECT_LT(durata, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(durata).count() << " ms";
-    EXPECT_TRUE(rig.UccisoPulito(segnale));
+    EXPECT_TRUE(segnale != 0 ? rig.UccisoPulito(segnale) : rig.FinitoPulito(255));
   }
 }
 

@@ -32,6 +32,7 @@ class Tastiera {
 
   // Keys from a terminal in raw mode (a Ctrl-Z suspends), not from a file.
   void DaTerminale(bool si) { da_terminale_ = si; }
+  bool DaTerminale() const { return da_terminale_; }
   // The terminal has just been asked where its cursor is.
   void PosizioneChiesta();
   // Waits, no longer than the terminal was given, for its answer.

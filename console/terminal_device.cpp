@@ -120,19 +120,32 @@ void TerminalDevice::MisuraTerminale() {
 
 // ---- Output ---------------------------------------------------------------
 
-void TerminalDevice::Invia(std::string_view byte, std::string_view ripristino) {
+bool TerminalDevice::Invia(std::string_view byte, std::string_view ripristino) {
   // What is still to go, as the last write found it.
   std::string_view resto = byte;
-  const auto scrivi = [&](const char* p, std::size_t n) {
+  bool rinuncia = false;
+  const auto scrivi = [&](const char* p, std::size_t n) -> long {
+    if (rinuncia) {
+      errno = ECANCELED;
+      return -1;
+    }
     resto = std::string_view(p, n);
     return sistema_->ScriviUscita(p, n);
   };
   const auto attendi = [&] {
     if (resto.size() < byte.size() && !ripristino.empty()) RipristinoDopoTaglio(resto, ripristino);
-    sistema_->AttendiScrivibile();
+    // While the terminal takes nothing, the keyboard may still send (a
+    // console whose output is held by Scroll Lock): a break typed then ends
+    // the program as at any other moment, and the frame is given up.
+    while (!interrotto_in_uscita_ && !sistema_->AttendiScrivibile(tastiera_.DaTerminale())) {
+      tastiera_.LeggiPronti(0);
+      interrotto_in_uscita_ = tastiera_.ConInterruzione();
+    }
+    rinuncia = interrotto_in_uscita_;
   };
   // A terminal that is gone shows nothing more: the program goes on to its end.
   ScriviTuttoCon(byte.data(), byte.size(), scrivi, attendi);
+  return !rinuncia;
 }
 
 void TerminalDevice::RipristinoDopoTaglio(std::string_view resto, std::string_view ripristino) {
@@ -161,8 +174,11 @@ void TerminalDevice::Mostra(Screen& schermo) {
     cadenza_.Riparti();
   }
   const std::string& quadro = presenter_.Quadro(schermo, modifiche_);
-  if (!quadro.empty()) Invia(quadro, presenter_.Ripristino());
-  sistema_->ByteRipristino(presenter_.Ripristino());
+  if (quadro.empty() || Invia(quadro, presenter_.Ripristino())) {
+    sistema_->ByteRipristino(presenter_.Ripristino());
+  } else {
+    presenter_.Dimentica();  // what the terminal shows is no longer known
+  }
 }
 
 // ---- Tones and time -------------------------------------------------------

@@ -52,7 +52,9 @@ class TerminalDevice : public Device {
 
   // Sends bytes whole; `ripristino`, the restore that goes with them, is the
   // one a signal finds while the terminal has taken only part of them.
-  void Invia(std::string_view byte, std::string_view ripristino = {});
+  // False when they were given up: the terminal has stopped reading and a
+  // break came meanwhile.
+  bool Invia(std::string_view byte, std::string_view ripristino = {});
   void RipristinoDopoTaglio(std::string_view resto, std::string_view ripristino);
   void MisuraTerminale();
 
@@ -64,6 +66,9 @@ class TerminalDevice : public Device {
   Tastiera tastiera_;
   Cadenza cadenza_;
   bool avviato_ = false;
+  // A break came while a frame waited for a terminal that reads no more:
+  // the end is on its way, and such a terminal is given nothing more.
+  bool interrotto_in_uscita_ = false;
   bool terminale_in_uscita_ = false;
   Screen* schermo_ = nullptr;
 };

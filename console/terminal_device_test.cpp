@@ -74,9 +74,14 @@ class SistemaFinto : public SistemaTerminale {
     scritti.emplace_back(byte, n);
     return static_cast<long>(n);
   }
-  void AttendiScrivibile() override {
+  // Room comes at once, unless a key to come is watched for: a terminal
+  // that refuses writes then makes no room before it.
+  bool AttendiScrivibile(bool guarda_tastiera) override {
     ++attese_scrivibile;
     ripristini_in_attesa.push_back(ripristino);
+    if (!guarda_tastiera || tastiera.empty() || scritture.empty()) return true;
+    ora = std::max(ora, tastiera.front().ns);
+    return false;
   }
   int AttendiTastiera(std::int64_t attesa_ns) override {
     if (!tastiera.empty() && tastiera.front().ns <= ora) return 1;
@@ -202,6 +207,26 @@ TEST_F(Colla, WhileAFrameWaitsForRoomTheRestoreIsThatFramesAfterTheRestOfACharac
   EXPECT_EQ(sistema.ripristini_in_attesa[0], prima) << "nothing of the frame shown yet: the last frame's restore";
   EXPECT_EQ(sistema.ripristini_in_attesa[1], "\xa0" + dopo) << "the rest of the à, then this frame's restore";
   EXPECT_EQ(sistema.ripristino, dopo);
+}
+
+// A terminal that takes nothing while its keyboard still sends (output held
+// by Scroll Lock): a break typed meanwhile ends the wait for room, the frame
+// is given up, and so is every frame after it on the way to the end.
+TEST_F(Colla, ABreakWhileAFrameWaitsForRoomGivesTheFrameUp) {
+  Avvia();
+  sistema.ora += 250 * kMs;  // the cursor report's wait is over
+  schermo.ClrScr();
+  schermo.Scrivi('x');
+  sistema.scritture.assign(1000, SistemaFinto::kRifiuta);
+  sistema.Arriva(sistema.ora, " ");
+  sistema.Arriva(sistema.ora + 10 * kMs, "\x03");
+  device.Mostra(schermo);
+  EXPECT_EQ(sistema.Tutto(), "") << "nothing taken";
+  EXPECT_TRUE(device.Interruzione());
+  const int attese = sistema.attese_scrivibile;
+  schermo.Scrivi('^');
+  device.Mostra(schermo);
+  EXPECT_EQ(sistema.attese_scrivibile, attese) << "no more waits for room";
 }
 
 TEST_F(Colla, WaitsRunAgainstOneDeadlineAndALateOneStartsAfresh) {

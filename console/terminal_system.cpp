@@ -41,12 +41,13 @@ long SistemaTerminale::ScriviUscita(const char* byte, std::size_t n) {
   return scritti;
 }
 
-void SistemaTerminale::AttendiScrivibile() {
+bool SistemaTerminale::AttendiScrivibile(bool tastiera) {
   // A terminal that has stopped reading may never make room: the signals
   // that kill are let through while the frame waits.
-  pollfd pfd{UscitaTerminale(), POLLOUT, 0};
+  pollfd pfd[2] = {{UscitaTerminale(), POLLOUT, 0}, {kTastiera, POLLIN, 0}};
   const sigset_t ammessi = ConFataliAmmessi();
-  ppoll(&pfd, 1, nullptr, &ammessi);
+  ppoll(pfd, tastiera ? 2 : 1, nullptr, &ammessi);
+  return pfd[0].revents != 0 || (pfd[1].revents & POLLIN) == 0;
 }
 
 int SistemaTerminale::AttendiTastiera(std::int64_t attesa_ns) {

@@ -19,7 +19,9 @@ class SistemaTerminale {
   // errno. A terminal that has stopped reading keeps no signal that kills
   // out, here or in the wait for room after EAGAIN.
   virtual long ScriviUscita(const char* byte, std::size_t n);
-  virtual void AttendiScrivibile();          // after EAGAIN
+  // After EAGAIN: waits until the terminal takes more bytes (true) or, with
+  // `tastiera`, until keys are there to read (false).
+  virtual bool AttendiScrivibile(bool tastiera);
   // Waits at most `attesa_ns` (negative: for ever) for bytes from the
   // keyboard; a resize of the terminal ends the wait. > 0: bytes are there.
   virtual int AttendiTastiera(std::int64_t attesa_ns);

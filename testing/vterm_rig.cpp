@@ -439,9 +439,9 @@ std::string VtermRig::NonLetto() {
   }
 }
 
-std::size_t VtermRig::QuantiNonLetti() const {
-  int n = 0;
-  return ioctl(slave_, FIONREAD, &n) == 0 ? static_cast<std::size_t>(n) : 0;
+bool VtermRig::UscitaPiena() const {
+  pollfd pfd{slave_, POLLOUT, 0};
+  return poll(&pfd, 1, 0) == 0;
 }
 
 std::size_t VtermRig::ByteArrivati() const {

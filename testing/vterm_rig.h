@@ -149,8 +149,9 @@ class VtermRig {
   void Invia(std::string_view byte);  // as typed on the keyboard
   // What was typed and is still waiting to be read from the terminal.
   std::string NonLetto();
-  // How many bytes of that there are, leaving them for the program.
-  std::size_t QuantiNonLetti() const;
+  // Whether the terminal has no room for what the program writes (once it
+  // has stopped reading).
+  bool UscitaPiena() const;
   // How many bytes have reached the terminal, echoes included.
   std::size_t ByteArrivati() const;
   void Segnale(int segnale);
