@@ -80,10 +80,7 @@ void StampaElencoMese() {
   DescriviCampi();
   for (ElemPtr e = lista.primo; e != nullptr; e = e->Pun) {
     StampaPersona(e->Inf());
-    if (WhereY() == 24) {
-      Pausa();
-      DescriviCampi();
-    }
+    if (WhereY() == 24) PaginaPiena();
   }
 
   const std::int32_t n = NumElemLista(lista);
@@ -96,7 +93,7 @@ void StampaElencoMese() {
   } else {
     TotPersone(n, tot, mese);
   }
-  Pausa();
+  FineElenco();
 
   TextColor(15);
   TextBackground(0);

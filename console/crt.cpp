@@ -193,6 +193,20 @@ void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine) {
 
 DataSistema GetDate() { return C().device->Oggi(); }
 
+bool Elenco() { return C().device->Elenco(); }
+
+void ElencaRighe(std::uint8_t da, std::uint8_t a, std::string_view segno) {
+  if (!C().device->Elenco()) return;
+  ControllaInterruzione();
+  C().device->ElencaRighe(C().schermo, da, a, segno);
+}
+
+void InizioErrore() {
+  // The message is written at the cursor: the device must know where.
+  TrovaCursore();
+  C().device->InizioErrore(C().schermo);
+}
+
 void Sorveglia() {
   // Files are read without a console too (tests, benchmarks).
   if (C().device == nullptr) return;
@@ -212,6 +226,7 @@ void ErroreRuntime(int codice, std::string_view dove) {
   char numero[12];
   const auto fine = std::to_chars(numero, numero + sizeof numero, codice).ptr;
   TrovaCursore();
+  InizioErrore();
   Scrivi("Runtime error ");
   Scrivi(std::string_view(numero, static_cast<std::size_t>(fine - numero)));
   Scrivi(" at ");

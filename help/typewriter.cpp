@@ -104,6 +104,8 @@ void Interrompi(TipoMacchina& macchina) {
   TextColor(15);
   TextBackground(0);
   ClrScr();
+  // The abort screen reports a failure; the help before it does not.
+  InizioErrore();
   WriteLn();
   WriteLn(">>> PROGRAMMA INTERROTTO! <<<");
   Write("Motivo: ");

@@ -2,6 +2,7 @@
 
 #include "console/crt.h"
 #include "data/data_file.h"
+#include "report/row.h"
 
 const std::array<TipoFrase, 13> StrMese = {
     TipoFrase("  /"),      TipoFrase("Gennaio"), TipoFrase("Febbraio"), TipoFrase("Marzo"),
@@ -13,6 +14,10 @@ const std::array<TipoFrase, 13> StrMese = {
 namespace {
 
 constexpr std::uint8_t kRigaPrompt = 25;
+
+// In a listing, the first row of the screen not yet written out: the frame
+// and the headings go once, then each page's rows.
+std::uint8_t prima_da_elencare = 1;
 
 void ColoriCornice() {
   TextColor(15);
@@ -39,6 +44,7 @@ void PrintX(std::uint8_t colonna, std::string_view testo) {
 }
 
 void Schermo(TipoMese mese) {
+  prima_da_elencare = 1;
   ColoriPagina();
   ClrScr();
   ColoriCornice();
@@ -91,13 +97,46 @@ void Pausa() {
   GotoXY(33, kRigaPrompt);
   ColoriCornice();
   Write("<premi un tasto>");
-  ReadKey();
+  // A key without a code of its own (an arrow, PgDn, Home, Ins, F1-F12)
+  // arrives as 0 and its scan code: one key, one page, so its second code
+  // is taken with it.
+  if (ReadKey() == 0) ReadKey();
   GotoXY(1, kRigaPrompt);
   ClrEol();
+  SvuotaPagina();
+}
+
+void SvuotaPagina() {
   ColoriPagina();
   for (std::uint8_t riga = 9; riga <= 24; ++riga) {
     GotoXY(1, riga);
     ClrEol();
   }
   GotoXY(1, 10);
+}
+
+void ElencaFinoAlCursore() {
+  const std::uint8_t fino = static_cast<std::uint8_t>(WhereY() - 1);
+  ElencaRighe(prima_da_elencare, fino, SegnoOggi);
+  prima_da_elencare = static_cast<std::uint8_t>(fino + 1);
+}
+
+void PaginaPiena() {
+  if (!Elenco()) {
+    Pausa();
+    DescriviCampi();
+    return;
+  }
+  ElencaFinoAlCursore();
+  // Nobody turns this page: its rows are out, and the next ones follow
+  // them without headings.
+  SvuotaPagina();
+  prima_da_elencare = WhereY();
+}
+
+void FineElenco() {
+  if (Elenco())
+    ElencaFinoAlCursore();
+  else
+    Pausa();
 }

@@ -2,12 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "data/text.h"
 #include "data/types.h"
 
 // Every digit zero of a number on the report shows as this capital letter.
 inline constexpr char ZeroCar = 'O';
+
+// In a listing, where nothing blinks, what follows the row of a person whose
+// birthday is today.
+inline constexpr std::string_view SegnoOggi = "  (oggi)";
 
 // Turns each digit 0 of the text into ZeroCar.
 void CodificaZero(TipoFrase& testo);
