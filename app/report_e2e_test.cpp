@@ -156,3 +156,66 @@ TEST_F(EsecuzioneNelTerminale, MissingDefaultFileMessageUnderThePromptAndCode128
 }
 
 }  // namespace
+
+namespace {
+
+// Persons of a month that is not today's, one a day from the 1st: no row
+// blinks and no tone sounds whatever the day the test runs.
+std::string MeseSenzaOggi() { return std::to_string(DataDelSistema().mese % 12 + 1); }
+
+std::string PersoneDelMese(const std::string& mese, int quante) {
+  std::string file;
+  for (int giorno = 1; giorno <= quante; ++giorno)
+    file += "Persona" + std::to_string(giorno) + ". Cognome. " + (giorno < 10 ? "0" : "") + std::to_string(giorno) +
+            "/" + (mese.size() < 2 ? "0" : "") + mese + "/1980.\r\n";
+  return file;
+}
+
+}  // namespace
+
+// Keys that reach the program as two codes (0, then a scan code) turn one
+// page each, never two: every page is seen.
+TEST_F(EsecuzioneNelTerminale, EveryKeyOfTwoCodesTurnsOnePage) {
+  const std::string mese = MeseSenzaOggi();
+  std::ofstream("mese.fst", std::ios::binary) << PersoneDelMese(mese, 31);
+  struct Tasto {
+    const char* nome;
+    const char* sequenza;
+  };
+  const Tasto tasti[] = {
+      {"down arrow", "\x1b[B"}, {"page down", "\x1b[6~"}, {"home", "\x1b[H"}, {"delete", "\x1b[3~"},
+      {"F1", "\x1bOP"},         {"F12", "\x1b[24~"},
+  };
+  for (const Tasto& tasto : tasti) {
+    SCOPED_TRACE(tasto.nome);
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {"mese.fst", mese}, {}, Cartella());
+    // Three pages: persons 1-13, 14-26, 27-31 with the totals.
+    ASSERT_TRUE(rig.AttendiTesto("Persona1 "));
+    rig.Invia(tasto.sequenza);
+    ASSERT_TRUE(rig.AttendiTesto("Persona14 "));
+    rig.Invia(tasto.sequenza);
+    ASSERT_TRUE(rig.AttendiTesto("Persona27 "));
+    EXPECT_FALSE(rig.AttendiFine(std::chrono::milliseconds(100)).finito) << "the last page was skipped";
+    rig.Invia(tasto.sequenza);
+    ASSERT_TRUE(rig.FinitoPulito(0));
+  }
+}
+
+// A terminal that never answers where its cursor is: the wait for the
+// answer ends 0.2 s after the question, so an end later than that waits
+// for nothing.
+TEST_F(EsecuzioneNelTerminale, AnUnansweredCursorQueryCostsNothingAtALaterEnd) {
+  const std::string mese = MeseSenzaOggi();
+  std::ofstream("mese.fst", std::ios::binary) << PersoneDelMese(mese, 3);
+  VtermRig rig;
+  rig.SenzaRisposte();
+  rig.Avvia(FESTIVA_BINARY, {"mese.fst", mese}, {}, Cartella());
+  ASSERT_TRUE(rig.AttendiTesto("<premi un tasto>"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const auto inizio = std::chrono::steady_clock::now();
+  rig.Invia("x");
+  ASSERT_TRUE(rig.FinitoPulito(0));
+  const std::chrono::duration<double> durata = std::chrono::steady_clock::now() - inizio;
+  EXPECT_LT(durata.count(), 0.15);
+}
