@@ -14,9 +14,15 @@ constexpr std::int64_t kRitardoQuadroNs = 20 * kNsAlMs;
 struct Console {
   Screen schermo;
   Device* device = nullptr;
+  bool a_tempo = true;      // the device shows changes within kRitardoQuadroNs
   bool cursore_da_trovare = false;
   bool in_sospeso = false;  // changes the device has not shown yet
   std::int64_t dal = 0;     // when the first of them was made
+  // The last key came from a key read the program did not look for first
+  // (a pause): any key waiting now is the next read's, at once.
+  bool avanti = false;
+  // A look at the keyboard has just found a key, which the next read takes.
+  bool guardato = false;
 };
 
 Console& C() {
@@ -46,18 +52,38 @@ void Mostra() {
   C().device->Mostra(C().schermo);
 }
 
+// Whether what is drawn now will be passed before the user could see it:
+// after a pause's key read, a key already waiting is the next pause's, so
+// the page being drawn is typed past. Its tones still sound; only its
+// frames are left out.
+bool Superato() {
+  if (!C().avanti) return false;
+  if (C().device->TastoPronto()) return true;
+  C().avanti = false;
+  return false;
+}
+
+// A moment of a wait or a tone: shown unless typed past.
+void MostraAlMomento() {
+  if (C().in_sospeso && !Superato()) Mostra();
+}
+
 // Shows what changed if it has waited long enough.
 void MostraSeInRitardo() {
-  if (C().in_sospeso && OrologioAdesso() - C().dal >= kRitardoQuadroNs) Mostra();
+  if (!C().in_sospeso || C().device->Orologio() - C().dal < kRitardoQuadroNs) return;
+  if (Superato())
+    C().dal = C().device->Orologio();  // another look at the keyboard in as long again
+  else
+    Mostra();
 }
 
 void Cambiato() {
   if (!C().in_sospeso) {
     C().in_sospeso = true;
-    C().dal = OrologioAdesso();
+    if (C().a_tempo) C().dal = C().device->Orologio();
     return;
   }
-  MostraSeInRitardo();
+  if (C().a_tempo) MostraSeInRitardo();
 }
 
 void Scrivi(std::string_view testo) {
@@ -82,8 +108,10 @@ void ControllaInterruzione() {
 void AvviaConsole(Device& device) {
   C().schermo = Screen{};
   C().device = &device;
+  C().a_tempo = device.MostraEntroUnTempo();
   C().cursore_da_trovare = true;
   C().in_sospeso = false;
+  C().avanti = C().guardato = false;
   device.Avvia(C().schermo);
 }
 
@@ -144,8 +172,9 @@ void Write(char c) { Write(std::string_view(&c, 1)); }
 
 void WriteGlifi(std::string_view testo) {
   ControllaInterruzione();
+  TrovaCursore();
   for (const char c : testo) C().schermo.ScriviGlifo(static_cast<std::uint8_t>(c));
-  Mostra();
+  Cambiato();
 }
 
 void WriteLn(std::string_view testo) {
@@ -158,32 +187,40 @@ void WriteLn(std::string_view testo) {
 
 void Sound(std::uint16_t hz) {
   if (hz <= 18) return;
-  Mostra();
+  MostraAlMomento();
   C().device->Suona(hz);
 }
 
 void NoSound() {
-  Mostra();
+  MostraAlMomento();
   C().device->Silenzio();
 }
 
 void Delay(std::uint16_t ms) {
-  Mostra();
+  MostraAlMomento();
   C().device->Attendi(ms);
   ControllaInterruzione();  // a break typed during the wait ends it at once
 }
 
 std::uint8_t ReadKey() {
   ControllaInterruzione();
-  Mostra();
+  // A key already waiting turns past what was drawn since the last frame,
+  // before the user could see it: no frame for it. Only a read the program
+  // did not first look for (a pause, not the help's look at the keyboard)
+  // lets the user type ahead through what comes next.
+  if (!C().device->TastoPronto()) Mostra();
+  C().avanti = !C().guardato;
+  C().guardato = false;
   const std::uint8_t code = C().device->LeggiTasto();
   if (code == 3) FineInterruzione();  // a break while waiting for the key
   return code;
 }
 
 bool KeyPressed() {
+  C().avanti = false;
   Mostra();
-  return C().device->TastoInAttesa();
+  C().guardato = C().device->TastoInAttesa();
+  return C().guardato;
 }
 
 void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine) {
@@ -212,7 +249,7 @@ void Sorveglia() {
   if (C().device == nullptr) return;
   if (C().device->InterruzioneDuranteLavoro()) FineInterruzione();
   // What was drawn just before the work shows while it goes on.
-  MostraSeInRitardo();
+  if (C().a_tempo) MostraSeInRitardo();
 }
 
 void Termina(int codice) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/clock.h"
 #include "console/screen.h"
 
 struct DataSistema {
@@ -27,8 +28,15 @@ class Device {
   virtual void TrovaCursore(Screen&) {}
   // Mirrors the model, then takes its log of scrolls and clears. Called at
   // the moments the user can see: before every wait, key read, tone and
-  // end, and within 20 ms of any change.
+  // end, and within 20 ms of any change; not before a key read that finds a
+  // key already waiting (the user has typed past what is drawn).
   virtual void Mostra(Screen& schermo) = 0;
+  // Whether a change must also show within 20 ms when no moment comes (a
+  // long read, a slow page). A device that shows nothing between moments
+  // (plain text) says no, and the console then reads no clock per change.
+  virtual bool MostraEntroUnTempo() const { return true; }
+  // The clock those 20 ms are measured by, in nanoseconds.
+  virtual std::int64_t Orologio() { return OrologioAdesso(); }
 
   virtual void Suona(std::uint16_t hz) = 0;  // hz > 18; replaces any tone
   virtual void Silenzio() = 0;
@@ -37,6 +45,9 @@ class Device {
   // Whether a key code is waiting; a poll that finds none waits a moment,
   // so that about 2000 empty polls take half a second.
   virtual bool TastoInAttesa() = 0;
+  // Whether a key code is waiting or on its way (an Esc whose sequence may
+  // follow), taking in what the keyboard sent without waiting.
+  virtual bool TastoPronto() = 0;
   // The next key code, waiting as long as it takes. Keys without a code
   // arrive as 0 followed by their scan code.
   virtual std::uint8_t LeggiTasto() = 0;

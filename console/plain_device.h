@@ -55,7 +55,10 @@ class PlainDevice : public Device {
   void Silenzio() override {}
   void Attendi(std::uint16_t ms) override;
   bool TastoInAttesa() override;
+  bool TastoPronto() override { return false; }
   std::uint8_t LeggiTasto() override;
+  // What changed is written at the moments only (see Mostra).
+  bool MostraEntroUnTempo() const override { return false; }
   bool Interruzione() override { return false; }
   DataSistema Oggi() override;
   bool Elenco() const override { return true; }

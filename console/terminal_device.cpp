@@ -439,6 +439,11 @@ bool TerminalDevice::TastoInAttesa() {
   return !tastiera_.Vuoto();
 }
 
+bool TerminalDevice::TastoPronto() {
+  LeggiPronti(0);
+  return !tastiera_.Vuoto() || tastiera_.InSospeso();
+}
+
 std::uint8_t TerminalDevice::LeggiTasto() {
   // On a terminal that does not blink, the blinking cells blink here.
   const bool lampeggia = !presenter_.Opzioni().lampeggia && presenter_.HaLampeggianti() && schermo_ != nullptr;

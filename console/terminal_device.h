@@ -75,6 +75,8 @@ class TerminalDevice : public Device {
   void Silenzio() override;
   void Attendi(std::uint16_t ms) override;
   bool TastoInAttesa() override;
+  bool TastoPronto() override;
+  std::int64_t Orologio() override { return s_->Adesso(); }
   std::uint8_t LeggiTasto() override;
   bool Interruzione() override;
   bool InterruzioneDuranteLavoro() override;

@@ -215,6 +215,24 @@ TEST_F(Colla, AnEscIsTheStartOfAKeysSequenceForFiftyMilliseconds) {
   EXPECT_EQ(device.LeggiTasto(), 'A');
 }
 
+// Whether a key is already there, asked before a key read: never a wait,
+// and an Esc whose sequence may still follow counts as a key on its way.
+TEST_F(Colla, AKeyAlreadyThereIsToldWithoutWaiting) {
+  Avvia();
+  sistema.Arriva(kInizio + 300 * kMs, "x");
+  sistema.Arriva(kInizio + 400 * kMs, "\x1b");
+  sistema.ora = kInizio + 250 * kMs;  // the cursor report's wait is over
+  EXPECT_FALSE(device.TastoPronto());
+  EXPECT_EQ(sistema.ora, kInizio + 250 * kMs);
+  sistema.ora = kInizio + 300 * kMs;
+  EXPECT_TRUE(device.TastoPronto());
+  EXPECT_EQ(device.LeggiTasto(), 'x');
+  sistema.ora = kInizio + 400 * kMs;
+  EXPECT_TRUE(device.TastoPronto());
+  EXPECT_EQ(sistema.ora, kInizio + 400 * kMs);
+  EXPECT_EQ(device.LeggiTasto(), 27);
+}
+
 TEST_F(Colla, AReportOrTheHelpDoesNotWaitForTheCursorReportAndItNeverBecomesKeys) {
   Avvia();
   sistema.Arriva(kInizio + 150 * kMs, "\x1b[12;");

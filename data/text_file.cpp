@@ -143,12 +143,6 @@ bool FileTesto::Disponibili(std::size_t n) {
   return true;
 }
 
-void FileTesto::FineRiga(char c) {
-  if (c == kCtrlZ) return;  // it ends the data and is never consumed
-  ++pos_;
-  if (c == kCR && Carattere() == kLF) ++pos_;
-}
-
 RigaInPosto FileTesto::LeggiRigaInPosto() {
   stato_ = 0;
   if (pos_ == fine_ && !Disponibili(1)) return {};  // end of the data, or a failed read
@@ -164,22 +158,11 @@ RigaInPosto FileTesto::LeggiRigaInPosto() {
   if (FineRigaIntera({inizio, static_cast<std::size_t>(fine - inizio)}, n)) {
     if (!alti || n <= kRiga) {
       pos_ = static_cast<std::size_t>(q - buffer_);
-      FineRiga(*q);
+      SaltaFineRiga();
       return {{inizio, alti ? n : std::min(n, kRiga)}, alti};
     }
   }
   return {RigaComposta(CercaSpeciale(inizio, fine)), false};
-}
-
-std::string_view FileTesto::LeggiRiga() {
-  const RigaInPosto riga = LeggiRigaInPosto();
-  if (!riga.utf8) return riga.byte;
-  // Decoded here; the bytes lie in the read buffer, apart from riga_.
-  TipoRiga decodificata;
-  AggiungiDecodificato(decodificata, riga.byte);
-  lunghezza_ = 0;
-  Aggiungi(decodificata.begin(), decodificata.size());
-  return {riga_, lunghezza_};
 }
 
 void FileTesto::Aggiungi(const char* byte, std::size_t n) {
@@ -221,7 +204,7 @@ std::string_view FileTesto::RigaComposta(const char* q) {
     if (pos_ < fine_) {
       const auto b = static_cast<unsigned char>(*q);
       if (b < 0x80) {
-        FineRiga(*q);
+        SaltaFineRiga();
         break;
       }
       // A sequence may go on in the next read: its bytes are awaited.
@@ -246,5 +229,3 @@ std::string_view FileTesto::RigaComposta(const char* q) {
   }
   return {riga_, lunghezza_};
 }
-
-void FileTesto::LeggiRiga(TipoRiga& riga) { riga.Assegna(LeggiRiga()); }

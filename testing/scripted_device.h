@@ -46,6 +46,8 @@ class ScriptedDevice : public Device {
   void ImpostaOggi(std::uint16_t anno, std::uint8_t mese, std::uint8_t giorno);
   void ImpostaOggi(const DataSistema& oggi) { oggi_ = oggi; }
   void CursoreIniziale(int colonna, int riga) { cursore_iniziale_ = {colonna, riga}; }
+  // Time that passes in work that waits for nothing (a long read).
+  void Avanza(double ms) { adesso_ += ms; }
 
   // What happened.
   double Adesso() const { return adesso_; }
@@ -64,9 +66,13 @@ class ScriptedDevice : public Device {
   void Silenzio() override;
   void Attendi(std::uint16_t ms) override;
   bool TastoInAttesa() override;
+  bool TastoPronto() override { return PrimoDisponibile().has_value(); }
   std::uint8_t LeggiTasto() override;
   bool Interruzione() override;
   DataSistema Oggi() override { return oggi_; }
+  // Frames are timed by the virtual clock, so their count is the same on
+  // every run.
+  std::int64_t Orologio() override { return static_cast<std::int64_t>(adesso_ * 1e6); }
   [[noreturn]] void Termina(int codice) override;
 
  private:
