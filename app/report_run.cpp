@@ -11,6 +11,7 @@
 #include "data/person_list.h"
 #include "data/reader.h"
 #include "data/utf8_decoder.h"
+#include "report/birthday.h"
 #include "report/frame.h"
 #include "report/row.h"
 
@@ -53,11 +54,16 @@ void ApreFileDati() {
 }
 
 void StampaElencoMese() {
-  const TipoMese mese = SceltaMese();
+  const Opzioni& opzioni = OpzioniProgramma();
+  // The days ahead take the place of a month: every record is looked at.
+  const int giorni = opzioni.giorni;
+  const TipoMese mese = giorni > 0 ? 0 : SceltaMese();
   ApreFileDati();
   Lista lista;
   InizializzaLista(lista);
-  Schermo(mese);
+  Schermo(mese, giorni);
+  // The days ahead count from the day the report starts.
+  const DataSistema inizio = GetDate();
 
   // Back to the first line. The status is left alone: the file is still
   // open, and one that cannot be rewound (a pipe) has not been read yet.
@@ -71,25 +77,43 @@ void StampaElencoMese() {
     // Every record is counted; only those of the month are kept, so only
     // their names are copied.
     PrelevaPersona(p, trovata, mese);
-    if (trovata) {
-      ++tot;
-      if (p.DataNas.Mese == mese || mese == 0) InsOrdinatoLista(lista, p);
+    if (!trovata) continue;
+    ++tot;
+    if (giorni > 0) {
+      // In the order of the days to the birthday, the same day in file order.
+      const std::optional<Compleanno> c = ProssimoCompleanno(p.DataNas, inizio);
+      if (c && c->giorni < giorni) InsOrdinatoLista(lista, p, c->giorni);
+    } else if (p.DataNas.Mese == mese || mese == 0) {
+      InsOrdinatoLista(lista, p);
     }
   }
 
   DescriviCampi();
   for (ElemPtr e = lista.primo; e != nullptr; e = e->Pun) {
-    StampaPersona(e->Inf());
+    if (giorni > 0) {
+      // The row's birthday is the next one: today's rows lead the list.
+      StampaPersona(e->Inf(), e->chiave == 0, opzioni.eta ? ProssimoCompleanno(e->DataNas, inizio)->anno : 0);
+    } else {
+      // Today is read anew for every row, as the row itself does.
+      const DataSistema oggi = GetDate();
+      StampaPersona(e->Inf(), NatoOggi(e->DataNas, oggi), opzioni.eta ? oggi.anno : 0);
+    }
     if (WhereY() == 24) PaginaPiena();
   }
 
   const std::int32_t n = NumElemLista(lista);
-  if (n == 0 && mese != 0) {
+  if (n == 0 && (mese != 0 || giorni > 0)) {
     GotoXY(1, WhereY() - 1);
     ClrEol();
-    PrintX(17, "NESSUNO COMPIE GLI ANNI NEL ");
-    Write("MESE DI ");
-    WriteLn(NomeMese(mese));
+    PrintX(17, "NESSUNO COMPIE GLI ANNI ");
+    if (giorni > 0) {
+      WriteLn(TestoGiorni(giorni, true));
+    } else {
+      Write("NEL MESE DI ");
+      WriteLn(NomeMese(mese));
+    }
+  } else if (giorni > 0) {
+    TotPersoneNeiGiorni(n, tot, giorni);
   } else {
     TotPersone(n, tot, mese);
   }

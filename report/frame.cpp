@@ -43,7 +43,7 @@ void PrintX(std::uint8_t colonna, std::string_view testo) {
   Write(TipoFrase(testo));
 }
 
-void Schermo(TipoMese mese) {
+void Schermo(TipoMese mese, int giorni) {
   prima_da_elencare = 1;
   ColoriPagina();
   ClrScr();
@@ -70,7 +70,12 @@ void Schermo(TipoMese mese) {
   // Every line below goes on from wherever the previous one ended: a file
   // name long enough to reach column 80 wraps and pushes the rest one row
   // down, headings included.
-  if (mese >= 1 && mese <= 12) {
+  if (giorni > 0) {
+    Write("                Elenco delle persone nel file ");
+    ScriviNomeFile();
+    Write("                che compiono gli anni ");
+    WriteLn(TestoGiorni(giorni));
+  } else if (mese >= 1 && mese <= 12) {
     Write("                Elenco delle persone nel file ");
     ScriviNomeFile();
     Write("                             nate nel mese di ");

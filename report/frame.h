@@ -24,9 +24,10 @@ extern const std::array<TipoFrase, 13> StrMese;
 // Writes `testo`, taken as a TipoFrase (its first 40 characters), on the
 // current row from `colonna`; the cursor stays on the row, after the text.
 void PrintX(std::uint8_t colonna, std::string_view testo);
-// Draws the whole frame for the month (0: every person) and leaves the cursor
+// Draws the whole frame for the month (0: every person), or with `giorni`
+// for the persons whose birthday is in the next days, and leaves the cursor
 // at column 1 of row 10 (11 with a very long file name) in page colours.
-void Schermo(TipoMese mese);
+void Schermo(TipoMese mese, int giorni = 0);
 // The column headings on the current row; the cursor goes to the next row.
 void DescriviCampi();
 // Shows the prompt on row 25, waits for a key, empties the page area (rows 9
