@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/report_run.h"
@@ -335,6 +336,24 @@ TEST_F(UscitaInTesto, MonthZeroAnEmptyMonthAndTodaysBirthdaysAsListings) {
            (altro_giorno < oggi_.giorno ? riga_altro + righe_oggi : righe_oggi + riga_altro) + std::string(20, ' ') +
            "3 Persone su 3 compiono gli anni in " + nome_oggi + "\n"},
   };
+  std::string giorno_oggi_eta = Cornice("OGGI.FST", nome_oggi);
+  giorno_oggi_eta.replace(giorno_oggi_eta.find("                             nate nel mese di " + nome_oggi),
+                          46 + nome_oggi.size(), "                che compiono gli anni oggi");
+  giorno_oggi_eta += kIntestazioni;
+  for (const auto& [nome, anno, testo_anno] : {std::tuple{"Una", 1990, "199O"}, std::tuple{"Due", 2001, "2OO1"}}) {
+    std::string riga = RigaPersona("Festa", nome, giorno_oggi, nome_oggi, testo_anno);
+    riga.pop_back();
+    riga.resize(71, ' ');
+    giorno_oggi_eta += riga + Codificato(oggi_.anno - anno) + " anni  (oggi)\n";
+  }
+  giorno_oggi_eta += std::string(20, ' ') + "2 Persone su 3 compiono gli anni oggi\n";
+  {
+    SCOPED_TRACE("the days ahead with the age, as a listing");
+    const Corsa corsa = Esegui({"--giorni", "1", "--eta", "oggi.fst"}, Uscita::kPipe);
+    EXPECT_EQ(corsa.esito.codice, 0);
+    EXPECT_EQ(corsa.testo, giorno_oggi_eta);
+    EXPECT_EQ(corsa.errori, "");
+  }
   for (const Caso& caso : casi) {
     SCOPED_TRACE(caso.nome);
     const Corsa corsa = Esegui(caso.argomenti, Uscita::kPipe);

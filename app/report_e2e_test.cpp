@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <thread>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/arguments.h"
 #include "app/report_run.h"
 #include "console/system_date.h"
 #include "testing/temp_dir.h"
@@ -218,4 +221,54 @@ TEST_F(EsecuzioneNelTerminale, AnUnansweredCursorQueryCostsNothingAtALaterEnd) {
   ASSERT_TRUE(rig.FinitoPulito(0));
   const std::chrono::duration<double> durata = std::chrono::steady_clock::now() - inizio;
   EXPECT_LT(durata.count(), 0.15);
+}
+
+// Each option on the real binary in a terminal: every page as the model
+// shows it with the same option and the same today.
+TEST_F(EsecuzioneNelTerminale, TheDaysAheadAndTheAgeColumnAsTheModelShowsThem) {
+  // Persons on each of the next 20 days and the last 10, so that the window
+  // of 15 days holds some and a month report others.
+  const DataSistema oggi = DataDelSistema();
+  std::string file;
+  for (int i = -10; i < 20; ++i) {
+    const std::time_t t = std::time(nullptr) + static_cast<std::time_t>(i) * 86400;
+    std::tm d{};
+    localtime_r(&t, &d);
+    char riga[80];
+    std::snprintf(riga, sizeof riga, "Persona%d. Cognome. %02d/%02d/%d.\r\n", i + 10, d.tm_mday, d.tm_mon + 1,
+                  1950 + i + 10);
+    file += riga;
+  }
+  std::ofstream("giorni.fst", std::ios::binary) << file;
+  struct Caso {
+    std::vector<std::string> opzioni, argomenti;
+    Opzioni modello;
+  };
+  const Caso casi[] = {
+      {{"--giorni", "15"}, {"giorni.fst"}, {15, false}},
+      {{"--eta"}, {"giorni.fst", std::to_string(oggi.mese)}, {0, true}},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.opzioni.front());
+    AvviaConsole(device);
+    ImpostaOpzioni(caso.modello);
+    const std::size_t prima = device.SchermiAlleLetture().size();
+    Modello(caso.argomenti);
+    ImpostaOpzioni({});
+    ASSERT_GT(device.SchermiAlleLetture().size(), prima);
+    const Screen& prima_pagina = device.SchermiAlleLetture()[prima];
+    if (caso.modello.giorni > 0)
+      EXPECT_EQ(RigaSenzaCoda(prima_pagina, 7), "                che compiono gli anni nei prossimi 15 giorni");
+    else
+      EXPECT_EQ(Riga(prima_pagina, 11, 75, 78), "anni");
+    std::vector<std::string> argomenti = caso.opzioni;
+    argomenti.insert(argomenti.end(), caso.argomenti.begin(), caso.argomenti.end());
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, argomenti, {}, Cartella());
+    for (std::size_t n = prima; n < device.SchermiAlleLetture().size(); ++n) {
+      ASSERT_TRUE(rig.AttendiModello(device.SchermiAlleLetture()[n])) << "page " << n - prima + 1;
+      rig.Invia(" ");
+    }
+    ASSERT_TRUE(rig.FinitoPulito(0));
+  }
 }
