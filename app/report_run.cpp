@@ -64,6 +64,7 @@ void StampaElencoMese() {
   Schermo(mese, giorni);
   // The days ahead count from the day the report starts.
   const DataSistema inizio = GetDate();
+  const GiorniAlCompleanno giorni_al_compleanno(inizio);
 
   // Back to the first line. The status is left alone: the file is still
   // open, and one that cannot be rewound (a pipe) has not been read yet.
@@ -81,8 +82,8 @@ void StampaElencoMese() {
     ++tot;
     if (giorni > 0) {
       // In the order of the days to the birthday, the same day in file order.
-      const std::optional<Compleanno> c = ProssimoCompleanno(p.DataNas, inizio);
-      if (c && c->giorni < giorni) InsOrdinatoLista(lista, p, c->giorni);
+      const int al_compleanno = giorni_al_compleanno(p.DataNas);
+      if (al_compleanno >= 0 && al_compleanno < giorni) InsOrdinatoLista(lista, p, al_compleanno);
     } else if (p.DataNas.Mese == mese || mese == 0) {
       InsOrdinatoLista(lista, p);
     }

@@ -29,6 +29,15 @@ std::optional<Compleanno> ProssimoCompleanno(const TipoData& nascita, const Data
   }
 }
 
+GiorniAlCompleanno::GiorniAlCompleanno(const DataSistema& oggi) {
+  for (int mese = 1; mese <= 12; ++mese)
+    for (int giorno = 1; giorno <= 31; ++giorno) {
+      const TipoData d{static_cast<TipoGiorno>(giorno), static_cast<TipoMese>(mese), 0};
+      const std::optional<Compleanno> c = ProssimoCompleanno(d, oggi);
+      giorni_[static_cast<std::size_t>(mese * 32 + giorno)] = static_cast<std::int16_t>(c ? c->giorni : -1);
+    }
+}
+
 int AnnoMostrato(std::uint16_t anno) { return anno >= 1000 ? anno : 1900 + anno % 100; }
 
 std::optional<int> EtaNellAnno(const TipoData& nascita, int anno) {

@@ -3,6 +3,7 @@
 // column.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -18,6 +19,22 @@ struct Compleanno {
 // day or month, or a day its month never has (31 April, day 45). Born on
 // 29 February, the birthday is on 1 March in a year without that day.
 std::optional<Compleanno> ProssimoCompleanno(const TipoData& nascita, const DataSistema& oggi);
+
+// The days to the next birthday of every day and month, worked out once for
+// one today, so that a file of millions is looked up, not computed.
+class GiorniAlCompleanno {
+ public:
+  explicit GiorniAlCompleanno(const DataSistema& oggi);
+  // ProssimoCompleanno's days, or -1 for a date that has no birthday.
+  int operator()(const TipoData& nascita) const {
+    const int giorno = ConSegno(nascita.Giorno), mese = ConSegno(nascita.Mese);
+    if (giorno < 1 || giorno > 31 || mese < 1 || mese > 12) return -1;
+    return giorni_[static_cast<std::size_t>(mese * 32 + giorno)];
+  }
+
+ private:
+  std::array<std::int16_t, 13 * 32> giorni_{};
+};
 
 // The year of birth as the person's row shows it: a year below 1000 was
 // written with fewer digits and reads in the 1900s (72 as 1972).

@@ -43,6 +43,8 @@ TEST(ProssimoCompleannoEdEta, TheNextBirthdayAcrossTheEndOfTheMonthOfFebruaryAnd
     SCOPED_TRACE(caso.nome);
     const std::optional<Compleanno> c = ProssimoCompleanno(caso.nascita, caso.oggi);
     ASSERT_EQ(c.has_value(), caso.atteso.has_value());
+    // The table of a today gives the same days.
+    EXPECT_EQ(GiorniAlCompleanno(caso.oggi)(caso.nascita), c ? c->giorni : -1);
     if (!c) continue;
     EXPECT_EQ(c->giorni, caso.atteso->giorni);
     EXPECT_EQ(c->anno, caso.atteso->anno);
