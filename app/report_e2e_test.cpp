@@ -221,6 +221,18 @@ TEST_F(EsecuzioneNelTerminale, AnUnansweredCursorQueryCostsNothingAtALaterEnd) {
   ASSERT_TRUE(rig.FinitoPulito(0));
   const std::chrono::duration<double> durata = std::chrono::steady_clock::now() - inizio;
   EXPECT_LT(durata.count(), 0.15);
+
+  // An end before then (a read error right after the frame) waits until
+  // 0.2 s after the question, not 0.2 s from the end.
+  fs::create_directory("cartella.fst");
+  VtermRig presto;
+  presto.SenzaRisposte();
+  const auto avvio = std::chrono::steady_clock::now();
+  presto.Avvia(FESTIVA_BINARY, {"cartella.fst", mese}, {}, Cartella());
+  ASSERT_TRUE(presto.FinitoPulito(128));
+  const std::chrono::duration<double> tutto = std::chrono::steady_clock::now() - avvio;
+  EXPECT_GE(tutto.count(), 0.2);
+  EXPECT_LT(tutto.count(), 0.35);
 }
 
 // Each option on the real binary in a terminal: every page as the model
