@@ -76,7 +76,7 @@ void StampaElencoMese() {
   bool trovata = false;
   while (!FineDati()) {
     // Every record is counted; only those of the month are kept, so only
-    // their names are copied.
+    // their names are copied (with the days ahead, every record's).
     PrelevaPersona(p, trovata, mese);
     if (!trovata) continue;
     ++tot;
