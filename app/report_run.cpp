@@ -120,8 +120,7 @@ void StampaElencoMese() {
   }
   FineElenco();
 
-  TextColor(15);
-  TextBackground(0);
+  SetTextAttr(AttrCornice);
   ClrScr();
   AltezzaCursore(6, 7);
   RimuoviLista(lista);

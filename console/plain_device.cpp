@@ -63,11 +63,17 @@ PlainDevice::PlainDevice(int uscita, int errori) : uscita_(uscita), errori_(erro
   testo_.reserve(2 * kMassimoTestoSchermo);
   ultimo_.reserve(kMassimoTestoSchermo);
   attuale_.reserve(kMassimoTestoSchermo);
+  uscite_.reserve(Screen::kRighe);  // the few rows between two looks need no allocation
 }
 
 void PlainDevice::Avvia(Screen& schermo) {
   schermo_ = &schermo;
-  schermo.ConservaRigheUscite();
+  schermo.Osserva(this);
+}
+
+void PlainDevice::Scorre(const Rettangolo& area, const Cella* uscita, std::uint8_t) {
+  RigaCelle& riga = uscite_.emplace_back();
+  std::copy_n(uscita, area.x2 - area.x1 + 1, &riga[static_cast<std::size_t>(area.x1 - 1)]);
 }
 
 void PlainDevice::Svuota() {
@@ -82,11 +88,9 @@ void PlainDevice::FaiSpazio(std::size_t byte) {
 }
 
 void PlainDevice::ScriviRigheUscite() {
-  if (schermo_ == nullptr) return;
   // A failure's rows that scroll away are still its rows.
-  if (riga_errore_ > 0)
-    riga_errore_ = std::max(1, riga_errore_ - static_cast<int>(schermo_->RigheUscite().size()));
-  for (const Screen::RigaCelle& riga : schermo_->RigheUscite()) {
+  if (riga_errore_ > 0) riga_errore_ = std::max(1, riga_errore_ - static_cast<int>(uscite_.size()));
+  for (const RigaCelle& riga : uscite_) {
     if (RigaBianca(riga.data())) {
       if (corsa_iniziata_) ++bianche_in_sospeso_;
       continue;
@@ -99,7 +103,7 @@ void PlainDevice::ScriviRigheUscite() {
     AccodaRiga(riga.data(), testo_);
     corsa_iniziata_ = true;
   }
-  schermo_->AzzeraRigheUscite();
+  uscite_.clear();
 }
 
 void PlainDevice::ScriviSchermo() {
@@ -120,7 +124,6 @@ void PlainDevice::ScriviSchermo() {
 void PlainDevice::Mostra(Screen& schermo) {
   schermo_ = &schermo;
   ScriviRigheUscite();
-  schermo.AzzeraModifiche();
 }
 
 void PlainDevice::Attendi(std::uint16_t) { ScriviRigheUscite(); }

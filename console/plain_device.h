@@ -16,10 +16,12 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/device.h"
 #include "console/screen.h"
@@ -45,7 +47,7 @@ inline constexpr int kCodiceErroreScrittura = 74;
 // moves and no raw keyboard.
 bool UscitaInTestoSemplice();
 
-class PlainDevice : public Device {
+class PlainDevice : public Device, private OsservatoreSchermo {
  public:
   explicit PlainDevice(int uscita = STDOUT_FILENO, int errori = STDERR_FILENO);
 
@@ -77,6 +79,11 @@ class PlainDevice : public Device {
   int CodiceFinale(int codice) const;
 
  private:
+  // The model's changes: only the rows that leave the window's top matter.
+  void Scorre(const Rettangolo& area, const Cella* uscita, std::uint8_t attr) override;
+  void PulitoTutto() override {}
+  void Campanello() override {}
+
   void ScriviRigheUscite();
   void ScriviSchermo();
   void ScriviErrore();
@@ -89,6 +96,12 @@ class PlainDevice : public Device {
   int riga_errore_ = 0;
   int errore_scrittura_ = 0;  // errno of the first failed write
   Screen* schermo_ = nullptr;
+  // The rows that scrolled out of the window's top since they were last
+  // written, oldest first: a row gone from the screen must still come out,
+  // however seldom the console shows its frames. Only the window's columns
+  // are kept, the rest of the row blank (it stays on the screen).
+  using RigaCelle = std::array<Cella, Screen::kColonne>;
+  std::vector<RigaCelle> uscite_;
   // Text waiting to be written; its room is taken at the start, so that the
   // last screen is written even when memory has run out.
   std::string testo_;

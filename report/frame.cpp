@@ -19,11 +19,6 @@ constexpr std::uint8_t kRigaPrompt = 25;
 // and the headings go once, then each page's rows.
 std::uint8_t prima_da_elencare = 1;
 
-void ColoriCornice() {
-  TextColor(15);
-  TextBackground(0);
-}
-
 void ColoriPagina() {
   TextColor(0);
   TextBackground(15);
@@ -47,7 +42,7 @@ void Schermo(TipoMese mese, int giorni) {
   prima_da_elencare = 1;
   ColoriPagina();
   ClrScr();
-  ColoriCornice();
+  SetTextAttr(AttrCornice);
   for (int riga = 1; riga <= 8; ++riga) {
     ClrEol();
     WriteLn();
@@ -100,7 +95,7 @@ void DescriviCampi() {
 
 void Pausa() {
   GotoXY(33, kRigaPrompt);
-  ColoriCornice();
+  SetTextAttr(AttrCornice);
   Write("<premi un tasto>");
   // A key without a code of its own (an arrow, PgDn, Home, Ins, F1-F12)
   // arrives as 0 and its scan code: one key, one page, so its second code
