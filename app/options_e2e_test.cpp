@@ -70,7 +70,9 @@ TEST_F(OpzioniNelTerminale, HelpVersionAndAWrongOptionAnswerAtOnce) {
       {{"--help", "a", "b", "c"}, 0, TestoUso(), ""},
       {{"--version"}, 0, "festiva4 4.0\n", ""},
       {{"--colori"}, kCodiceUso, "", "festiva4: opzione sconosciuta --colori (festiva4 --help elenca le opzioni)\n"},
+      {{"--giorni", "0"}, kCodiceUso, "", "festiva4: --giorni 0: il numero di giorni va da 1 a 366\n"},
       {{"--giorni", "367"}, kCodiceUso, "", "festiva4: --giorni 367: il numero di giorni va da 1 a 366\n"},
+      {{"--giorni=x", "tebro.fst"}, kCodiceUso, "", "festiva4: --giorni x: il numero di giorni va da 1 a 366\n"},
       {{"--giorni", "7", "4"}, kCodiceUso, "", "festiva4: con --giorni non si indica il mese, solo il file\n"},
   };
   for (const Caso& caso : casi) {
