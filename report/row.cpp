@@ -98,12 +98,17 @@ void StampaPersona(TipoPersona persona, bool oggi, int anno_eta) {
 
 namespace {
 
-// "3 Persone su 12O compiono gli anni " and what follows, from column 21.
-void TotaleDiChiCompie(std::int32_t persone, std::int64_t record, std::string_view quando) {
+// "3 Persone" or "1 Persona", from column 21.
+void ScriviPersone(std::int32_t persone) {
   TipoFrase inizio = NumeroCodificato(persone);
   inizio += " Person";
   PrintX(21, inizio);
   Write(persone == 1 ? "a" : "e");
+}
+
+// "3 Persone su 12O compiono gli anni " and when.
+void TotaleDiChiCompie(std::int32_t persone, std::int64_t record, std::string_view quando) {
+  ScriviPersone(persone);
   Write(" su ");
   Write(NumeroCodificato(record));
   Write(" compi");
@@ -120,10 +125,7 @@ void TotPersone(std::int32_t persone, std::int64_t record, TipoMese mese) {
     quando += StrMese[mese];
     TotaleDiChiCompie(persone, record, quando);
   } else {
-    TipoFrase inizio = NumeroCodificato(persone);
-    inizio += " Person";
-    PrintX(21, inizio);
-    Write(persone == 1 ? "a" : "e");
+    ScriviPersone(persone);
     WriteLn(" in elenco");
   }
 }
