@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/month_argument.h"
+
 namespace {
 
 enum : int { kGiorni = 1, kEta, kAiutoOpz, kVersioneOpz };
@@ -19,8 +21,6 @@ const option kOpzioni[] = {
 };
 
 constexpr std::string_view kVediAiuto = " (festiva4 --help elenca le opzioni)";
-// One argument of one or two characters is the month, never the file.
-constexpr std::size_t kLunghezzaMaxMese = 2;
 
 bool Opzione(std::string_view a) { return a.size() >= 2 && a.substr(0, 2) == "--"; }
 

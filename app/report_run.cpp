@@ -19,10 +19,6 @@ namespace {
 
 const TipoFrase NomeFileDefault("DEFAULT.FST");
 
-// An argument of one or two characters is a month (or nothing); from three
-// characters on it is a file name.
-constexpr std::size_t kLunghezzaMaxMese = 2;
-
 }  // namespace
 
 TipoMese SceltaMese() {
