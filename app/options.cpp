@@ -134,8 +134,8 @@ const std::string& TestoUso() {
       "Codici di uscita:\n"
       "  0    elenco completo          1    avvio errato (aiuto e motivo)\n"
       "  2    opzione errata           74   elenco non scritto tutto (disco pieno)\n"
-      "  128  file non aperto o letto  203  memoria esaurita\n"
-      "  255  Ctrl-C\n"
+      "  128  file non aperto o letto  129  terminale chiuso, o tasti finiti\n"
+      "  203  memoria esaurita         255  Ctrl-C\n"
       "\n"
       "Documentazione: man festiva4, e FESTIVA4.DOC in share/doc/festiva4/\n"
       "sotto la cartella d'installazione (/usr/local, o /usr col pacchetto).\n";
