@@ -185,6 +185,20 @@ TEST_F(Interruzione, CtrlCEndsTheWaitsOfANamedPipe) {
   }
 }
 
+// On a dumb terminal the program writes the plain listing and leaves the
+// terminal alone: Ctrl-C there is the terminal's SIGINT, which ends the
+// program as it ends any command, even in its first instant's wait.
+TEST_F(Interruzione, OnADumbTerminalCtrlCIsTheSigintOfAnyCommand) {
+  const std::string tubo = (temporanea() / "TUBO.FST").string();
+  ASSERT_EQ(mkfifo(tubo.c_str(), 0600), 0);
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {"TERM=dumb"}, cartella);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_FALSE(rig.AttendiFine(0ms).finito);
+  rig.Invia("\x03");
+  EXPECT_TRUE(rig.UccisoPulito(SIGINT));
+}
+
 // A named pipe whose writer comes at last is read as any file.
 TEST_F(Interruzione, ANamedPipeWhoseWriterComesIsReadAsAFile) {
   const std::string tubo = (temporanea() / "TUBO.FST").string();
