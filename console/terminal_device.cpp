@@ -137,7 +137,7 @@ bool TerminalDevice::Invia(std::string_view byte, std::string_view ripristino) {
     // While the terminal takes nothing, the keyboard may still send (a
     // console whose output is held by Scroll Lock): a break typed then ends
     // the program as at any other moment, and the frame is given up.
-    while (!interrotto_in_uscita_ && !sistema_->AttendiScrivibile(tastiera_.DaTerminale())) {
+    while (!interrotto_in_uscita_ && !sistema_->AttendiScrivibile(tastiera_.DaTerminale() && !tastiera_.Finita())) {
       tastiera_.LeggiPronti(0);
       interrotto_in_uscita_ = tastiera_.ConInterruzione();
     }

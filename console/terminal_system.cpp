@@ -46,8 +46,11 @@ bool SistemaTerminale::AttendiScrivibile(bool tastiera) {
   // that kill are let through while the frame waits.
   pollfd pfd[2] = {{UscitaTerminale(), POLLOUT, 0}, {kTastiera, POLLIN, 0}};
   const sigset_t ammessi = ConFataliAmmessi();
-  ppoll(pfd, tastiera ? 2 : 1, nullptr, &ammessi);
-  return pfd[0].revents != 0 || (pfd[1].revents & POLLIN) == 0;
+  for (nfds_t quanti = tastiera ? 2 : 1;; quanti = 1) {
+    if (ppoll(pfd, quanti, nullptr, &ammessi) < 0 || pfd[0].revents != 0) return true;
+    if ((pfd[1].revents & POLLIN) != 0) return false;
+    // The keyboard is gone (a hang-up without data): the output alone.
+  }
 }
 
 int SistemaTerminale::AttendiTastiera(std::int64_t attesa_ns) {
