@@ -134,54 +134,54 @@ TEST_F(Interruzione, CtrlCEndsTheWaitsOfANamedPipe) {
   const std::string tubo = (temporanea() / "TUBO.FST").string();
   ASSERT_EQ(mkfifo(tubo.c_str(), 0600), 0);
   for (const bool senza_coda : {false, true}) {
-  SCOPED_TRACE(senza_coda ? "RLIMIT_SIGPENDING 0" : "no limit");
-  const auto avvia = [&](VtermRig& rig) {
-    if (senza_coda) rig.Limite(RLIMIT_SIGPENDING, 0);
-    rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
-  };
-  {
-    SCOPED_TRACE("the start-up check waits");
-    VtermRig rig;
-    avvia(rig);
-    AttendiAvvio(rig);
-    ASSERT_FALSE(rig.AttendiFine(0ms).finito);
-    CtrlCFinisceSubito(rig);
-  }
-  {
-    SCOPED_TRACE("the report waits");
-    VtermRig rig;
-    avvia(rig);
-    // A writer that comes and goes at once: the check's open succeeds, the
-    // report's then waits for another.
-    bool aperto = false;
-    for (const auto fine = std::chrono::steady_clock::now() + 10s; !aperto && std::chrono::steady_clock::now() < fine;
-         std::this_thread::sleep_for(2ms)) {
-      const int fd = open(tubo.c_str(), O_WRONLY | O_NONBLOCK);  // no reader yet: ENXIO
-      if (fd >= 0) {
-        close(fd);
-        aperto = true;
-      }
+    SCOPED_TRACE(senza_coda ? "RLIMIT_SIGPENDING 0" : "no limit");
+    const auto avvia = [&](VtermRig& rig) {
+      if (senza_coda) rig.Limite(RLIMIT_SIGPENDING, 0);
+      rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
+    };
+    {
+      SCOPED_TRACE("the start-up check waits");
+      VtermRig rig;
+      avvia(rig);
+      AttendiAvvio(rig);
+      ASSERT_FALSE(rig.AttendiFine(0ms).finito);
+      CtrlCFinisceSubito(rig);
     }
-    ASSERT_TRUE(aperto);
-    std::this_thread::sleep_for(300ms);
-    ASSERT_FALSE(rig.AttendiFine(0ms).finito);
-    CtrlCFinisceSubito(rig);
-  }
-  {
-    SCOPED_TRACE("the read waits for a writer that writes nothing");
-    VtermRig rig;
-    avvia(rig);
-    int scrittore = -1;
-    for (const auto fine = std::chrono::steady_clock::now() + 10s; scrittore < 0 && std::chrono::steady_clock::now() < fine;
-         std::this_thread::sleep_for(2ms))
-      scrittore = open(tubo.c_str(), O_WRONLY | O_NONBLOCK);
-    ASSERT_GE(scrittore, 0);
-    EXPECT_TRUE(rig.AttendiTesto(kTitolo)) << "the frame comes before the read";
-    std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(rig.AttendiFine(0ms).finito);
-    CtrlCFinisceSubito(rig);
-    close(scrittore);
-  }
+    {
+      SCOPED_TRACE("the report waits");
+      VtermRig rig;
+      avvia(rig);
+      // A writer that comes and goes at once: the check's open succeeds, the
+      // report's then waits for another.
+      bool aperto = false;
+      const auto fine = std::chrono::steady_clock::now() + 10s;
+      for (; !aperto && std::chrono::steady_clock::now() < fine; std::this_thread::sleep_for(2ms)) {
+        const int fd = open(tubo.c_str(), O_WRONLY | O_NONBLOCK);  // no reader yet: ENXIO
+        if (fd >= 0) {
+          close(fd);
+          aperto = true;
+        }
+      }
+      ASSERT_TRUE(aperto);
+      std::this_thread::sleep_for(300ms);
+      ASSERT_FALSE(rig.AttendiFine(0ms).finito);
+      CtrlCFinisceSubito(rig);
+    }
+    {
+      SCOPED_TRACE("the read waits for a writer that writes nothing");
+      VtermRig rig;
+      avvia(rig);
+      int scrittore = -1;
+      const auto fine = std::chrono::steady_clock::now() + 10s;
+      for (; scrittore < 0 && std::chrono::steady_clock::now() < fine; std::this_thread::sleep_for(2ms))
+        scrittore = open(tubo.c_str(), O_WRONLY | O_NONBLOCK);
+      ASSERT_GE(scrittore, 0);
+      EXPECT_TRUE(rig.AttendiTesto(kTitolo)) << "the frame comes before the read";
+      std::this_thread::sleep_for(300ms);
+      EXPECT_FALSE(rig.AttendiFine(0ms).finito);
+      CtrlCFinisceSubito(rig);
+      close(scrittore);
+    }
   }
 }
 

@@ -155,7 +155,8 @@ void TerminalDevice::RipristinoDopoTaglio(std::string_view resto, std::string_vi
   // cut in two. An escape sequence cut in two needs nothing: the restore's
   // first Esc starts afresh.
   std::size_t seguito = 0;
-  while (seguito < resto.size() && seguito < 3 && (static_cast<unsigned char>(resto[seguito]) & 0xC0) == 0x80) ++seguito;
+  const auto continuazione = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  while (seguito < resto.size() && seguito < 3 && continuazione(resto[seguito])) ++seguito;
   taglio_.assign(resto.substr(0, seguito));
   taglio_.append(ripristino);
   sistema_->ByteRipristino(taglio_);
