@@ -126,6 +126,52 @@ TEST_F(Interruzione, CtrlCEndsTheHelpsClosingWaitAndTheAbortScreenAtOnce) {
   }
 }
 
+// Whether the process has SIGINT caught: /proc's SigCgt, after its exec.
+bool SigintPreso(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string nome;
+  if (!std::getline(comm, nome) || nome != "festiva4") return false;
+  std::ifstream stato("/proc/" + std::to_string(pid) + "/status");
+  for (std::string riga; std::getline(stato, riga);)
+    if (riga.rfind("SigCgt:", 0) == 0) return (std::stoull(riga.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+  return false;
+}
+
+// Ctrl-C in the program's first instant, before raw mode is on: the
+// terminal makes it SIGINT, and it is the program's break all the same. The
+// program is caught there (SIGINT already handled, the terminal still as
+// found) and stopped; the Ctrl-C comes while it is stopped.
+TEST_F(Interruzione, CtrlCBeforeRawModeIsTheBreak) {
+  bool preso = false;
+  for (int prova = 0; prova < 100 && !preso; ++prova) {
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {"/dev/zero", "4"}, {}, cartella);
+    const auto fine = std::chrono::steady_clock::now() + 5s;
+    while (!SigintPreso(rig.Pid()) && std::chrono::steady_clock::now() < fine) {
+    }
+    rig.Segnale(SIGSTOP);
+    ASSERT_TRUE(rig.AttendiFermo());
+    preso = StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali());
+    if (preso) {
+      rig.Invia("\x03");
+      std::this_thread::sleep_for(50ms);  // SIGINT is pending
+    }
+    rig.Segnale(SIGCONT);
+    if (!preso) {
+      rig.Invia("\x03");  // too late for this trial: raw mode is on
+      EXPECT_TRUE(rig.FinitoPulito(255));
+      continue;
+    }
+    const EsitoProcesso esito = rig.AttendiFine(5s);
+    ASSERT_TRUE(esito.finito) << "the early Ctrl-C went unnoticed";
+    EXPECT_EQ(esito.codice, 255);
+    EXPECT_EQ(esito.segnale, 0);
+    EXPECT_TRUE(MostraCtrlC(rig.Fotografia()));
+    EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  }
+  EXPECT_TRUE(preso) << "the program was never caught before raw mode";
+}
+
 // A named pipe opens only when something opens it for writing, and a read
 // waits for what the writer sends: Ctrl-C must still end either wait, also
 // where no signal can be queued (RLIMIT_SIGPENDING 0), so that no timer can
