@@ -401,7 +401,8 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
 // A name of a short line with its masks, as AssegnaLetto gives it: at once
 // when every byte of 128 or more is one of a two-byte sequence of U+0080 to
 // U+02FF (the letters of Latin scripts: each one column, none changed by
-// NFC) and it has at most 40 characters; else through AssegnaLetto.
+// NFC) and it has at most 40 characters; else through AssegnaLetto, which
+// takes other two-byte letters as they are too.
 [[gnu::always_inline]] inline void AssegnaNome(TipoFrase& t, std::string_view s, std::string_view campo,
                                                const Maschere& m) {
   const auto da = static_cast<std::size_t>(campo.data() - s.data());
@@ -448,12 +449,13 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
 }
 #endif
 
+// Whether the line `s` with bytes of 128 or more, as it is stored, is a
+// record (else a note), its fields then in `p`.
 bool RecordDaRigaLetta(std::string_view s, TipoPersona& p, TipoMese mese) {
-  const std::size_t ultimo = InizioUltimo(s);
 #if defined(__SSE2__)
   if (s.size() <= ScansioneMaschere::kMassimo) return RecordLettoBreve(s, MaschereDi(s), p, mese);
 #endif
-  return RecordLetto(ScansioneSemplice{s, ultimo}, p, mese);
+  return RecordLetto(ScansioneSemplice{s, InizioUltimo(s)}, p, mese);
 }
 
 // PrelevaPersona, from the read buffer wherever the line lies there. On
