@@ -312,6 +312,20 @@ TEST_F(UscitaInTesto, EveryOtherEndComesOutAsTheTextItLeftOnTheScreen) {
   }
 }
 
+// Started with standard output closed (`>&-`), standard error closed, or
+// both, the program opens them on the null device, for writing: the report
+// goes nowhere, and the run ends with 0 like any other.
+TEST_F(UscitaInTesto, ClosedOutputsAreOpenedForWritingAndTheRunEndsWith0) {
+  cartella_.File("maggio.fst", "Maggio. Uno. 01/05/1990.\r\n");
+  for (const std::string chiusi : {">&-", "2>&-", ">&- 2>&-"}) {
+    SCOPED_TRACE(chiusi);
+    const Corsa corsa = Esegui({"maggio.fst", "5"}, Uscita::kFile, {}, {"/bin/sh", "-c", "exec \"$0\" \"$@\" " + chiusi});
+    EXPECT_EQ(StatoPerLaShell(corsa.esito), 0);
+    const bool uscita_chiusa = chiusi.front() == '>';
+    EXPECT_EQ(corsa.testo.empty(), uscita_chiusa) << corsa.testo;
+  }
+}
+
 TEST_F(UscitaInTesto, AWrongStartGivesTheHelpRowsInOrderThenTheReasonWithoutWaiting) {
   std::string atteso;
   for (const RigaAiuto& riga : TestoAiuto) {
