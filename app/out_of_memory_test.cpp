@@ -1,0 +1,103 @@
+// Memory that has run out stays run out: once the list's memory fails, every
+// later allocation of this test program fails too (operator new is replaced
+// here, for this program alone). A report in plain text must still write its
+// last screen, with the runtime error over the frame, and end with 203.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "app/report_run.h"
+#include "console/crt.h"
+#include "console/plain_device.h"
+#include "data/person_list.h"
+#include "testing/command_line.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+bool esaurita = false;
+int blocchi_consentiti = 0;
+
+void* Allocazione(std::size_t byte) {
+  if (esaurita) return nullptr;
+  return std::malloc(byte == 0 ? 1 : byte);
+}
+
+// The list's memory: a few blocks, then none, and none for anybody after.
+void* MemoriaDellaLista(std::size_t byte) {
+  if (blocchi_consentiti-- <= 0) esaurita = true;
+  return Allocazione(byte);
+}
+
+}  // namespace
+
+void* operator new(std::size_t byte) {
+  if (void* m = Allocazione(byte)) return m;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t byte) { return operator new(byte); }
+void* operator new(std::size_t byte, const std::nothrow_t&) noexcept { return Allocazione(byte); }
+void* operator new[](std::size_t byte, const std::nothrow_t&) noexcept { return Allocazione(byte); }
+void operator delete(void* m) noexcept { std::free(m); }
+void operator delete[](void* m) noexcept { std::free(m); }
+void operator delete(void* m, std::size_t) noexcept { std::free(m); }
+void operator delete[](void* m, std::size_t) noexcept { std::free(m); }
+
+namespace {
+
+std::string Leggi(int fd) {
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;)
+    if (n > 0) out.append(buf, static_cast<std::size_t>(n));
+    else if (errno != EINTR) break;
+  return out;
+}
+
+TEST(MemoriaFinita, ThePlainReportsLastScreenAllocatesNothing) {
+  CartellaTemporanea cartella;
+  std::string file;
+  for (int i = 0; i < 2000; ++i) file += "Anna. Bassi. 00/00/1970.\r\n";
+  cartella.File("tanti.fst", file);
+  cartella.Entra();
+
+  int tubo[2];
+  ASSERT_EQ(pipe(tubo), 0);
+  const pid_t figlio = fork();
+  ASSERT_GE(figlio, 0);
+  if (figlio == 0) {
+    close(tubo[0]);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();  // the list is never released, by design
+#endif
+    static PlainDevice testo(tubo[1]);
+    AvviaConsole(testo);
+    static RigaDiComando riga;
+    riga.Imposta({"tanti.fst", "0"});
+    ImpostaAllocatoreLista(MemoriaDellaLista);
+    blocchi_consentiti = 3;  // the index and two blocks
+    StampaElencoMese();  // ends the process
+    _exit(1);
+  }
+  close(tubo[1]);
+  const std::string uscita = Leggi(tubo[0]);
+  close(tubo[0]);
+  int stato = 0;
+  ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+  ASSERT_TRUE(WIFEXITED(stato)) << "ended by signal " << WTERMSIG(stato) << "\n" << uscita;
+  EXPECT_EQ(WEXITSTATUS(stato), 203) << uscita;
+  EXPECT_NE(uscita.find("\n                Elenco di tutte le persone nel file TANTI.FST\n"), std::string::npos) << uscita;
+  EXPECT_EQ(uscita.substr(uscita.size() - 31), "\nRuntime error 203 at InsDopo.\n") << uscita;
+}
+
+}  // namespace
