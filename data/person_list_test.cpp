@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -264,6 +265,34 @@ TEST_F(MemoriaEsaurita, Exit203WithTheRuntimeLineAndTheListKept) {
   EXPECT_EQ(CodiceDiUscita([&] { InsOrdinatoLista(*l, Persona("9999", 1, 1)); }), 203);
   EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), 19), "Runtime error 203 at InsTestaLista.");
   EXPECT_EQ(Nomi(*l), attesi);
+}
+
+// The list's blocks grow: a million persons take a few dozen allocations,
+// not one per person or per small block. Each block doubles the one before
+// from 4 KiB up to 2 MiB, then stays 2 MiB.
+std::vector<std::size_t> blocchi_chiesti;
+void* AllocatoreCheConta(std::size_t byte) {
+  blocchi_chiesti.push_back(byte);
+  return std::malloc(byte);
+}
+
+TEST(Lista, AMillionPersonsTakeFewBlocksThatGrow) {
+  const AllocatoreLista precedente = ImpostaAllocatoreLista(AllocatoreCheConta);
+  blocchi_chiesti.clear();
+  {
+    ListaDiProva l;
+    for (int i = 0; i < 1'000'000; ++i) InsOrdinatoLista(*l, Persona("Tebro", 1 + i % 28, 1 + i % 12));
+    EXPECT_EQ(NumElemLista(*l), 1'000'000);
+  }
+  ImpostaAllocatoreLista(precedente);
+  // The index, then the blocks: 16 + 8 bytes a person (the element and its
+  // name rounded up), 24 MB in 20 blocks, 10 growing to 2 MiB and 10 of it.
+  ASSERT_GE(blocchi_chiesti.size(), 2u);
+  const std::vector<std::size_t> blocchi(blocchi_chiesti.begin() + 1, blocchi_chiesti.end());
+  EXPECT_EQ(blocchi.front(), 4096u);
+  for (std::size_t i = 1; i < blocchi.size(); ++i)
+    ASSERT_EQ(blocchi[i], std::min<std::size_t>(blocchi[i - 1] * 2, std::size_t{2} << 20)) << "block " << i;
+  EXPECT_EQ(blocchi_chiesti.size(), 21u) << "allocations";
 }
 
 // The same with the system's own allocator, in a child process whose
