@@ -4,10 +4,7 @@
 // last screen, with the runtime error over the frame, and end with 203.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -20,6 +17,7 @@
 #include "console/crt.h"
 #include "console/plain_device.h"
 #include "data/person_list.h"
+#include "testing/child_process.h"
 #include "testing/command_line.h"
 #include "testing/temp_dir.h"
 
@@ -55,15 +53,6 @@ void operator delete[](void* m, std::size_t) noexcept { std::free(m); }
 
 namespace {
 
-std::string Leggi(int fd) {
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;)
-    if (n > 0) out.append(buf, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
-  return out;
-}
-
 TEST(MemoriaFinita, ThePlainReportsLastScreenAllocatesNothing) {
   CartellaTemporanea cartella;
   std::string file;
@@ -71,32 +60,23 @@ TEST(MemoriaFinita, ThePlainReportsLastScreenAllocatesNothing) {
   cartella.File("tanti.fst", file);
   cartella.Entra();
 
-  int tubo[2];
-  ASSERT_EQ(pipe(tubo), 0);
-  const pid_t figlio = fork();
-  ASSERT_GE(figlio, 0);
-  if (figlio == 0) {
-    close(tubo[0]);
+  const EsitoFiglio esito = InUnFiglio([](int fd) {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_disable();  // the list is never released, by design
 #endif
-    static PlainDevice testo(tubo[1]);
+    static PlainDevice testo(fd);
     AvviaConsole(testo);
     static RigaDiComando riga;
     riga.Imposta({"tanti.fst", "0"});
     ImpostaAllocatoreLista(MemoriaDellaLista);
     blocchi_consentiti = 3;  // the index and two blocks
-    StampaElencoMese();  // ends the process
-    _exit(1);
-  }
-  close(tubo[1]);
-  const std::string uscita = Leggi(tubo[0]);
-  close(tubo[0]);
-  int stato = 0;
-  ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
-  ASSERT_TRUE(WIFEXITED(stato)) << "ended by signal " << WTERMSIG(stato) << "\n" << uscita;
-  EXPECT_EQ(WEXITSTATUS(stato), 203) << uscita;
+    StampaElencoMese();      // ends the process
+  });
+  const std::string& uscita = esito.testo;
+  ASSERT_TRUE(esito.uscito) << "ended by signal " << esito.segnale << "\n" << uscita;
+  EXPECT_EQ(esito.codice, 203) << uscita;
   EXPECT_NE(uscita.find("\n                Elenco di tutte le persone nel file TANTI.FST\n"), std::string::npos) << uscita;
+  ASSERT_GE(uscita.size(), 31u);
   EXPECT_EQ(uscita.substr(uscita.size() - 31), "\nRuntime error 203 at InsDopo.\n") << uscita;
 }
 

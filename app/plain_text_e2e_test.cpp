@@ -25,6 +25,7 @@
 #include "console/system_date.h"
 #include "help/help_screen.h"
 #include "report/frame.h"
+#include "testing/child_process.h"
 #include "testing/command_line.h"
 #include "testing/console_fixture.h"
 #include "testing/temp_dir.h"
@@ -58,15 +59,6 @@ bool BloccatoInScrittura(pid_t pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
-}
-
-std::string Leggi(int fd) {
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;)
-    if (n > 0) out.append(buf, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
-  return out;
 }
 
 // The bytes that plain text must never hold: every control code but the
@@ -189,7 +181,7 @@ class UscitaInTesto : public ConsoleTest {
       EXPECT_FALSE(rig.AttendiFine(std::chrono::milliseconds(50)).finito);
       EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali())) << "while the program runs";
       EXPECT_EQ(rig.ByteArrivati(), eco.size()) << "the program wrote to the terminal";
-      corsa.testo = Leggi(lettura).substr(riempito);
+      corsa.testo = LeggiFinoAllaFine(lettura).substr(riempito);
       close(lettura);
     }
     corsa.esito = rig.AttendiFine(std::chrono::seconds(60));

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/child_process.h"
 #include "testing/console_fixture.h"
 
 namespace {
@@ -304,12 +305,7 @@ TEST_F(MemoriaDiSistema, MemoryExhaustedForRealEndsWith203) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space; a limit on it cannot be set";
 #else
-  int tubo[2];
-  ASSERT_EQ(pipe(tubo), 0);
-  const pid_t figlio = fork();
-  ASSERT_GE(figlio, 0);
-  if (figlio == 0) {
-    close(tubo[0]);
+  const EsitoFiglio esito = InUnFiglio([](int fd) {
     static Lista lista;
     InizializzaLista(lista);
     long pagine = 0;
@@ -331,18 +327,12 @@ TEST_F(MemoriaDiSistema, MemoryExhaustedForRealEndsWith203) {
     for (int x = 1; x <= Screen::kColonne; ++x) riga[x - 1] = static_cast<char>(SchermoConsole().At(x, WhereY() - 1).car);
     std::size_t lunghezza = Screen::kColonne;
     while (lunghezza > 0 && riga[lunghezza - 1] == ' ') --lunghezza;
-    if (write(tubo[1], riga, lunghezza) < 0) _exit(1);
+    if (write(fd, riga, lunghezza) < 0) _exit(1);
     _exit(codice);
-  }
-  close(tubo[1]);
-  char letto[128] = {};
-  const ssize_t n = read(tubo[0], letto, sizeof letto - 1);
-  close(tubo[0]);
-  int stato = 0;
-  ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
-  ASSERT_TRUE(WIFEXITED(stato));
-  EXPECT_EQ(WEXITSTATUS(stato), 203);
-  EXPECT_EQ(std::string(letto, n > 0 ? static_cast<std::size_t>(n) : 0), "Runtime error 203 at InsDopo.");
+  });
+  ASSERT_TRUE(esito.uscito);
+  EXPECT_EQ(esito.codice, 203);
+  EXPECT_EQ(esito.testo, "Runtime error 203 at InsDopo.");
 #endif
 }
 
