@@ -11,14 +11,6 @@
 
 void ErroreLettura(int stato) { ErroreFileDati(stato, " durante la lettura dal file "); }
 
-// The end of the data: the physical end of the file, or its first Ctrl-Z
-// (the file layer's test).
-bool FineDati() {
-  const bool fine = FileDati.Fine();
-  if (const int stato = FileDati.Stato(); stato != 0) ErroreLettura(stato);
-  return fine;
-}
-
 // A line ends at a CR, an LF or a Ctrl-Z; the file layer skips the end
 // itself (a CR with the LF after it; a Ctrl-Z, which ends the data, stays).
 // Characters past the 255th are read and dropped.

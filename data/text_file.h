@@ -31,12 +31,13 @@ inline unsigned FiniRiga16(__m128i v) {
 }
 #endif
 
-// The bytes the line end at `p` takes, `fine` the end of the bytes read: a
-// CR with the LF that follows it, a CR or an LF alone; 0 for a Ctrl-Z, which
-// ends the data and is never consumed. The one place where CR LF is decided.
-constexpr std::size_t MisuraFineRiga(const char* p, const char* fine) {
-  if (*p == kCtrlZ) return 0;
-  return *p == kCR && p + 1 < fine && p[1] == kLF ? 2 : 1;
+// The bytes the line end `fine` takes, `dopo` the byte after it (0 when
+// there is none): a CR with the LF that follows it, a CR or an LF alone; 0
+// for a Ctrl-Z, which ends the data and is never consumed. The one place
+// where CR LF is decided.
+constexpr std::size_t MisuraFineRiga(char fine, char dopo) {
+  if (fine == kCtrlZ) return 0;
+  return fine == kCR && dopo == kLF ? 2 : 1;
 }
 
 // Whether the line whose end is byte `n` of `byte` has that end whole
@@ -88,7 +89,7 @@ class FileTesto {
   // the CR's LF.
   void SaltaFineRiga() {
     if (buffer_[pos_] == kCR && fine_ - pos_ < 2) Disponibili(2);
-    pos_ += MisuraFineRiga(buffer_ + pos_, buffer_ + fine_);
+    pos_ += MisuraFineRiga(buffer_[pos_], fine_ - pos_ >= 2 ? buffer_[pos_ + 1] : 0);
   }
   // For a reader that finds a line's end in the same pass in which it
   // splits the line: the bytes not yet consumed in the read buffer, from
@@ -103,7 +104,7 @@ class FileTesto {
   // with its LF, an LF, or a Ctrl-Z, which stays.
   void ConsumaRiga(std::size_t n) {
     pos_ += n;
-    pos_ += MisuraFineRiga(buffer_ + pos_, buffer_ + fine_);
+    pos_ += MisuraFineRiga(buffer_[pos_], buffer_[pos_ + 1]);
   }
   // Whether no character remains before the end of the data. A read that
   // fails here answers true and leaves its status.
