@@ -1,7 +1,7 @@
 // Memory that has run out stays run out: once the list's memory fails, every
 // later allocation of this test program fails too (operator new is replaced
-// here, for this program alone). A report in plain text must still write its
-// last screen, with the runtime error over the frame, and end with 203.
+// here, for this program alone). A report in plain text must still write
+// the runtime error, and end with 203.
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ void operator delete[](void* m, std::size_t) noexcept { std::free(m); }
 
 namespace {
 
-TEST(MemoriaFinita, ThePlainReportsLastScreenAllocatesNothing) {
+TEST(MemoriaFinita, ThePlainReportsLastTextAllocatesNothing) {
   CartellaTemporanea cartella;
   std::string file;
   for (int i = 0; i < 2000; ++i) file += "Anna. Bassi. 00/00/1970.\r\n";
@@ -64,7 +64,7 @@ TEST(MemoriaFinita, ThePlainReportsLastScreenAllocatesNothing) {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_disable();  // the list is never released, by design
 #endif
-    static PlainDevice testo(fd);
+    static PlainDevice testo(fd, fd);  // standard output and error in one pipe, in order
     AvviaConsole(testo);
     static RigaDiComando riga;
     riga.Imposta({"tanti.fst", "0"});
@@ -75,9 +75,9 @@ TEST(MemoriaFinita, ThePlainReportsLastScreenAllocatesNothing) {
   const std::string& uscita = esito.testo;
   ASSERT_TRUE(esito.uscito) << "ended by signal " << esito.segnale << "\n" << uscita;
   EXPECT_EQ(esito.codice, 203) << uscita;
-  EXPECT_NE(uscita.find("\n                Elenco di tutte le persone nel file TANTI.FST\n"), std::string::npos) << uscita;
-  ASSERT_GE(uscita.size(), 31u);
-  EXPECT_EQ(uscita.substr(uscita.size() - 31), "\nRuntime error 203 at InsDopo.\n") << uscita;
+  // The frame, not yet written, stays unwritten; the failure's row goes to
+  // standard error.
+  EXPECT_EQ(uscita, "Runtime error 203 at InsDopo.\n");
 }
 
 }  // namespace

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "console/cp437.h"
@@ -117,25 +115,33 @@ class Quadri : public ::testing::Test {
   DeviceCheConta device;
 };
 
-TEST_F(Quadri, AWholePageIsShownOnceJustBeforeTheKeyIsRead) {
-  ClrScr();
+// A page as the report writes it: rows blanked, then names in glyphs and
+// the rest of each row as text.
+void ScriviPagina(std::string_view nome) {
   for (std::uint8_t riga = 9; riga <= 24; ++riga) {
     GotoXY(1, riga);
     ClrEol();
   }
   for (int riga = 10; riga <= 23; ++riga) {
     GotoXY(13, static_cast<std::uint8_t>(riga));
-    Write("Arturo");
+    WriteGlifi(nome);
     GotoXY(33, static_cast<std::uint8_t>(riga));
-    WriteLn("Bellandi");
+    WriteGlifi("Bellandi");
+    GotoXY(53, static_cast<std::uint8_t>(riga));
+    WriteLn("1O Maggio 1972");
   }
-  device.Tasti("x");
-  // Writing a page takes far less than 20 ms: nothing is shown before the
-  // key read; then the page, whole.
-  const std::size_t prima = device.mostrati.size();
+}
+
+TEST_F(Quadri, AWholePageIsShownOnceJustBeforeTheKeyIsRead) {
+  ClrScr();
+  ScriviPagina("Arturo");
+  device.TastoAlTempo(100, 'x');
+  // Nothing is shown while the page is written (the virtual clock stands
+  // still, as a page takes far less than 20 ms); then the page, whole.
+  ASSERT_EQ(device.mostrati.size(), 0u);
   EXPECT_EQ(ReadKey(), 'x');
-  ASSERT_EQ(device.mostrati.size(), prima + 1);
-  EXPECT_EQ(RigaSenzaCoda(device.mostrati.back(), 23), "            Arturo              Bellandi");
+  ASSERT_EQ(device.mostrati.size(), 1u);
+  EXPECT_EQ(RigaSenzaCoda(device.mostrati.back(), 23), "            Arturo              Bellandi            1O Maggio 1972");
   EXPECT_EQ(device.mostrati.back().CursoreRiga(), 24);
 }
 
@@ -150,6 +156,10 @@ TEST_F(Quadri, ChangesAreShownBeforeEveryWaitToneKeyPollAndEnd) {
   EXPECT_TRUE(mostrato([] { Sound(440); }));
   EXPECT_TRUE(mostrato([] { NoSound(); }));
   EXPECT_TRUE(mostrato([] { KeyPressed(); }));
+  EXPECT_TRUE(mostrato([&] {
+    device.TastoAlTempo(device.Adesso() + 1, 'k');
+    ReadKey();
+  }));
   EXPECT_TRUE(mostrato([] {
     try {
       Termina(0);
@@ -166,20 +176,64 @@ TEST_F(Quadri, ChangesAreShownBeforeEveryWaitToneKeyPollAndEnd) {
 
 TEST_F(Quadri, AChangeIsShownWithin20MsEvenWithoutAWait) {
   Write("a");
-  std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  const std::size_t prima = device.mostrati.size();
+  device.Avanza(19.9);
   Write("b");
-  ASSERT_EQ(device.mostrati.size(), prima + 1);
-  EXPECT_EQ(RigaSenzaCoda(device.mostrati.back(), 1), "ab");
+  EXPECT_EQ(device.mostrati.size(), 0u);
+  device.Avanza(0.1);
+  Write("c");
+  ASSERT_EQ(device.mostrati.size(), 1u);
+  EXPECT_EQ(RigaSenzaCoda(device.mostrati.back(), 1), "abc");
 }
 
 TEST_F(Quadri, WhatWasDrawnBeforeALongReadIsShownWhileItGoesOn) {
   Write("Elenco");
-  std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  const std::size_t prima = device.mostrati.size();
+  device.Avanza(25);
   Sorveglia();  // as the reader does once per buffer
-  ASSERT_EQ(device.mostrati.size(), prima + 1);
+  ASSERT_EQ(device.mostrati.size(), 1u);
   EXPECT_EQ(RigaSenzaCoda(device.mostrati.back(), 1), "Elenco");
+}
+
+// Five keys typed at once while the first page shows: the pages they turn
+// past are never drawn, not even before their tones or when drawing one
+// takes long; the tones still sound. The page the last key leads to is
+// shown when its key read finds no key waiting.
+TEST_F(Quadri, PagesTypedPastAreNeverShownYetTheirTonesSound) {
+  ClrScr();
+  ScriviPagina("Pagina 1");
+  device.Tasti("xxxxx", 100);
+  device.TastoAlTempo(5000, 'y');
+  ReadKey();
+  ASSERT_EQ(device.mostrati.size(), 1u);
+  for (int pagina = 2; pagina <= 6; ++pagina) {
+    ScriviPagina("Pagina " + std::to_string(pagina));
+    Sound(5000);
+    Delay(7);
+    NoSound();
+    device.Avanza(25);
+    Write(' ');
+    ReadKey();
+  }
+  // Page 6 is shown before its tones and at its key read.
+  ASSERT_EQ(device.mostrati.size(), 3u);
+  for (std::size_t i = 1; i < 3; ++i)
+    EXPECT_EQ(RigaSenzaCoda(device.mostrati[i], 10), "            Pagina 6            Bellandi            1O Maggio 1972");
+  EXPECT_EQ(device.Toni().size(), 5u);
+  EXPECT_EQ(device.Adesso(), 5000);  // the last read waited for its key
+}
+
+// The help looks at the keyboard before it reads a key: a key read then
+// is no typing ahead, and what follows (the abort screen after Esc) shows at
+// its tones even with more keys waiting.
+TEST_F(Quadri, AKeyReadAfterALookIsNoTypingAhead) {
+  device.Tasti("\x1b\x1b", 10);
+  Delay(20);
+  ASSERT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 27);
+  const std::size_t prima = device.mostrati.size();
+  Write("PROGRAMMA INTERROTTO");
+  Sound(4000);
+  ASSERT_EQ(device.mostrati.size(), prima + 1);
+  EXPECT_EQ(RigaSenzaCoda(device.mostrati.back(), 1), "PROGRAMMA INTERROTTO");
 }
 
 TEST_F(Quadri, WhereTheCursorWasIsAskedOnlyWhenSomethingComesBeforeTheFirstClear) {

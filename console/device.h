@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "console/clock.h"
 #include "console/screen.h"
+#include "console/tone.h"
 
 struct DataSistema {
   std::uint16_t anno;
@@ -24,18 +27,29 @@ class Device {
   // or reads the cursor, unless the whole screen was cleared first: the
   // device may place the model's cursor where its own cursor stands.
   virtual void TrovaCursore(Screen&) {}
-  // Mirrors the model, then takes its log of scrolls and clears. Called at
-  // the moments the user can see: before every wait, key read, tone and
-  // end, and within 20 ms of any change.
+  // Mirrors the model. Called at the moments the user can see: before every
+  // wait, key read, tone and end, and within 20 ms of any change; not before
+  // a key read that finds a key already waiting (the user has typed past
+  // what is drawn). A device that must know of scrolls, clears and bells
+  // watches the model (OsservatoreSchermo) from Avvia on.
   virtual void Mostra(Screen& schermo) = 0;
+  // Whether a change must also show within 20 ms when no moment comes (a
+  // long read, a slow page). A device that shows nothing between moments
+  // (plain text) says no, and the console then reads no clock per change.
+  virtual bool MostraEntroUnTempo() const { return true; }
+  // The clock those 20 ms are measured by, in nanoseconds.
+  virtual std::int64_t Orologio() { return OrologioAdesso(); }
 
-  virtual void Suona(std::uint16_t hz) = 0;  // hz > 18; replaces any tone
+  virtual void Suona(std::uint16_t hz) = 0;  // Udibile(hz); replaces any tone
   virtual void Silenzio() = 0;
   virtual void Attendi(std::uint16_t ms) = 0;
 
   // Whether a key code is waiting; a poll that finds none waits a moment,
   // so that about 2000 empty polls take half a second.
   virtual bool TastoInAttesa() = 0;
+  // Whether a key code is waiting or on its way (an Esc whose sequence may
+  // follow), taking in what the keyboard sent without waiting.
+  virtual bool TastoPronto() = 0;
   // The next key code, waiting as long as it takes. Keys without a code
   // arrive as 0 followed by their scan code.
   virtual std::uint8_t LeggiTasto() = 0;
@@ -48,6 +62,17 @@ class Device {
   virtual bool InterruzioneDuranteLavoro() { return Interruzione(); }
 
   virtual DataSistema Oggi() = 0;
+
+  // Whether the device writes a report as one listing rather than showing
+  // its pages (plain text: nobody reads a page and turns it).
+  virtual bool Elenco() const { return false; }
+  // A listing's rows `da` to `a` (screen rows) as they stand now, written
+  // out once; a row that blinks, which plain text cannot show, ends with
+  // `segno`. Called only when Elenco() holds.
+  virtual void ElencaRighe(Screen&, int /*da*/, int /*a*/, std::string_view /*segno*/) {}
+  // What the program writes from now until its end reports a failure: a
+  // device that can tell it apart sends it where failures go.
+  virtual void InizioErrore(Screen&) {}
 
   // Ends the process with this exit code, leaving the screen as it is.
   [[noreturn]] virtual void Termina(int codice) = 0;

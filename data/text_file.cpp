@@ -19,7 +19,9 @@ bool Speciale(char c) {
 
 constexpr std::uint64_t k01 = 0x0101010101010101u;
 constexpr std::uint64_t k80 = 0x8080808080808080u;
-constexpr bool kParole = std::endian::native == std::endian::little;
+// Eight bytes are looked at as one word where the first byte is the word's
+// low end, so that the lowest flag found is the first special byte.
+constexpr bool kOttoByteAllaVolta = std::endian::native == std::endian::little;
 
 // The high bit of each special byte of a word (little-endian): 128 or more,
 // CR, LF, Ctrl-Z. A borrow may flag more bytes above the lowest special
@@ -39,7 +41,7 @@ const char* CercaSpeciale(const char* p, const char* fine) {
       return p + std::countr_zero(m);
   }
 #endif
-  if constexpr (kParole) {
+  if constexpr (kOttoByteAllaVolta) {
     for (; fine - p >= 8; p += 8) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
@@ -175,7 +177,7 @@ void FileTesto::Aggiungi(const char* byte, std::size_t n) {
 // byte, and returns it (or `fine`). Whole words are copied while they fit
 // in the line's room; past its 255th character the bytes are only scanned.
 const char* FileTesto::CopiaFinoASpeciale(const char* p, const char* fine) {
-  if constexpr (kParole) {
+  if constexpr (kOttoByteAllaVolta) {
     while (fine - p >= 8 && lunghezza_ < kRiga) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
