@@ -100,9 +100,9 @@ Mutevoli::Mutevoli() {
     for (utf8proc_ssize_t k = 1; k < n && k < 8; ++k)
       if (static_cast<char32_t>(parti[k]) < kFineDecomposizioni) bit.set(static_cast<char32_t>(parti[k]));
     // Whether NFC gives the character back (not a singleton, not excluded).
-    char utf8[4], normale[16];
-    const std::size_t lunghezza = CodificaUtf8(c, utf8);
-    if (Nfc({utf8, lunghezza}, normale, sizeof normale) != lunghezza || !std::equal(utf8, utf8 + lunghezza, normale))
+    const ByteUtf8 utf8 = CodificaUtf8(c);
+    char normale[16];
+    if (Nfc(utf8.view(), normale, sizeof normale) != utf8.n || !std::equal(utf8.byte, utf8.byte + utf8.n, normale))
       bit.set(c);
   }
 }
@@ -142,15 +142,14 @@ std::size_t Nfc(std::string_view utf8, char* uscita, std::size_t spazio) {
   std::size_t lunghezza = 0;
   if (n >= 0 && static_cast<std::size_t>(n) <= punti.size()) {
     const utf8proc_ssize_t composti = utf8proc_normalize_utf32(punti.data(), n, opzioni);
-    char byte[4];
     for (utf8proc_ssize_t i = 0; composti >= 0 && i < composti; ++i) {
-      const std::size_t k = CodificaUtf8(static_cast<char32_t>(punti[static_cast<std::size_t>(i)]), byte);
-      if (lunghezza + k > spazio) {
+      const ByteUtf8 u = CodificaUtf8(static_cast<char32_t>(punti[static_cast<std::size_t>(i)]));
+      if (lunghezza + u.n > spazio) {
         lunghezza = spazio + 1;
         break;
       }
-      std::copy_n(byte, k, uscita + lunghezza);
-      lunghezza += k;
+      std::copy_n(u.byte, u.n, uscita + lunghezza);
+      lunghezza += u.n;
     }
     if (composti >= 0 && lunghezza <= spazio) return lunghezza;
   }

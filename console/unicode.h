@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace unicode {
 
@@ -38,34 +39,6 @@ Tratti TrattiDi(char32_t c);
 
 inline constexpr char32_t kSostituto = U'?';
 
-// The length of the valid UTF-8 sequence of 2 to 4 bytes that begins at
-// `p`, with `n` bytes there, and its character in `c`; 0 when none begins
-// there (shortest form only, no surrogates, nothing above U+10FFFF; a
-// sequence cut short by `n` is none). An ASCII byte begins none either.
-constexpr int SequenzaUtf8(const unsigned char* p, std::size_t n, char32_t& c) {
-  const unsigned b = p[0];
-  if (b < 0xC2 || b > 0xF4) return 0;
-  if (b < 0xE0) {
-    if (n < 2 || (p[1] & 0xC0) != 0x80) return 0;
-    c = (b & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-    return 2;
-  }
-  // The second byte's range is where overlong forms, surrogates and values
-  // beyond U+10FFFF are excluded.
-  unsigned minimo = 0x80, massimo = 0xBF;
-  if (b == 0xE0) minimo = 0xA0;
-  else if (b == 0xED) massimo = 0x9F;
-  else if (b == 0xF0) minimo = 0x90;
-  else if (b == 0xF4) massimo = 0x8F;
-  const int lunghezza = b < 0xF0 ? 3 : 4;
-  if (n < static_cast<std::size_t>(lunghezza) || p[1] < minimo || p[1] > massimo) return 0;
-  for (int k = 2; k < lunghezza; ++k)
-    if ((p[k] & 0xC0) != 0x80) return 0;
-  c = lunghezza == 3 ? (b & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu)
-                     : (b & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
-  return lunghezza;
-}
-
 // The character that the bytes at `p` (`n` of them, at least one) begin
 // and how many bytes it takes, as every text from outside the program (the
 // data file, the command line) reads: an ASCII byte is itself, a valid
@@ -75,10 +48,10 @@ constexpr int SequenzaUtf8(const unsigned char* p, std::size_t n, char32_t& c) {
 constexpr char32_t LeggiCarattere(const unsigned char* p, std::size_t n, std::size_t& lunghezza) {
   lunghezza = 1;
   if (p[0] < 0x80) return p[0];
-  char32_t c = 0;
-  if (const int k = SequenzaUtf8(p, n, c); k > 0) {
-    lunghezza = static_cast<std::size_t>(k);
-    return c;
+  const LetturaUtf8 letta = LeggiUtf8({reinterpret_cast<const char*>(p), n});
+  if (letta.valida) {
+    lunghezza = letta.byte;
+    return letta.c;
   }
   return cp437::kGlifi[p[0]];
 }
@@ -87,49 +60,8 @@ constexpr char32_t LeggiCarattere(const unsigned char* p, std::size_t n, std::si
 // code-page-437 glyphs, never as control codes; every other as itself.
 constexpr char32_t Glifo(char32_t c) { return c < 0x20 || c == 0x7F ? cp437::kGlifi[c] : c; }
 
-// Writes the UTF-8 form of `c` at `out`, which has room for 4 bytes, and
-// returns its length.
-constexpr std::size_t CodificaUtf8(char32_t c, char* out) {
-  if (c < 0x80) {
-    out[0] = static_cast<char>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (c >> 6));
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (c >> 12));
-    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | (c >> 18));
-  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (c & 0x3F));
-  return 4;
-}
-
 // Appends the UTF-8 form of `c`.
-inline void AccodaUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+inline void AccodaUtf8(char32_t c, std::string& out) { out += CodificaUtf8(c).view(); }
 
 // One character as a cell shows it: the character and the marks that
 // belong to it, as many as a cell keeps.

@@ -174,9 +174,12 @@ bool DataComune(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uin
   }
 }
 
-// The date of a date field: DataComune where it can, else SpezzaData.
-inline void LeggiData(std::string_view d, TipoData& data) {
-  if (!DataComune(d, data.Giorno, data.Mese, data.Anno)) SpezzaData(d, data.Giorno, data.Mese, data.Anno);
+// The date of a date field as the line holds it: DataComune where it can,
+// else SpezzaData over the field's first 40 characters (a TipoFrase).
+inline void LeggiData(std::string_view campo, TipoData& data) {
+  if (DataComune(campo, data.Giorno, data.Mese, data.Anno)) [[likely]]
+    return;
+  SpezzaData(campo.substr(0, TipoFrase::kCapacita), data.Giorno, data.Mese, data.Anno);
 }
 
 // Copies `n` bytes at `da` into a TipoFrase's characters from `a` on, as
@@ -356,8 +359,7 @@ bool RecordConScansione(const Scansione& scansione, TipoPersona& p, TipoMese mes
   TreCampi campi;
   if (!scansione.Campi(campi)) return false;
   const auto [nome, cognome, data] = campi;
-  // The date field is a TipoFrase: its first 40 characters.
-  LeggiData(data.substr(0, TipoFrase::kCapacita), p.DataNas);
+  LeggiData(data, p.DataNas);
   if (mese != 0 && p.DataNas.Mese != mese) return true;
   AssegnaDaRiga(p.Nome, nome);
   AssegnaDaRiga(p.Cognome, cognome);

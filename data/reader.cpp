@@ -11,14 +11,6 @@
 
 void ErroreLettura(int stato) { ErroreFileDati(stato, " durante la lettura dal file "); }
 
-// The end of the data: the physical end of the file, or its first Ctrl-Z
-// (the file layer's test).
-bool FineDati() {
-  const bool fine = FileDati.Fine();
-  if (const int stato = FileDati.Stato(); stato != 0) ErroreLettura(stato);
-  return fine;
-}
-
 RigaLetta::RigaLetta(std::string_view byte) {
   const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
   for (std::size_t i = 0, k = 0; i < byte.size(); i += k) Aggiungi(unicode::LeggiCarattere(p + i, byte.size() - i, k));
@@ -37,9 +29,9 @@ void LeggiRiga(FileTesto& file, RigaLetta& riga) {
       file.SaltaFineRiga();
       return;
     }
-    // A byte of 128 or more may begin a UTF-8 sequence, whose bytes may
-    // still have to be read. No sequence holds a line end or a Ctrl-Z.
-    if (static_cast<unsigned char>(c) >= 0x80) prossimi = file.Prossimi(4);
+    // A lead byte announces a UTF-8 sequence, whose bytes may still have
+    // to be read. No sequence holds a line end or a Ctrl-Z.
+    if (const std::size_t n = LunghezzaUtf8(static_cast<unsigned char>(c)); n > 1) prossimi = file.Prossimi(n);
     std::size_t n = 0;
     riga.Aggiungi(unicode::LeggiCarattere(reinterpret_cast<const unsigned char*>(prossimi.data()), prossimi.size(), n));
     file.Avanza(n);
@@ -67,7 +59,10 @@ void PrelevaDaI(const RigaLetta& s, std::int16_t& i, TipoFrase& campo) {
   // drops them.
   char utf8[4 * RigaLetta::kCapacita];
   std::size_t n = 0;
-  const auto prendi = [&](std::int16_t k) { n += unicode::CodificaUtf8(car(k), utf8 + n); };
+  const auto prendi = [&](std::int16_t k) {
+    const ByteUtf8 u = CodificaUtf8(car(k));
+    for (std::uint8_t b = 0; b < u.n; ++b) utf8[n++] = u.byte[b];
+  };
   const auto fine = [&] { AssegnaLetto(campo, {utf8, n}); };
   while (i < l && Blank(car(i))) ++i;
   if (i >= l) return fine();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/data_file.h"
 #include "data/text.h"
 #include "data/text_file.h"
 #include "data/types.h"
@@ -25,10 +26,20 @@ inline constexpr char CarIdentNota = ';';
 constexpr bool Blank(char c) { return c == ' ' || c == '\t'; }
 constexpr bool Blank(char32_t c) { return c == U' ' || c == U'\t'; }
 
-// Whether FileDati has no character left before the end of its data. A
+// The end of the program on a failed read of FileDati (exit code 128).
+[[noreturn]] void ErroreLettura(int stato);
+
+// Whether FileDati has no character left before the end of its data: the
+// physical end of the file, or its first Ctrl-Z (the file layer's test). A
 // read that fails here is reported like any read failure (exit code 128):
-// an unreadable file must not look like an empty one.
-bool FineDati();
+// an unreadable file must not look like an empty one. Inline, since both
+// readers and their callers make this test before every line.
+inline bool FineDati() {
+  const bool fine = FileDati.Fine();
+  if (const int stato = FileDati.Stato(); stato != 0) ErroreLettura(stato);
+  return fine;
+}
+
 // A line of the data file as the reader takes it: at most 255 characters,
 // each as unicode::LeggiCarattere reads the file's bytes (an ASCII byte
 // itself, a valid UTF-8 sequence the character it encodes, any other byte
@@ -75,6 +86,3 @@ void PrelevaPersona(TipoPersona& p, bool& trovata, TipoMese mese);
 // PrelevaPersona with `mese`, read by the rules as they are stated, one
 // character at a time: what the program's reader must give.
 void PrelevaPersonaPiana(TipoPersona& p, bool& trovata, TipoMese mese = 0);
-
-// The end of the program on a failed read of FileDati (exit code 128).
-[[noreturn]] void ErroreLettura(int stato);

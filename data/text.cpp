@@ -65,7 +65,9 @@ void AssegnaLetto(TipoFrase& frase, std::string_view byte) {
       std::copy_n(byte.data() + i, k, utf8 + n);
       n += k;
     } else {
-      n += unicode::CodificaUtf8(c, utf8 + n);
+      const ByteUtf8 u = CodificaUtf8(c);
+      std::copy_n(u.byte, u.n, utf8 + n);
+      n += u.n;
     }
     int w = 1;
     if (c >= 0x80) {

@@ -218,12 +218,9 @@ std::string_view FileTesto::RigaComposta(const char* q) {
         break;
       }
       // A sequence may go on in the next read: its bytes are awaited.
-      const std::size_t attesi = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-      if (fine_ - pos_ < attesi && b >= 0xC2 && b <= 0xF4) Disponibili(attesi);
-      const auto* u = reinterpret_cast<const unsigned char*>(buffer_ + pos_);
-      char32_t c = 0;
-      const int k = unicode::SequenzaUtf8(u, fine_ - pos_, c);
-      const std::size_t n = k == 0 ? 1 : static_cast<std::size_t>(k);
+      if (const std::size_t attesi = LunghezzaUtf8(b); fine_ - pos_ < attesi) Disponibili(attesi);
+      const LetturaUtf8 letta = LeggiUtf8({buffer_ + pos_, fine_ - pos_});
+      const std::size_t n = letta.valida ? letta.byte : 1;
       if (caratteri_ < kRiga) {
         std::memcpy(riga_ + lunghezza_, buffer_ + pos_, n);
         lunghezza_ += n;

@@ -19,7 +19,9 @@ inline std::size_t LunghezzaGlifo(std::string_view s, int& colonne) {
       c = p[i];
       return 1;
     }
-    return static_cast<std::size_t>(unicode::SequenzaUtf8(p + i, s.size() - i, c));
+    const LetturaUtf8 letta = LeggiUtf8(s.substr(i));
+    c = letta.c;
+    return letta.valida ? letta.byte : 0;
   };
   char32_t c = 0;
   std::size_t n = leggi(0, c);
