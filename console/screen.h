@@ -23,6 +23,8 @@ struct Cella {
   std::uint16_t segni = 0;  // its marks: unicode::Segni(segni)
   friend bool operator==(const Cella&, const Cella&) = default;
 };
+// Two screens of cells and the presenter's shadow stay small.
+static_assert(sizeof(Cella) == 8);
 
 // The UTF-8 a terminal is sent for the cell: its character, then its marks;
 // nothing for the second half of a wide character, whose first half draws
