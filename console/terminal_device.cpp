@@ -249,6 +249,7 @@ void TerminalDevice::Invia(std::string_view byte) {
 
 void TerminalDevice::Mostra(Screen& schermo) {
   schermo_ = &schermo;
+  RaggiungiIPoll();  // what the polls changed shows when they made it
   const SegnaliTrattenuti trattenuti;
   const bool ripreso = s_->PrelevaRipresa();
   if (s_->PrelevaRidimensionamento() || ripreso) MisuraTerminale();
@@ -257,7 +258,7 @@ void TerminalDevice::Mostra(Screen& schermo) {
     // changed its cursor, and the time stood still. Everything is drawn
     // again and the waits start afresh.
     presenter_.Dimentica();
-    scadenza_in_corso_ = false;
+    scadenza_in_corso_ = poll_in_anticipo_ = false;
     debito_ = 0;
   }
   const std::string& quadro = presenter_.Quadro(schermo);
@@ -270,6 +271,7 @@ void TerminalDevice::Mostra(Screen& schermo) {
 
 void TerminalDevice::Suona(std::uint16_t hz) {
   if (!toni_) return;
+  RaggiungiIPoll();
   // A thread the generator starts takes this mask: a signal then always
   // reaches this thread, where it waits while a frame is written.
   const SegnaliTrattenuti trattenuti;
@@ -278,6 +280,7 @@ void TerminalDevice::Suona(std::uint16_t hz) {
 
 void TerminalDevice::Silenzio() {
   if (!toni_) return;
+  RaggiungiIPoll();
   const SegnaliTrattenuti trattenuti;
   toni_->Silenzio();
 }
@@ -297,6 +300,21 @@ std::int64_t TerminalDevice::ProssimaScadenza(std::int64_t ns) {
   return scadenza_;
 }
 
+void TerminalDevice::RaggiungiIPoll() {
+  // Empty polls in a row run ahead of the clock (see TastoInAttesa): before
+  // the user sees or hears what came after them, the clock catches up with
+  // the last of them, the keyboard watched all along. A key that comes
+  // meanwhile ends the sleep: the frame goes at once and the next poll
+  // finds the key.
+  if (!poll_in_anticipo_) return;
+  poll_in_anticipo_ = false;
+  for (;;) {
+    const std::int64_t resto = ultimo_poll_ - s_->Adesso();
+    if (resto <= 0 || !tastiera_.Vuoto() || tastiera_.InSospeso() || fine_input_ || s_->Ripreso()) return;
+    LeggiPronti(resto);
+  }
+}
+
 void TerminalDevice::Ridisegna() {
   if ((s_->Ridimensionato() || s_->Ripreso()) && schermo_ != nullptr) Mostra(*schermo_);
 }
@@ -308,6 +326,7 @@ void TerminalDevice::Attendi(std::uint16_t ms) {
   // wait, takes just its waits.
   scadenza_ -= debito_;
   debito_ = 0;
+  poll_in_anticipo_ = false;  // the wait sleeps their time too
   const std::int64_t fine = ProssimaScadenza(static_cast<std::int64_t>(ms) * kNsAlMs);
   // The keyboard is watched while the time passes, so that a break ends the
   // program at once even in a long wait (the help's closing wait, the abort
@@ -424,13 +443,21 @@ bool TerminalDevice::TastoInAttesa() {
   // stop.
   Ridisegna();
   if (tastiera_.Vuoto()) {
-    // An empty poll waits a moment, but only at the next poll: a wait that
+    // An empty poll takes a moment, but only at the next poll: a wait that
     // comes first takes the moment in. So 2000 polls in a row take half a
-    // second, and one between two waits takes no time of its own.
+    // second, and one between two waits takes no time of its own. The
+    // moments are not slept poll by poll: polls in a row answer at once from
+    // a look at the keyboard, running ahead of the clock, which catches up
+    // before the next frame, tone or wait (RaggiungiIPoll), or when it has
+    // fallen a second behind. A pause then sleeps in the kernel between its
+    // frames, and a key typed during the sleep wakes it at once.
     const std::int64_t limite = ProssimaScadenza(0);
     debito_ = 0;
-    LeggiPronti(std::max<std::int64_t>(0, limite - s_->Adesso()));
+    const std::int64_t anticipo = limite - s_->Adesso();
+    LeggiPronti(anticipo > kAnticipoMassimoNs ? anticipo : 0);
     ChiudiSeScaduta();
+    poll_in_anticipo_ = tastiera_.Vuoto();
+    ultimo_poll_ = limite;
     if (tastiera_.Vuoto()) {
       scadenza_ += kPollVuotoNs;
       debito_ = kPollVuotoNs;
@@ -481,6 +508,7 @@ std::uint8_t TerminalDevice::LeggiTasto() {
   }
   scadenza_in_corso_ = false;  // the time of a key read is no wait's business
   debito_ = 0;
+  poll_in_anticipo_ = false;
   return tastiera_.Preleva();
 }
 

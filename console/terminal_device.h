@@ -87,6 +87,8 @@ class TerminalDevice : public Device {
   static constexpr std::int64_t kAttesaSequenzaNs = 50'000'000;
   // How long an empty keyboard poll waits: 2000 of them make half a second.
   static constexpr std::int64_t kPollVuotoNs = 250'000;
+  // How far empty polls in a row may run ahead of the clock.
+  static constexpr std::int64_t kAnticipoMassimoNs = 1'000'000'000;
   // How long the terminal has to report where its cursor is.
   static constexpr std::int64_t kAttesaPosizioneNs = 200'000'000;
   // A wait that starts this late after the previous one ended starts afresh.
@@ -111,6 +113,7 @@ class TerminalDevice : public Device {
 
   // Time.
   std::int64_t ProssimaScadenza(std::int64_t ns);
+  void RaggiungiIPoll();
 
   void Invia(std::string_view byte);
   void MisuraTerminale();
@@ -137,6 +140,9 @@ class TerminalDevice : public Device {
   bool scadenza_in_corso_ = false;
   std::int64_t scadenza_ = 0;
   std::int64_t debito_ = 0;
+  // Empty polls answered ahead of the clock, up to the last one's moment.
+  bool poll_in_anticipo_ = false;
+  std::int64_t ultimo_poll_ = 0;
 
   bool avviato_ = false;
   bool terminale_in_uscita_ = false;
