@@ -19,6 +19,9 @@ struct IndiceChiavi {
   // one: the index then no longer tells where a key goes, and insertions
   // walk the list as their definition says.
   bool ordinata;
+  // The elements made so far, so that counting them does not walk a list
+  // of millions again, from one scattered element to the next.
+  std::int64_t elementi;
 };
 
 struct BloccoElem {
@@ -80,6 +83,7 @@ ElemPtr NuovoElem(Lista& l, const TipoPersona& p, ElemPtr pun, std::string_view 
   char* posto = l.libero;
   l.libero += byte;
   const ElemPtr e = ::new (posto) Elem{pun, p.DataNas, static_cast<std::uint8_t>(nome), static_cast<std::uint8_t>(cognome)};
+  ++l.indice->elementi;
   std::memcpy(posto + sizeof(Elem), p.Nome.begin(), nome);
   std::memcpy(posto + sizeof(Elem) + nome, p.Cognome.begin(), cognome);
   return e;
@@ -151,6 +155,7 @@ void InsTestaLista(Lista& l, const TipoPersona& p) {
     l.indice = ::new (Memoria(sizeof(IndiceChiavi), "InsTestaLista")) IndiceChiavi;
     std::memset(l.indice->chiavi_presenti, 0, sizeof l.indice->chiavi_presenti);
     l.indice->ordinata = true;
+    l.indice->elementi = 0;
   }
   IndiceChiavi& indice = *l.indice;
   const int chiave = Chiave(p.DataNas);
@@ -192,9 +197,10 @@ void RimuoviLista(Lista& l) {
 }
 
 std::int32_t NumElemLista(const Lista& l) {
-  std::int32_t n = 0;
-  for (ElemPtr e = l.primo; e != nullptr; e = e->Pun) ++n;
-  return n;
+  // Every element reachable from the head is one the list made, and none
+  // ever leaves it alone. A count past the 32 bits wraps as a 32-bit
+  // counter would.
+  return l.indice == nullptr ? 0 : static_cast<std::int32_t>(l.indice->elementi);
 }
 
 AllocatoreLista ImpostaAllocatoreLista(AllocatoreLista nuovo) {
