@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/device.h"
@@ -69,6 +70,7 @@ class PlainDevice : public Device {
   void Svuota();
 
   int uscita_;
+  std::optional<DataSistema> oggi_;
   int errore_scrittura_ = 0;  // errno of the first failed write
   Screen* schermo_ = nullptr;
   // Text waiting to be written; its room is taken at the start, so that the
