@@ -18,9 +18,8 @@
 #include "data/utf8_decoder.h"
 
 #if defined(__x86_64__) && defined(__ELF__)
-#define PER_PROCESSORE [[gnu::target_clones("arch=x86-64-v3", "default")]]
-#else
-#define PER_PROCESSORE
+#include <sys/platform/x86.h>
+#define FESTIVA_DUE_LIVELLI 1
 #endif
 
 namespace {
@@ -613,11 +612,11 @@ bool PersonaDecodificata(std::string_view byte, TipoPersona& p, TipoMese mese) {
 
 // PrelevaPersona, the names copied only for a record of `mese` (every
 // record for 0). On x86-64 it is compiled twice, for every processor and
-// for those with AVX2 and BMI2 (x86-64-v3), and the C library picks one
-// when the program starts: the same code, in fewer and shorter
-// instructions on the newer processors. What a usual line goes through is
-// inlined into it, so it is all compiled both ways.
-PER_PROCESSORE void Preleva(TipoPersona& p, bool& trovata, TipoMese mese) {
+// for those with AVX2 and BMI2 (x86-64-v3), and the first record read
+// picks one: the same code, in fewer and shorter instructions on the newer
+// processors. What a usual line goes through is inlined into it, so it is
+// all compiled both ways.
+[[gnu::always_inline]] inline void CorpoPreleva(TipoPersona& p, bool& trovata, TipoMese mese) {
   trovata = true;
   for (;;) {
     if (FineDati()) {
@@ -657,6 +656,31 @@ PER_PROCESSORE void Preleva(TipoPersona& p, bool& trovata, TipoMese mese) {
     if (PersonaDecodificata(riga.byte, p, mese)) return;
   }
 }
+
+#if defined(FESTIVA_DUE_LIVELLI)
+[[gnu::target("arch=x86-64-v3")]] void PrelevaV3(TipoPersona& p, bool& trovata, TipoMese mese) {
+  CorpoPreleva(p, trovata, mese);
+}
+void PrelevaBase(TipoPersona& p, bool& trovata, TipoMese mese) { CorpoPreleva(p, trovata, mese); }
+
+// Whether the processor has all of x86-64-v3, as the C library found it
+// when the program started: asking it costs no instruction of its own that
+// a virtual machine would trap (cpuid, dozens of microseconds there).
+bool ProcessoreV3() {
+  return CPU_FEATURE_ACTIVE(AVX) && CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1) &&
+         CPU_FEATURE_ACTIVE(BMI2) && CPU_FEATURE_ACTIVE(F16C) && CPU_FEATURE_ACTIVE(FMA) &&
+         CPU_FEATURE_ACTIVE(LZCNT) && CPU_FEATURE_ACTIVE(MOVBE) && CPU_FEATURE_ACTIVE(CMPXCHG16B) &&
+         CPU_FEATURE_ACTIVE(LAHF64_SAHF64) && CPU_FEATURE_ACTIVE(POPCNT) && CPU_FEATURE_ACTIVE(SSE3) &&
+         CPU_FEATURE_ACTIVE(SSSE3) && CPU_FEATURE_ACTIVE(SSE4_1) && CPU_FEATURE_ACTIVE(SSE4_2);
+}
+
+void Preleva(TipoPersona& p, bool& trovata, TipoMese mese) {
+  static const auto scelta = ProcessoreV3() ? PrelevaV3 : PrelevaBase;
+  scelta(p, trovata, mese);
+}
+#else
+void Preleva(TipoPersona& p, bool& trovata, TipoMese mese) { CorpoPreleva(p, trovata, mese); }
+#endif
 
 }  // namespace
 
