@@ -513,7 +513,15 @@ std::uint8_t TerminalDevice::LeggiTasto() {
 }
 
 bool TerminalDevice::Interruzione() {
-  LeggiPronti(0);
+  // Asked before every output: the keyboard is looked at once a millisecond
+  // at most, so that a page of a hundred writes costs one look instead of a
+  // hundred system calls, and a break is still noticed within a
+  // millisecond of its coming, long before anything is shown.
+  const std::int64_t adesso = s_->Adesso();
+  if (adesso - ultima_occhiata_ >= kOcchiataNs) {
+    ultima_occhiata_ = adesso;
+    LeggiPronti(0);
+  }
   ChiudiSeScaduta();
   return tastiera_.TogliFinoAInterruzione();
 }

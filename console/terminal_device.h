@@ -87,6 +87,8 @@ class TerminalDevice : public Device {
   static constexpr std::int64_t kAttesaSequenzaNs = 50'000'000;
   // How long an empty keyboard poll waits: 2000 of them make half a second.
   static constexpr std::int64_t kPollVuotoNs = 250'000;
+  // How often the keyboard is looked at for a break between outputs.
+  static constexpr std::int64_t kOcchiataNs = 1'000'000;
   // How far empty polls in a row may run ahead of the clock.
   static constexpr std::int64_t kAnticipoMassimoNs = 1'000'000'000;
   // How long the terminal has to report where its cursor is.
@@ -140,6 +142,7 @@ class TerminalDevice : public Device {
   bool scadenza_in_corso_ = false;
   std::int64_t scadenza_ = 0;
   std::int64_t debito_ = 0;
+  std::int64_t ultima_occhiata_ = INT64_MIN / 2;  // the last look for a break
   // Empty polls answered ahead of the clock, up to the last one's moment.
   bool poll_in_anticipo_ = false;
   std::int64_t ultimo_poll_ = 0;
