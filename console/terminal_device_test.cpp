@@ -217,6 +217,19 @@ TEST_F(Colla, AnEscIsTheStartOfAKeysSequenceForFiftyMilliseconds) {
   EXPECT_EQ(device.LeggiTasto(), 'A');
 }
 
+// Every output asks for a break; the keyboard itself is looked at once a
+// millisecond at most, so a break is noticed within one.
+TEST_F(Colla, ABreakIsNoticedWithinAMillisecondOfOutputs) {
+  Avvia();
+  sistema.ora += 300 * kMs;  // the cursor report's wait is over
+  EXPECT_FALSE(device.Interruzione());
+  sistema.Arriva(sistema.ora + 100'000, "\x03");
+  sistema.ora += 500'000;
+  EXPECT_FALSE(device.Interruzione()) << "looked at half a millisecond ago";
+  sistema.ora += 500'000;
+  EXPECT_TRUE(device.Interruzione());
+}
+
 // Whether a key is already there, asked before a key read: never a wait,
 // and an Esc whose sequence may still follow counts as a key on its way.
 TEST_F(Colla, AKeyAlreadyThereIsToldWithoutWaiting) {
