@@ -21,8 +21,12 @@ namespace {
 // of each frame, and which key read each came before.
 class DispositivoConQuadri : public ScriptedDevice {
  public:
+  void Avvia(Screen& schermo) override {
+    ScriptedDevice::Avvia(schermo);
+    schermo.Osserva(&modifiche_);
+  }
   void Mostra(Screen& schermo) override {
-    quadri.push_back({Letture(), presenter_.Quadro(schermo).size()});
+    quadri.push_back({Letture(), presenter_.Quadro(schermo, modifiche_).size()});
     ScriptedDevice::Mostra(schermo);
   }
   struct Quadro {
@@ -41,6 +45,7 @@ class DispositivoConQuadri : public ScriptedDevice {
 
  private:
   Presenter presenter_;
+  RegistroModifiche modifiche_;
 };
 
 // The characters that differ between two screens.

@@ -98,8 +98,7 @@ void StampaElencoMese() {
   }
   Pausa();
 
-  TextColor(15);
-  TextBackground(0);
+  SetTextAttr(AttrCornice);
   ClrScr();
   AltezzaCursore(6, 7);
   RimuoviLista(lista);

@@ -14,6 +14,7 @@
 
 #include "app/arguments.h"
 #include "data/data_file.h"
+#include "data/reader.h"
 #include "testing/temp_dir.h"
 #include "testing/console_fixture.h"
 #include "testing/command_line.h"
@@ -112,7 +113,7 @@ TEST_P(Scelta, TheArgumentsChooseTheMonthAndTheFile) {
   ApreFileDati();
   EXPECT_EQ(NomeFile, caso.nome_file);
   TipoRiga riga;
-  FileDati.LeggiRiga(riga);
+  LeggiRiga(FileDati, riga);
   EXPECT_EQ(riga.view(), caso.prima_riga);
   // Nothing is drawn when the file opens.
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), r), "") << r;

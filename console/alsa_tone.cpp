@@ -334,7 +334,7 @@ class GeneratoreAudio : public GeneratoreToni {
   }
 
   void Suona(std::uint16_t hz) override {
-    if (hz <= 18) return;
+    if (!Udibile(hz)) return;
     // The moment of the call, not of the end of starting the thread.
     const std::int64_t istante = OrologioAdesso();
     if (!avviato_) Avvia();

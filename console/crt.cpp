@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "console/clock.h"
+#include "console/tone.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct Console {
   bool guardato = false;
 };
 
-Console& C() {
+Console& LaConsole() {
   static Console console;
   return console;
 }
@@ -34,22 +35,17 @@ Console& C() {
 // before the first thing shown or read relative to it. A clear of the whole
 // screen makes it irrelevant.
 void TrovaCursore() {
-  if (!C().cursore_da_trovare) return;
-  C().cursore_da_trovare = false;
-  C().device->TrovaCursore(C().schermo);
-}
-
-bool CursoreVisibile() {
-  const FormaCursore f = C().schermo.Forma();
-  return f.inizio <= f.fine && f.inizio <= 7;
+  if (!LaConsole().cursore_da_trovare) return;
+  LaConsole().cursore_da_trovare = false;
+  LaConsole().device->TrovaCursore(LaConsole().schermo);
 }
 
 // A moment the user can see: what changed is shown now.
 void Mostra() {
-  if (!C().in_sospeso) return;
-  if (CursoreVisibile()) TrovaCursore();
-  C().in_sospeso = false;
-  C().device->Mostra(C().schermo);
+  if (!LaConsole().in_sospeso) return;
+  if (LaConsole().schermo.Forma().Visibile()) TrovaCursore();
+  LaConsole().in_sospeso = false;
+  LaConsole().device->Mostra(LaConsole().schermo);
 }
 
 // Whether what is drawn now will be passed before the user could see it:
@@ -57,42 +53,42 @@ void Mostra() {
 // the page being drawn is typed past. Its tones still sound; only its
 // frames are left out.
 bool Superato() {
-  if (!C().avanti) return false;
-  if (C().device->TastoPronto()) return true;
-  C().avanti = false;
+  if (!LaConsole().avanti) return false;
+  if (LaConsole().device->TastoPronto()) return true;
+  LaConsole().avanti = false;
   return false;
 }
 
 // A moment of a wait or a tone: shown unless typed past.
 void MostraAlMomento() {
-  if (C().in_sospeso && !Superato()) Mostra();
+  if (LaConsole().in_sospeso && !Superato()) Mostra();
 }
 
 // Shows what changed if it has waited long enough.
 void MostraSeInRitardo() {
-  if (!C().in_sospeso || C().device->Orologio() - C().dal < kRitardoQuadroNs) return;
+  if (!LaConsole().in_sospeso || LaConsole().device->Orologio() - LaConsole().dal < kRitardoQuadroNs) return;
   if (Superato())
-    C().dal = C().device->Orologio();  // another look at the keyboard in as long again
+    LaConsole().dal = LaConsole().device->Orologio();  // another look at the keyboard in as long again
   else
     Mostra();
 }
 
 void Cambiato() {
-  if (!C().in_sospeso) {
-    C().in_sospeso = true;
-    if (C().a_tempo) C().dal = C().device->Orologio();
+  if (!LaConsole().in_sospeso) {
+    LaConsole().in_sospeso = true;
+    if (LaConsole().a_tempo) LaConsole().dal = LaConsole().device->Orologio();
     return;
   }
-  if (C().a_tempo) MostraSeInRitardo();
+  if (LaConsole().a_tempo) MostraSeInRitardo();
 }
 
-void Scrivi(std::string_view testo) {
-  for (const char c : testo) C().schermo.Scrivi(static_cast<std::uint8_t>(c));
+void ScriviTesto(std::string_view testo) {
+  for (const char c : testo) LaConsole().schermo.Scrivi(static_cast<std::uint8_t>(c));
 }
 
 [[noreturn]] void FineInterruzione() {
   TrovaCursore();
-  Scrivi("^C\r\n");
+  ScriviTesto("^C\r\n");
   Cambiato();
   Termina(255);
 }
@@ -100,71 +96,74 @@ void Scrivi(std::string_view testo) {
 // The break request is honoured before any output and any key read, as on
 // the PC: "^C", a line end, exit code 255, none of the program's own ends.
 void ControllaInterruzione() {
-  if (C().device->Interruzione()) FineInterruzione();
+  if (LaConsole().device->Interruzione()) FineInterruzione();
 }
 
 }  // namespace
 
 void AvviaConsole(Device& device) {
-  C().schermo = Screen{};
-  C().device = &device;
-  C().a_tempo = device.MostraEntroUnTempo();
-  C().cursore_da_trovare = true;
-  C().in_sospeso = false;
-  C().avanti = C().guardato = false;
-  device.Avvia(C().schermo);
+  LaConsole().schermo = Screen{};
+  LaConsole().device = &device;
+  LaConsole().a_tempo = device.MostraEntroUnTempo();
+  LaConsole().cursore_da_trovare = true;
+  LaConsole().in_sospeso = false;
+  LaConsole().avanti = LaConsole().guardato = false;
+  device.Avvia(LaConsole().schermo);
 }
 
-void FermaConsole() { C().device = nullptr; }
+void FermaConsole() {
+  LaConsole().device = nullptr;
+  LaConsole().schermo.Osserva(nullptr);  // the device watched it
+}
 
-Screen& SchermoConsole() { return C().schermo; }
+Screen& SchermoConsole() { return LaConsole().schermo; }
 
 void Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
   TrovaCursore();
-  C().schermo.Window(x1, y1, x2, y2);
+  LaConsole().schermo.Window(x1, y1, x2, y2);
   Cambiato();
 }
 
 void ClrScr() {
-  if (C().schermo.Finestra() == Rettangolo{})
-    C().cursore_da_trovare = false;
+  if (LaConsole().schermo.Finestra() == Rettangolo{})
+    LaConsole().cursore_da_trovare = false;
   else
     TrovaCursore();
-  C().schermo.ClrScr();
+  LaConsole().schermo.ClrScr();
   Cambiato();
 }
 
 void ClrEol() {
   TrovaCursore();
-  C().schermo.ClrEol();
+  LaConsole().schermo.ClrEol();
   Cambiato();
 }
 
 void GotoXY(std::uint8_t x, std::uint8_t y) {
   TrovaCursore();
-  C().schermo.GotoXY(x, y);
+  LaConsole().schermo.GotoXY(x, y);
   Cambiato();
 }
 
 std::uint8_t WhereX() {
   TrovaCursore();
-  return C().schermo.WhereX();
+  return LaConsole().schermo.WhereX();
 }
 
 std::uint8_t WhereY() {
   TrovaCursore();
-  return C().schermo.WhereY();
+  return LaConsole().schermo.WhereY();
 }
-void TextColor(std::uint8_t c) { C().schermo.TextColor(c); }
-void TextBackground(std::uint8_t c) { C().schermo.TextBackground(c); }
-void HighVideo() { C().schermo.HighVideo(); }
-std::uint8_t TextAttr() { return C().schermo.TextAttr(); }
-void SetTextAttr(std::uint8_t attr) { C().schermo.SetTextAttr(attr); }
+void TextColor(std::uint8_t c) { LaConsole().schermo.TextColor(c); }
+void TextBackground(std::uint8_t c) { LaConsole().schermo.TextBackground(c); }
+void HighVideo() { LaConsole().schermo.HighVideo(); }
+std::uint8_t TextAttr() { return LaConsole().schermo.TextAttr(); }
+void SetTextAttr(std::uint8_t attr) { LaConsole().schermo.SetTextAttr(attr); }
 
 void Write(std::string_view testo) {
   ControllaInterruzione();
   TrovaCursore();
-  Scrivi(testo);
+  ScriviTesto(testo);
   Cambiato();
 }
 
@@ -173,32 +172,32 @@ void Write(char c) { Write(std::string_view(&c, 1)); }
 void WriteGlifi(std::string_view testo) {
   ControllaInterruzione();
   TrovaCursore();
-  for (const char c : testo) C().schermo.ScriviGlifo(static_cast<std::uint8_t>(c));
+  for (const char c : testo) LaConsole().schermo.ScriviGlifo(static_cast<std::uint8_t>(c));
   Cambiato();
 }
 
 void WriteLn(std::string_view testo) {
   ControllaInterruzione();
   TrovaCursore();
-  Scrivi(testo);
-  Scrivi("\r\n");
+  ScriviTesto(testo);
+  ScriviTesto("\r\n");
   Cambiato();
 }
 
 void Sound(std::uint16_t hz) {
-  if (hz <= 18) return;
+  if (!Udibile(hz)) return;
   MostraAlMomento();
-  C().device->Suona(hz);
+  LaConsole().device->Suona(hz);
 }
 
 void NoSound() {
   MostraAlMomento();
-  C().device->Silenzio();
+  LaConsole().device->Silenzio();
 }
 
 void Delay(std::uint16_t ms) {
   MostraAlMomento();
-  C().device->Attendi(ms);
+  LaConsole().device->Attendi(ms);
   ControllaInterruzione();  // a break typed during the wait ends it at once
 }
 
@@ -208,39 +207,39 @@ std::uint8_t ReadKey() {
   // before the user could see it: no frame for it. Only a read the program
   // did not first look for (a pause, not the help's look at the keyboard)
   // lets the user type ahead through what comes next.
-  if (!C().device->TastoPronto()) Mostra();
-  C().avanti = !C().guardato;
-  C().guardato = false;
-  const std::uint8_t code = C().device->LeggiTasto();
+  if (!LaConsole().device->TastoPronto()) Mostra();
+  LaConsole().avanti = !LaConsole().guardato;
+  LaConsole().guardato = false;
+  const std::uint8_t code = LaConsole().device->LeggiTasto();
   if (code == 3) FineInterruzione();  // a break while waiting for the key
   return code;
 }
 
 bool KeyPressed() {
-  C().avanti = false;
+  LaConsole().avanti = false;
   Mostra();
-  C().guardato = C().device->TastoInAttesa();
-  return C().guardato;
+  LaConsole().guardato = LaConsole().device->TastoInAttesa();
+  return LaConsole().guardato;
 }
 
 void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine) {
-  C().schermo.AltezzaCursore(inizio, fine);
+  LaConsole().schermo.AltezzaCursore(inizio, fine);
   Cambiato();
 }
 
-DataSistema GetDate() { return C().device->Oggi(); }
+DataSistema GetDate() { return LaConsole().device->Oggi(); }
 
 void Sorveglia() {
   // Files are read without a console too (tests, benchmarks).
-  if (C().device == nullptr) return;
-  if (C().device->InterruzioneDuranteLavoro()) FineInterruzione();
+  if (LaConsole().device == nullptr) return;
+  if (LaConsole().device->InterruzioneDuranteLavoro()) FineInterruzione();
   // What was drawn just before the work shows while it goes on.
-  if (C().a_tempo) MostraSeInRitardo();
+  if (LaConsole().a_tempo) MostraSeInRitardo();
 }
 
 void Termina(int codice) {
   Mostra();
-  C().device->Termina(codice);
+  LaConsole().device->Termina(codice);
   std::abort();  // a device's Termina never returns
 }
 
@@ -249,11 +248,11 @@ void ErroreRuntime(int codice, std::string_view dove) {
   char numero[12];
   const auto fine = std::to_chars(numero, numero + sizeof numero, codice).ptr;
   TrovaCursore();
-  Scrivi("Runtime error ");
-  Scrivi(std::string_view(numero, static_cast<std::size_t>(fine - numero)));
-  Scrivi(" at ");
-  Scrivi(dove);
-  Scrivi(".\r\n");
+  ScriviTesto("Runtime error ");
+  ScriviTesto(std::string_view(numero, static_cast<std::size_t>(fine - numero)));
+  ScriviTesto(" at ");
+  ScriviTesto(dove);
+  ScriviTesto(".\r\n");
   Cambiato();
   Termina(codice);
 }

@@ -8,6 +8,7 @@
 
 #include "console/clock.h"
 #include "console/screen.h"
+#include "console/tone.h"
 
 struct DataSistema {
   std::uint16_t anno;
@@ -25,10 +26,11 @@ class Device {
   // or reads the cursor, unless the whole screen was cleared first: the
   // device may place the model's cursor where its own cursor stands.
   virtual void TrovaCursore(Screen&) {}
-  // Mirrors the model, then takes its log of scrolls and clears. Called at
-  // the moments the user can see: before every wait, key read, tone and
-  // end, and within 20 ms of any change; not before a key read that finds a
-  // key already waiting (the user has typed past what is drawn).
+  // Mirrors the model. Called at the moments the user can see: before every
+  // wait, key read, tone and end, and within 20 ms of any change; not before
+  // a key read that finds a key already waiting (the user has typed past
+  // what is drawn). A device that must know of scrolls, clears and bells
+  // watches the model (OsservatoreSchermo) from Avvia on.
   virtual void Mostra(Screen& schermo) = 0;
   // Whether a change must also show within 20 ms when no moment comes (a
   // long read, a slow page). A device that shows nothing between moments
@@ -37,7 +39,7 @@ class Device {
   // The clock those 20 ms are measured by, in nanoseconds.
   virtual std::int64_t Orologio() { return OrologioAdesso(); }
 
-  virtual void Suona(std::uint16_t hz) = 0;  // hz > 18; replaces any tone
+  virtual void Suona(std::uint16_t hz) = 0;  // Udibile(hz); replaces any tone
   virtual void Silenzio() = 0;
   virtual void Attendi(std::uint16_t ms) = 0;
 

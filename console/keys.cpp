@@ -48,9 +48,9 @@ constexpr PerNumero kNumeri[] = {
 // The Linux console's F1-F5: Esc [ [ A .. Esc [ [ E.
 constexpr PerFinale kLinux[] = {{'A', 59}, {'B', 60}, {'C', 61}, {'D', 62}, {'E', 63}};
 
-TastoDecodificato Codice(std::size_t consumati, std::uint8_t c) { return {consumati, {c, 0}, 1}; }
-TastoDecodificato Scan(std::size_t consumati, std::uint8_t scan) { return {consumati, {0, scan}, 2}; }
-TastoDecodificato Scartato(std::size_t consumati) { return {consumati, {}, 0}; }
+TastoDecodificato Codice(std::size_t consumati, std::uint8_t c) { return {consumati, {c, 0}, 1, std::nullopt}; }
+TastoDecodificato Scan(std::size_t consumati, std::uint8_t scan) { return {consumati, {0, scan}, 2, std::nullopt}; }
+TastoDecodificato Scartato(std::size_t consumati) { return {consumati, {}, 0, std::nullopt}; }
 TastoDecodificato DaCompletare() { return {}; }
 
 std::uint8_t Byte(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
@@ -77,9 +77,9 @@ int PrimoParametro(std::string_view parametri) {
   return n;
 }
 
-// What a complete CSI or SS3 sequence means, `lunghezza` bytes long.
-TastoDecodificato Sequenza(std::size_t lunghezza, std::string_view parametri, std::string_view intermedi,
-                           char finale, bool ss3) {
+// The key a complete CSI or SS3 sequence stands for.
+TastoDecodificato Chiave(std::size_t lunghezza, std::string_view parametri, std::string_view intermedi,
+                         char finale, bool ss3) {
   const int primo = PrimoParametro(parametri);
   if (primo == -2 || !intermedi.empty()) return Scartato(lunghezza);
   if (!ss3 && (finale == '~' || finale == '$' || finale == '^' || finale == '@')) {
@@ -93,6 +93,29 @@ TastoDecodificato Sequenza(std::size_t lunghezza, std::string_view parametri, st
   if (ss3 && finale == 'M') return Codice(lunghezza, 13);  // keypad Enter
   if (const auto* v = Cerca(kFinali, finale)) return Scan(lunghezza, v->scan);
   return Scartato(lunghezza);
+}
+
+// "row;column" of a cursor position report: two runs of 1 to 5 digits.
+std::optional<PosizioneCursore> LeggiPosizione(std::string_view parametri) {
+  int numeri[2] = {0, 0};
+  std::size_t i = 0;
+  for (int n = 0; n < 2; ++n) {
+    const std::size_t inizio = i;
+    while (i < parametri.size() && i - inizio < 5 && parametri[i] >= '0' && parametri[i] <= '9')
+      numeri[n] = numeri[n] * 10 + (parametri[i++] - '0');
+    if (i == inizio) return std::nullopt;
+    if (n == 0 && (i == parametri.size() || parametri[i++] != ';')) return std::nullopt;
+  }
+  if (i != parametri.size()) return std::nullopt;
+  return PosizioneCursore{numeri[0], numeri[1]};
+}
+
+// What a complete CSI or SS3 sequence means, `lunghezza` bytes long.
+TastoDecodificato Sequenza(std::size_t lunghezza, std::string_view parametri, std::string_view intermedi,
+                           char finale, bool ss3) {
+  TastoDecodificato t = Chiave(lunghezza, parametri, intermedi, finale, ss3);
+  if (!ss3 && finale == 'R' && intermedi.empty()) t.posizione = LeggiPosizione(parametri);
+  return t;
 }
 
 // `s` starts with Esc [ or Esc O.
@@ -188,6 +211,11 @@ void DecodificatoreTasti::Decodifica(bool completo) {
     const TastoDecodificato t = DecodificaTasto(std::string_view(sospesi_).substr(usati), completo);
     if (t.consumati == 0) break;
     usati += t.consumati;
+    if (t.posizione && posizione_in_arrivo_) {
+      posizione_ = t.posizione;
+      posizione_in_arrivo_ = false;
+      continue;
+    }
     for (int i = 0; i < t.quanti; ++i) codici_.push_back(t.codici[static_cast<std::size_t>(i)]);
   }
   sospesi_.erase(0, usati);

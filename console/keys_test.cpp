@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -146,6 +147,46 @@ TEST(Tasti, BreakTakesAwayItselfAndWhatCameBefore) {
   d.Aggiungi("\x1b[24~");  // F12's scan code 134, and no scan code is 3
   EXPECT_FALSE(d.TogliFinoAInterruzione());
   EXPECT_EQ(d.Preleva(), 0);
+}
+
+// The terminal's answer to where its cursor is has the form of a key's
+// sequence; on row 1 it is even a key (Ctrl-F3 is "Esc [ 1 ; 5 R"). Once
+// the question is asked, the next such answer is the answer, wherever it
+// falls among the keys and however it is cut; the one after it is a key
+// again.
+TEST(Tasti, TheCursorPositionReportIsTheAnswerOnceAskedAndOnlyOnce) {
+  struct CasoPosizione {
+    const char* nome;
+    std::vector<std::string> pezzi;
+    std::vector<int> codici;
+    std::optional<PosizioneCursore> posizione;
+  };
+  const CasoPosizione casi[] = {
+      {"alone", {"\x1b[12;40R"}, {}, PosizioneCursore{12, 40}},
+      {"on row 1, where it is also Ctrl-F3", {"\x1b[1;5R"}, {}, PosizioneCursore{1, 5}},
+      {"among keys", {"a\x1b[1;80Rb"}, {'a', 'b'}, PosizioneCursore{1, 80}},
+      {"cut in three reads", {"\x1b[", "3;", "7R"}, {}, PosizioneCursore{3, 7}},
+      {"after a key's sequence", {"\x1b[A\x1b[25;1R"}, {0, 72}, PosizioneCursore{25, 1}},
+      {"only the first answer", {"\x1b[2;2R\x1b[1;5R"}, {0, 61}, PosizioneCursore{2, 2}},
+      {"one number is no answer", {"\x1b[5R"}, {}, std::nullopt},
+      {"three numbers are no answer, but F3", {"\x1b[1;2;3R"}, {0, 61}, std::nullopt},
+      {"a private marker is no answer", {"\x1b[?1;2R"}, {}, std::nullopt},
+  };
+  for (const CasoPosizione& c : casi) {
+    SCOPED_TRACE(c.nome);
+    DecodificatoreTasti d;
+    d.AttendiPosizione();
+    for (const std::string& pezzo : c.pezzi) d.Aggiungi(pezzo);
+    d.ChiudiSequenza();
+    std::vector<int> codici;
+    while (!d.Vuoto()) codici.push_back(d.Preleva());
+    EXPECT_EQ(codici, c.codici);
+    EXPECT_EQ(d.Posizione(), c.posizione);
+    EXPECT_EQ(d.PosizioneInArrivo(), !c.posizione.has_value());
+  }
+  // Not asked: the same bytes are keys, or nothing.
+  EXPECT_EQ(Codici("\x1b[1;5R"), (std::vector<int>{0, 61}));
+  EXPECT_EQ(Codici("\x1b[12;40R"), std::vector<int>{});
 }
 
 // Random input: the decoder never stops making progress, and pieces decode

@@ -1,5 +1,6 @@
 #include "console/plain_device.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -50,11 +51,17 @@ PlainDevice::PlainDevice(int uscita) : uscita_(uscita) {
   testo_.reserve(2 * kMassimoTestoSchermo);
   ultimo_.reserve(kMassimoTestoSchermo);
   attuale_.reserve(kMassimoTestoSchermo);
+  uscite_.reserve(Screen::kRighe);  // the few rows between two looks need no allocation
 }
 
 void PlainDevice::Avvia(Screen& schermo) {
   schermo_ = &schermo;
-  schermo.ConservaRigheUscite();
+  schermo.Osserva(this);
+}
+
+void PlainDevice::Scorre(const Rettangolo& area, const Cella* uscita, std::uint8_t) {
+  RigaCelle& riga = uscite_.emplace_back();
+  std::copy_n(uscita, area.x2 - area.x1 + 1, &riga[static_cast<std::size_t>(area.x1 - 1)]);
 }
 
 void PlainDevice::Svuota() {
@@ -63,8 +70,7 @@ void PlainDevice::Svuota() {
 }
 
 void PlainDevice::ScriviRigheUscite() {
-  if (schermo_ == nullptr) return;
-  for (const Screen::RigaCelle& riga : schermo_->RigheUscite()) {
+  for (const RigaCelle& riga : uscite_) {
     if (RigaBianca(riga.data())) {
       if (corsa_iniziata_) ++bianche_in_sospeso_;
       continue;
@@ -77,7 +83,7 @@ void PlainDevice::ScriviRigheUscite() {
     AccodaRiga(riga.data(), testo_);
     corsa_iniziata_ = true;
   }
-  schermo_->AzzeraRigheUscite();
+  uscite_.clear();
 }
 
 void PlainDevice::ScriviSchermo() {
@@ -98,7 +104,6 @@ void PlainDevice::ScriviSchermo() {
 void PlainDevice::Mostra(Screen& schermo) {
   schermo_ = &schermo;
   ScriviRigheUscite();
-  schermo.AzzeraModifiche();
 }
 
 void PlainDevice::Attendi(std::uint16_t) { ScriviRigheUscite(); }

@@ -13,10 +13,12 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/device.h"
 #include "console/screen.h"
@@ -36,7 +38,7 @@ void AccodaSchermo(const Screen& schermo, std::string& testo);
 // The end of a run whose text could not all be written.
 inline constexpr int kCodiceErroreScrittura = 74;
 
-class PlainDevice : public Device {
+class PlainDevice : public Device, private OsservatoreSchermo {
  public:
   explicit PlainDevice(int uscita = STDOUT_FILENO);
 
@@ -65,6 +67,11 @@ class PlainDevice : public Device {
   int CodiceFinale(int codice) const;
 
  private:
+  // The model's changes: only the rows that leave the window's top matter.
+  void Scorre(const Rettangolo& area, const Cella* uscita, std::uint8_t attr) override;
+  void PulitoTutto() override {}
+  void Campanello() override {}
+
   void ScriviRigheUscite();
   void ScriviSchermo();
   void Svuota();
@@ -73,6 +80,12 @@ class PlainDevice : public Device {
   std::optional<DataSistema> oggi_;
   int errore_scrittura_ = 0;  // errno of the first failed write
   Screen* schermo_ = nullptr;
+  // The rows that scrolled out of the window's top since they were last
+  // written, oldest first: a row gone from the screen must still come out,
+  // however seldom the console shows its frames. Only the window's columns
+  // are kept, the rest of the row blank (it stays on the screen).
+  using RigaCelle = std::array<Cella, Screen::kColonne>;
+  std::vector<RigaCelle> uscite_;
   // Text waiting to be written; its room is taken at the start, so that the
   // last screen is written even when memory has run out.
   std::string testo_;

@@ -92,8 +92,6 @@ void AggiungiColori(std::string& out, std::optional<std::uint8_t> prima, std::ui
   out += 'm';
 }
 
-bool FormaVisibile(FormaCursore f) { return f.inizio <= f.fine && f.inizio <= 7; }
-
 std::string_view SequenzaForma(FormaCursore f, bool console_linux) {
   if (f == FormaCursore{}) return console_linux ? "\x1b[?0c" : "\x1b[0 q";  // the terminal's default
   const int linee = std::min<int>(f.fine, 7) - f.inizio + 1;
@@ -113,6 +111,27 @@ int ScartoIniziale(int righe_terminale, int voluto) {
 constexpr int kRiempimentoMassimo = 3;
 
 }  // namespace
+
+void RegistroModifiche::Scorre(const Rettangolo& area, const Cella*, std::uint8_t attr) {
+  if (quanti < kMassimo)
+    scorrimenti[static_cast<std::size_t>(quanti++)] = {area, attr};
+  else
+    troppi = true;
+}
+
+void RegistroModifiche::PulitoTutto() {
+  // A clear of the whole screen makes every earlier scroll irrelevant.
+  ++pulizie_totali;
+  quanti = 0;
+  troppi = false;
+}
+
+void RegistroModifiche::Azzera() {
+  quanti = 0;
+  troppi = false;
+  pulizie_totali = 0;
+  campanelli = 0;
+}
 
 Presenter::Presenter(OpzioniTerminale opzioni) : opzioni_(opzioni) {
   // Room for the largest frame (every cell with its own position and
@@ -184,7 +203,7 @@ void Presenter::Cancella() {
   for (auto& o : ombra_) o.nota = false;
 }
 
-void Presenter::RipetiScorrimento(const Screen::Scorrimento& s) {
+void Presenter::RipetiScorrimento(const RegistroModifiche::Scorrimento& s) {
   // Narrower windows are left to the difference: a terminal scrolls whole rows.
   if (s.area.x1 != 1 || s.area.x2 != Screen::kColonne) return;
   int alto = s.area.y1 + scarto_;
@@ -269,8 +288,7 @@ void Presenter::DisegnaCelle(const Screen& schermo) {
 
 void Presenter::AggiornaCursore(const Screen& schermo) {
   const FormaCursore forma = schermo.Forma();
-  const bool visibile = FormaVisibile(forma);
-  if (!visibile) {
+  if (!forma.Visibile()) {
     if (cursore_visibile_t_) quadro_ += "\x1b[?25l";  // DECTCEM
     cursore_visibile_t_ = false;
     return;
@@ -301,10 +319,9 @@ void Presenter::PreparaRipristino(const Screen& schermo) {
   ripristino_ += pulito_ ? "\x1b[J" : "\x1b[K";  // ED / EL from the cursor on
 }
 
-const std::string& Presenter::Quadro(const Screen& schermo) {
+const std::string& Presenter::Quadro(const Screen& schermo, RegistroModifiche& registro) {
   quadro_.clear();
   iniziato_ = true;
-  const Screen::Registro& registro = schermo.Modifiche();
   const bool ridimensionato = ridimensionato_;
   ridimensionato_ = false;
   if (registro.pulizie_totali > 0 || registro.troppi) {
@@ -337,6 +354,7 @@ const std::string& Presenter::Quadro(const Screen& schermo) {
   }
   AggiornaCursore(schermo);
   quadro_.append(std::min(registro.campanelli, 8u), '\a');
+  registro.Azzera();
   PreparaRipristino(schermo);
   return quadro_;
 }

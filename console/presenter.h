@@ -13,6 +13,30 @@
 
 #include "console/screen.h"
 
+// What changed besides cells since the last frame, as the model tells it:
+// the scrolls a terminal can repeat, the clears of the whole screen, the
+// bells. The terminal device keeps one on its model; a frame takes it in
+// and empties it.
+class RegistroModifiche : public OsservatoreSchermo {
+ public:
+  struct Scorrimento {
+    Rettangolo area;
+    std::uint8_t attr;  // of the new bottom row
+  };
+  static constexpr int kMassimo = 32;
+
+  void Scorre(const Rettangolo& area, const Cella*, std::uint8_t attr) override;
+  void PulitoTutto() override;
+  void Campanello() override { ++campanelli; }
+  void Azzera();
+
+  std::array<Scorrimento, kMassimo> scorrimenti{};
+  int quanti = 0;
+  bool troppi = false;          // more scrolls than kept: redraw instead
+  unsigned pulizie_totali = 0;  // ClrScr of the whole screen
+  unsigned campanelli = 0;      // code 7 written
+};
+
 struct OpzioniTerminale {
   bool console_linux = false;  // TERM=linux: its own cursor-shape sequence
   bool lampeggia = true;       // false: blinking cells are blinked by the program
@@ -34,10 +58,10 @@ class Presenter {
   // character (on) or only their background (off).
   void FaseLampeggio(bool accesa) { fase_accesa_ = accesa; }
 
-  // The frame that makes the terminal show `schermo`, given its log of
-  // scrolls, clears and bells (which the caller resets after). The frame is
-  // taken as shown. Empty when the terminal already shows the model.
-  const std::string& Quadro(const Screen& schermo);
+  // The frame that makes the terminal show `schermo`, given what changed
+  // since the last one, which it empties. The frame is taken as shown.
+  // Empty when the terminal already shows the model.
+  const std::string& Quadro(const Screen& schermo, RegistroModifiche& modifiche);
 
   // The bytes that leave the terminal as the program found it: default
   // colours, the default cursor shape, the cursor shown at the model's
@@ -46,6 +70,10 @@ class Presenter {
   // the rows below the cursor are cleared too, so the shell's next lines
   // stand alone.
   std::string_view Ripristino() const { return ripristino_; }
+
+  // DSR: the question where the terminal's cursor is. The answer comes in
+  // among the keys (console/keys.h).
+  static constexpr std::string_view kDomandaPosizione = "\x1b[6n";
 
   const OpzioniTerminale& Opzioni() const { return opzioni_; }
   int Righe() const { return righe_; }
@@ -66,7 +94,7 @@ class Presenter {
   Cella Mostrata(const Cella& c) const;
   int ScartoPerCursore(int riga_cursore) const;
   void Cancella();
-  void RipetiScorrimento(const Screen::Scorrimento& s);
+  void RipetiScorrimento(const RegistroModifiche::Scorrimento& s);
   void DisegnaCelle(const Screen& schermo);
   void VaiA(int riga, int colonna, const Screen& schermo, int riga_modello);
   void Posiziona(int riga, int colonna);

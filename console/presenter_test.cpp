@@ -25,6 +25,19 @@ std::string Leggibile(std::string_view byte) {
   return out;
 }
 
+// What a model tells the presenter of its changes, from now on.
+struct Registro : RegistroModifiche {
+  explicit Registro(Screen& s) { s.Osserva(this); }
+};
+
+// The start on a terminal of `righe` x `colonne` whose cursor was found at
+// the start of its bottom row: the model's cursor on its own bottom row.
+void TrovatoInBasso(Screen& s, Presenter& p, int righe, int colonne) {
+  p.Dimensioni(righe, colonne);
+  p.Colloca(righe);
+  s.PosizionaCursore(1, Screen::kRighe);
+}
+
 void Scrivi(Screen& s, std::string_view testo) {
   for (const char c : testo) s.Scrivi(static_cast<std::uint8_t>(c));
 }
@@ -83,21 +96,22 @@ TEST(Presenter, EachChangeCostsTheBytesOfItsOwnSequences) {
   for (const Fotogramma& c : casi) {
     SCOPED_TRACE(c.nome);
     Screen s;
+    Registro r(s);
     Presenter p(c.opzioni);
     s.ClrScr();
-    p.Quadro(s);
-    s.AzzeraModifiche();
+    p.Quadro(s, r);
     c.modifica(s);
-    EXPECT_EQ(Leggibile(p.Quadro(s)), Leggibile(c.atteso));
+    EXPECT_EQ(Leggibile(p.Quadro(s, r)), Leggibile(c.atteso));
   }
 }
 
 TEST(Presenter, AClearIsSentInDefaultColoursThenEveryCellIsDrawn) {
   Screen s;
+  Registro r(s);
   Presenter p;
   s.TextBackground(1);
   s.ClrScr();
-  const std::string quadro = p.Quadro(s);
+  const std::string quadro = p.Quadro(s, r);
   std::string atteso = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J\x1b[0;37;44m";
   for (int y = 1; y <= 25; ++y) atteso += std::string(y == 1 ? "" : "\x1b[" + std::to_string(y) + "H") + std::string(80, ' ');
   atteso += "\x1b[0 q\x1b[H\x1b[?25h";  // the shape is not known yet
@@ -106,13 +120,14 @@ TEST(Presenter, AClearIsSentInDefaultColoursThenEveryCellIsDrawn) {
 
 TEST(Presenter, BeforeTheFirstClearOnlyTheCellsWrittenAreDrawnEachInItsColours) {
   Screen s;
+  Registro r(s);
   Presenter p;
   p.Colloca(25);
   s.PosizionaCursore(3, 25);
   Scrivi(s, "a b");
   // The blank between the words is the program's: it takes its colours,
   // while the shell's text before the cursor stays.
-  EXPECT_EQ(Leggibile(p.Quadro(s)), Leggibile("\x1b[?25l\x1b[25;3H\x1b[0;37;40ma b\x1b[0 q\x1b[?25h"));
+  EXPECT_EQ(Leggibile(p.Quadro(s, r)), Leggibile("\x1b[?25l\x1b[25;3H\x1b[0;37;40ma b\x1b[0 q\x1b[?25h"));
 }
 
 // Once the screen is the program's, everything from the cursor on is
@@ -121,19 +136,61 @@ TEST(Presenter, BeforeTheFirstClearOnlyTheCellsWrittenAreDrawnEachInItsColours) 
 TEST(Presenter, TheRestoreLeavesTheCursorAtTheModelsAndClearsWhatFollowsIt) {
   {
     Screen s;
+    Registro r(s);
     Presenter p;
     s.ClrScr();
     s.GotoXY(1, 4);
-    p.Quadro(s);
+    p.Quadro(s, r);
     EXPECT_EQ(Leggibile(std::string(p.Ripristino())), Leggibile("\x1b[0m\x1b[0 q\x1b[?25h\x1b[4H\x1b[J"));
   }
   {
     Screen s;
+    Registro r(s);
     Presenter p;
     s.GotoXY(1, 4);
-    p.Quadro(s);
+    p.Quadro(s, r);
     const std::string ripristino(p.Ripristino());
     EXPECT_TRUE(ripristino.ends_with("\x1b[K")) << Leggibile(ripristino);
+  }
+}
+
+// A scroll before the first clear moves the shell's text up with the
+// program's, from the terminal's top row down (here the screen stands on
+// rows 6 to 30 of 30); the row that comes in is blanked by the terminal in
+// its default colours and then painted in the program's.
+TEST(Presenter, BeforeTheFirstClearARowScrolledInIsPaintedInItsOwnColours) {
+  Screen s;
+  Registro r(s);
+  Presenter p;
+  TrovatoInBasso(s, p, 30, 80);
+  s.TextBackground(1);
+  Scrivi(s, "ab");
+  p.Quadro(s, r);
+  Scrivi(s, "\r\n");
+  EXPECT_EQ(Leggibile(p.Quadro(s, r)),
+            Leggibile("\x1b[?25l\x1b[0m\x1b[30H\n\x1b[0;37;44m" + std::string(80, ' ') + "\x1b[30H\x1b[?25h"));
+}
+
+// On a terminal shorter than the screen the bottom rows are shown (they
+// hold the pause prompt) as long as the cursor is among them: on the first
+// of them too.
+TEST(Presenter, OnAShortTerminalACursorOnTheFirstRowShownKeepsTheBottomRowsInView) {
+  for (int righe = 13; righe <= 24; ++righe) {
+    SCOPED_TRACE(testing::Message() << righe << " rows");
+    Screen s;
+    Registro r(s);
+    Presenter p;
+    p.Dimensioni(righe, 80);
+    s.ClrScr();
+    s.GotoXY(1, 25);
+    Scrivi(s, "ultima");
+    const int prima_mostrata = 25 - righe + 1;
+    s.GotoXY(1, static_cast<std::uint8_t>(prima_mostrata));
+    TerminaleInMemoria t(righe, 80);
+    t.Alimenta(p.Quadro(s, r));
+    EXPECT_EQ(p.Scarto(), righe - 25);
+    EXPECT_EQ(t.Fotografia().cursore_riga, 1);
+    EXPECT_EQ(t.Fotografia().Riga(righe), "ultima");
   }
 }
 
@@ -141,14 +198,14 @@ TEST(Presenter, BeforeTheFirstClearWhatANarrowWindowScrollsAwayLeavesTheTerminal
   // A window one column wide: the box character scrolls away from row 10,
   // and the untouched blank from row 11 takes its place.
   Screen s;
+  Registro r(s);
   Presenter p;
   TerminaleInMemoria t(25, 80);
   s.Window(20, 10, 20, 12);
   Scrivi(s, "\xB6\n");
-  t.Alimenta(p.Quadro(s));
-  s.AzzeraModifiche();
+  t.Alimenta(p.Quadro(s, r));
   Scrivi(s, "\r\n");
-  t.Alimenta(p.Quadro(s));
+  t.Alimenta(p.Quadro(s, r));
   EXPECT_TRUE(UgualeAlModello(t.Fotografia(), s, p.Scarto()));
 }
 
@@ -156,14 +213,13 @@ TEST(Presenter, AResizeBeforeTheFirstFrameKeepsTheScreenOnTheTerminal) {
   // The cursor was found on the bottom row of 40; the terminal is 14 rows
   // high when the first frame, a scroll of the whole screen, is sent.
   Screen s;
+  Registro r(s);
   Presenter p;
-  p.Dimensioni(40, 120);
-  p.Colloca(40);
-  s.PosizionaCursore(1, 25);
+  TrovatoInBasso(s, p, 40, 120);
   p.Dimensioni(14, 99);
   Scrivi(s, "ultima riga\r\n");
   TerminaleInMemoria t(14, 99);
-  t.Alimenta(p.Quadro(s));
+  t.Alimenta(p.Quadro(s, r));
   EXPECT_EQ(p.Scarto(), 14 - 25);
   EXPECT_TRUE(UgualeAlModello(t.Fotografia(), s, p.Scarto()));
 }
@@ -178,12 +234,13 @@ TEST(Presenter, AShortTerminalShowsTheRowsThatHoldTheCursor) {
   for (const Caso& c : casi) {
     SCOPED_TRACE(testing::Message() << c.righe << " rows, cursor on row " << c.riga_cursore);
     Screen s;
+    Registro r(s);
     Presenter p;
     p.Dimensioni(c.righe, 80);
     s.ClrScr();
     s.GotoXY(1, static_cast<std::uint8_t>(c.riga_cursore));
     TerminaleInMemoria t(c.righe, 80);
-    t.Alimenta(p.Quadro(s));
+    t.Alimenta(p.Quadro(s, r));
     EXPECT_EQ(p.Scarto(), c.scarto);
     EXPECT_EQ(t.Fotografia().cursore_riga, c.riga_cursore + c.scarto);
   }
@@ -191,21 +248,22 @@ TEST(Presenter, AShortTerminalShowsTheRowsThatHoldTheCursor) {
 
 TEST(Presenter, ATerminalThatDoesNotBlinkShowsTheBlinkingCellsByPhase) {
   Screen s;
+  Registro r(s);
   Presenter p({false, false});
   s.ClrScr();
   s.TextColor(15 + 16);
   Scrivi(s, "Oggi");
   TerminaleInMemoria t(25, 80);
-  t.Alimenta(p.Quadro(s));
+  t.Alimenta(p.Quadro(s, r));
   EXPECT_TRUE(p.HaLampeggianti());
   EXPECT_EQ(t.Fotografia().Riga(1), "Oggi");
   EXPECT_FALSE(t.Fotografia().At(1, 1).lampeggio) << "no blink attribute sent";
   p.FaseLampeggio(false);
-  t.Alimenta(p.Quadro(s));
+  t.Alimenta(p.Quadro(s, r));
   EXPECT_EQ(t.Fotografia().Riga(1), "");
   EXPECT_EQ(t.Fotografia().At(1, 1).sfondo, 0);
   p.FaseLampeggio(true);
-  t.Alimenta(p.Quadro(s));
+  t.Alimenta(p.Quadro(s, r));
   EXPECT_EQ(t.Fotografia().Riga(1), "Oggi");
 }
 
@@ -223,6 +281,7 @@ TEST(Presenter, RandomOperationsShowExactlyTheModelInATerminalEmulator) {
     std::mt19937 caso(seme);
     const auto fino = [&](int n) { return static_cast<int>(caso() % static_cast<std::uint32_t>(n)); };
     Screen s;
+    Registro r(s);
     Presenter p;
     p.Dimensioni(m.righe, m.colonne);
     TerminaleInMemoria t(m.righe, m.colonne);
@@ -250,12 +309,11 @@ TEST(Presenter, RandomOperationsShowExactlyTheModelInATerminalEmulator) {
             for (int n = fino(90); n >= 0; --n) s.Scrivi(static_cast<std::uint8_t>(fino(256)));
         }
       }
-      t.Alimenta(p.Quadro(s));
-      s.AzzeraModifiche();
+      t.Alimenta(p.Quadro(s, r));
       const Schermata vista = t.Fotografia();
       ASSERT_TRUE(UgualeAlModello(vista, s, p.Scarto())) << "after frame " << quadro;
       const FormaCursore f = s.Forma();
-      if (f.inizio <= f.fine && f.inizio <= 7 && s.CursoreColonna() <= m.colonne) {
+      if (f.Visibile() && s.CursoreColonna() <= m.colonne) {
         const int riga = s.CursoreRiga() + p.Scarto();
         if (riga >= 1 && riga <= m.righe) {
           ASSERT_EQ(vista.cursore_riga, riga) << "after frame " << quadro;

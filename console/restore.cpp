@@ -75,22 +75,15 @@ void ImpostaTermios(const termios& t) {
 
 }  // namespace
 
+void AttendiSpazio(int fd) {
+  pollfd pfd{fd, POLLOUT, 0};
+  poll(&pfd, 1, -1);
+}
+
 bool ScriviTutto(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t scritti = write(fd, p, n);
-    if (scritti > 0) {
-      p += scritti;
-      n -= static_cast<std::size_t>(scritti);
-    } else if (scritti < 0 && errno == EINTR) {
-      continue;
-    } else if (scritti < 0 && errno == EAGAIN) {
-      pollfd pfd{fd, POLLOUT, 0};
-      poll(&pfd, 1, -1);
-    } else {
-      return false;  // the terminal is gone: nothing more can be shown
-    }
-  }
-  return true;
+  return ScriviTuttoCon(
+      p, n, [fd](const char* q, std::size_t m) { return static_cast<long>(write(fd, q, m)); },
+      [fd] { AttendiSpazio(fd); });
 }
 
 void RipristinaTerminale() {

@@ -7,6 +7,7 @@
 // middle of a frame.
 #pragma once
 
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <string_view>
@@ -16,8 +17,31 @@
 // Room for the restore bytes; longer ones are cut.
 inline constexpr std::size_t kMassimoByteRipristino = 64;
 
-// Writes everything, through interrupted and short writes; false when the
-// output failed (errno tells why). Only async-signal-safe calls.
+// Writes everything, through interrupted and short writes: `scrivi` makes
+// one write(2), `attendi_spazio` waits after EAGAIN until more can be
+// written. False when the output failed (errno tells why). Async-signal-safe
+// when the two are.
+template <class Scrivi, class AttendiSpazio>
+bool ScriviTuttoCon(const char* p, std::size_t n, Scrivi scrivi, AttendiSpazio attendi_spazio) {
+  while (n > 0) {
+    const long scritti = scrivi(p, n);
+    if (scritti > 0) {
+      p += scritti;
+      n -= static_cast<std::size_t>(scritti);
+    } else if (scritti < 0 && errno == EINTR) {
+      continue;
+    } else if (scritti < 0 && errno == EAGAIN) {
+      attendi_spazio();
+    } else {
+      return false;  // the terminal is gone: nothing more can be shown
+    }
+  }
+  return true;
+}
+
+// Waits until `fd` takes more bytes.
+void AttendiSpazio(int fd);
+// ScriviTuttoCon with write(2) to `fd`. Only async-signal-safe calls.
 bool ScriviTutto(int fd, const char* p, std::size_t n);
 
 // The settings `fd` had at start, put back by every restore.

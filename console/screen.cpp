@@ -20,12 +20,7 @@ void Screen::ClrScr() {
   for (int y = finestra_.y1; y <= finestra_.y2; ++y) Riempi(finestra_.x1, finestra_.x2, y);
   x_ = finestra_.x1;
   y_ = finestra_.y1;
-  if (finestra_ == Rettangolo{}) {
-    // A clear of the whole screen makes every earlier scroll irrelevant.
-    ++registro_.pulizie_totali;
-    registro_.quanti = 0;
-    registro_.troppi = false;
-  }
+  if (finestra_ == Rettangolo{} && osservatore_.chi != nullptr) osservatore_.chi->PulitoTutto();
 }
 
 void Screen::ClrEol() { Riempi(x_, finestra_.x2, y_); }
@@ -52,28 +47,16 @@ void Screen::PosizionaCursore(int colonna, int riga) {
   y_ = std::clamp(riga, finestra_.y1, finestra_.y2);
 }
 
-void Screen::ConservaRigheUscite() {
-  conserva_uscite_ = true;
-  uscite_.reserve(kRighe);  // the few rows between two looks need no allocation
-}
-
 void Screen::ScorriFinestra() {
   const auto& f = finestra_;
   const int larghezza = f.x2 - f.x1 + 1;
-  if (conserva_uscite_) {
-    RigaCelle& uscita = uscite_.emplace_back();
-    std::copy_n(&celle_[Indice(f.x1, f.y1)], larghezza, &uscita[static_cast<std::size_t>(f.x1 - 1)]);
-  }
+  if (osservatore_.chi != nullptr) osservatore_.chi->Scorre(f, &celle_[Indice(f.x1, f.y1)], attr_);
   for (int y = f.y1; y < f.y2; ++y) {
     std::copy_n(&celle_[Indice(f.x1, y + 1)], larghezza, &celle_[Indice(f.x1, y)]);
     for (int x = f.x1; x <= f.x2; ++x)
       toccate_[static_cast<std::size_t>(Indice(x, y))] = toccate_[static_cast<std::size_t>(Indice(x, y + 1))];
   }
   Riempi(f.x1, f.x2, f.y2);
-  if (registro_.quanti < Registro::kMassimo)
-    registro_.scorrimenti[registro_.quanti++] = {f, attr_};
-  else
-    registro_.troppi = true;
 }
 
 void Screen::ACapo() {
@@ -90,7 +73,9 @@ void Screen::Scrivi(std::uint8_t code) {
     case 8:
       if (x_ > finestra_.x1) --x_;
       return;
-    case 7: ++registro_.campanelli; return;
+    case 7:
+      if (osservatore_.chi != nullptr) osservatore_.chi->Campanello();
+      return;
     default: ScriviGlifo(code);
   }
 }

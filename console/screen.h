@@ -1,12 +1,12 @@
 // The screen model: 80 x 25 cells, the window, the cursor, the current
 // attribute and every effect of writing. It does no I/O; the devices mirror
-// it. All the console's rules live here, once.
+// it, told through one observer of what changed besides the cells. All the
+// console's rules live here, once.
 #pragma once
 
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <vector>
 
 struct Cella {
   std::uint8_t car = ' ';   // code-page-437 code
@@ -18,6 +18,9 @@ struct Cella {
 struct FormaCursore {
   std::uint16_t inizio = 6;
   std::uint16_t fine = 7;
+  // A shape that starts below the cell's last line, or ends before it
+  // starts (the start-up 12-12), shows no cursor at all.
+  constexpr bool Visibile() const { return inizio <= fine && inizio <= 7; }
   friend bool operator==(const FormaCursore&, const FormaCursore&) = default;
 };
 
@@ -25,6 +28,22 @@ struct FormaCursore {
 struct Rettangolo {
   int x1 = 1, y1 = 1, x2 = 80, y2 = 25;
   friend bool operator==(const Rettangolo&, const Rettangolo&) = default;
+};
+
+// What changes besides cells, for a device that mirrors the model: with
+// terminal scrolls and clears, or as text where a row gone from the screen
+// must still come out. Each call comes as the change is made.
+class OsservatoreSchermo {
+ public:
+  virtual ~OsservatoreSchermo() = default;
+  // The window `area` scrolls up a row. `uscita` is the row leaving its top,
+  // the cells of its columns (area.x2 - area.x1 + 1 of them); the new bottom
+  // row is blank in `attr`.
+  virtual void Scorre(const Rettangolo& area, const Cella* uscita, std::uint8_t attr) = 0;
+  // ClrScr with the window the whole screen.
+  virtual void PulitoTutto() = 0;
+  // Code 7 written.
+  virtual void Campanello() = 0;
 };
 
 class Screen {
@@ -64,32 +83,9 @@ class Screen {
   FormaCursore Forma() const { return forma_; }
   Rettangolo Finestra() const { return finestra_; }
 
-  // What changed besides cells, for a device that mirrors the model with
-  // terminal scrolls and clears. Each device takes the log and resets it.
-  struct Scorrimento {
-    Rettangolo area;
-    std::uint8_t attr;  // of the new bottom row
-  };
-  struct Registro {
-    static constexpr int kMassimo = 32;
-    std::array<Scorrimento, kMassimo> scorrimenti{};
-    int quanti = 0;
-    bool troppi = false;        // more scrolls than kept: redraw instead
-    unsigned pulizie_totali = 0;  // ClrScr of the whole screen
-    unsigned campanelli = 0;      // code 7 written
-  };
-  const Registro& Modifiche() const { return registro_; }
-  void AzzeraModifiche() { registro_ = {}; }
-
-  // The rows that scrolled out of the window's top, oldest first, for a
-  // device that writes the screen as text: a row gone from the screen must
-  // still come out, however seldom the device looks. Only the window's
-  // columns are kept, the rest of the row blank (it stays on the screen).
-  // Nothing is kept until a device asks; the device takes them and clears.
-  using RigaCelle = std::array<Cella, kColonne>;
-  void ConservaRigheUscite();
-  const std::vector<RigaCelle>& RigheUscite() const { return uscite_; }
-  void AzzeraRigheUscite() { uscite_.clear(); }
+  // Who is told of the changes besides cells, or nobody. A copy of the model
+  // (a snapshot) is watched by nobody.
+  void Osserva(OsservatoreSchermo* osservatore) { osservatore_.chi = osservatore; }
 
  private:
   static int Indice(int colonna, int riga) { return (riga - 1) * kColonne + (colonna - 1); }
@@ -103,7 +99,13 @@ class Screen {
   int x_ = 1, y_ = 1;
   std::uint8_t attr_ = 7;
   FormaCursore forma_{};
-  Registro registro_{};
-  bool conserva_uscite_ = false;
-  std::vector<RigaCelle> uscite_;
+  struct Osservatore {
+    OsservatoreSchermo* chi = nullptr;
+    Osservatore() = default;
+    Osservatore(const Osservatore&) {}
+    Osservatore& operator=(const Osservatore&) {
+      chi = nullptr;
+      return *this;
+    }
+  } osservatore_;
 };

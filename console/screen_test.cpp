@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "testing/screen_log.h"
+
 namespace {
 
 void Scrivi(Screen& s, std::string_view testo) {
@@ -37,6 +39,8 @@ TEST(Screen, WritingWrapsAtTheWindowEdgeAndTheBottomRightCellScrollsAtOnce) {
 
 TEST(Screen, ControlCodesActInsteadOfShowing) {
   Screen s;
+  DiarioSchermo diario;
+  s.Osserva(&diario);
   Scrivi(s, "abc\rX");
   EXPECT_EQ(Riga(s, 1, 1, 3), "Xbc");
   Scrivi(s, "\nY");  // a line feed keeps the column
@@ -46,7 +50,7 @@ TEST(Screen, ControlCodesActInsteadOfShowing) {
   Scrivi(s, "\r\b\b");  // backspace stops at column 1
   EXPECT_EQ(s.WhereX(), 1);
   Scrivi(s, "\a");
-  EXPECT_EQ(s.Modifiche().campanelli, 1u);
+  EXPECT_EQ(diario.campanelli, 1);
   EXPECT_EQ(s.WhereX(), 1);
   // Other control codes show their glyph.
   Scrivi(s, "\x01\x1A");
@@ -65,17 +69,21 @@ TEST(Screen, BackspaceStopsAtTheLeftEdgeOfANarrowerWindow) {
 
 TEST(Screen, GlyphsNeverAct) {
   Screen s;
+  DiarioSchermo diario;
+  s.Osserva(&diario);
   s.GotoXY(80, 1);
   for (const char c : std::string_view("\r\n\b\a")) s.ScriviGlifo(static_cast<std::uint8_t>(c));
   EXPECT_EQ(s.At(80, 1).car, 13);  // then the cursor wraps as after any cell
   EXPECT_EQ(Riga(s, 2, 1, 3), "\n\b\a");
   EXPECT_EQ(s.WhereX(), 4);
   EXPECT_EQ(s.WhereY(), 2);
-  EXPECT_EQ(s.Modifiche().campanelli, 0u);
+  EXPECT_EQ(diario.campanelli, 0);
 }
 
 TEST(Screen, LineFeedOnTheBottomRowScrollsOnlyTheWindow) {
   Screen s;
+  DiarioSchermo diario;
+  s.Osserva(&diario);
   Scrivi(s, "top");
   s.Window(1, 6, 80, 24);
   s.SetTextAttr(0x70);
@@ -84,40 +92,43 @@ TEST(Screen, LineFeedOnTheBottomRowScrollsOnlyTheWindow) {
   EXPECT_EQ(Riga(s, 23, 1, 4), "line");
   EXPECT_EQ(s.At(1, 24), (Cella{' ', 0x70}));
   EXPECT_EQ(Riga(s, 1, 1, 3), "top");
-  ASSERT_EQ(s.Modifiche().quanti, 1);
-  EXPECT_EQ(s.Modifiche().scorrimenti[0].area, (Rettangolo{1, 6, 80, 24}));
+  ASSERT_EQ(diario.scorrimenti.size(), 1u);
+  EXPECT_EQ(diario.scorrimenti[0].area, (Rettangolo{1, 6, 80, 24}));
+  EXPECT_EQ(diario.scorrimenti[0].attr, 0x70);
 }
 
-std::string Testo(const Screen::RigaCelle& r, int da, int a) {
+std::string Testo(const std::array<Cella, Screen::kColonne>& r, int da, int a) {
   std::string out;
   for (int x = da; x <= a; ++x) out += static_cast<char>(r[static_cast<std::size_t>(x - 1)].car);
   return out;
 }
 
-TEST(Screen, RowsThatScrollOutOfTheWindowAreKeptInOrderOnlyWhenAsked) {
-  Screen senza;
-  Scrivi(senza, std::string(25, '\n'));
-  EXPECT_TRUE(senza.RigheUscite().empty());
-
+TEST(Screen, TheRowLeavingTheWindowsTopIsToldAsItGoes) {
   Screen s;
-  s.ConservaRigheUscite();
+  DiarioSchermo diario;
+  s.Osserva(&diario);
   s.GotoXY(1, 2);
   Scrivi(s, "XY");  // beside the window
   s.Window(3, 2, 6, 3);  // 4 x 2
   Scrivi(s, "abcdefghijkl");  // "abcd" and "efgh" scroll out, "ijkl" on top
-  s.Window(1, 1, 80, 25);
-  s.ClrScr();  // a clear of the whole screen keeps what already went
-  ASSERT_EQ(s.RigheUscite().size(), 2u);
+  ASSERT_EQ(diario.scorrimenti.size(), 2u);
   // Only the window's columns: "XY" beside it never left the screen.
-  EXPECT_EQ(Testo(s.RigheUscite()[0], 1, 8), "  abcd  ");
-  EXPECT_EQ(Testo(s.RigheUscite()[1], 1, 8), "  efgh  ");
-  EXPECT_EQ(s.RigheUscite()[0][2].attr, 7);
-  s.AzzeraRigheUscite();
-  EXPECT_TRUE(s.RigheUscite().empty());
+  EXPECT_EQ(Testo(diario.scorrimenti[0].uscita, 1, 8), "  abcd  ");
+  EXPECT_EQ(Testo(diario.scorrimenti[1].uscita, 1, 8), "  efgh  ");
+  EXPECT_EQ(diario.scorrimenti[0].uscita[2].attr, 7);
+  // A copy of the model is watched by nobody.
+  Screen copia = s;
+  Scrivi(copia, "mnopqrst\a");
+  copia.Window(1, 1, 80, 25);
+  copia.ClrScr();
+  EXPECT_EQ(diario.scorrimenti.size(), 2u);
+  EXPECT_EQ(diario.campanelli + diario.pulizie, 0);
 }
 
 TEST(Screen, ClearingStaysInTheWindowInTheCurrentAttribute) {
   Screen s;
+  DiarioSchermo diario;
+  s.Osserva(&diario);
   s.Window(5, 5, 10, 6);
   s.SetTextAttr(0x4F);
   s.ClrScr();
@@ -126,7 +137,7 @@ TEST(Screen, ClearingStaysInTheWindowInTheCurrentAttribute) {
   EXPECT_EQ(s.At(4, 5).attr, 7);
   EXPECT_EQ(s.At(11, 6).attr, 7);
   EXPECT_EQ(s.At(5, 7).attr, 7);
-  EXPECT_EQ(s.Modifiche().pulizie_totali, 0u);  // not the whole screen
+  EXPECT_EQ(diario.pulizie, 0);  // not the whole screen
 
   s.GotoXY(3, 2);
   s.SetTextAttr(0x20);
@@ -136,6 +147,10 @@ TEST(Screen, ClearingStaysInTheWindowInTheCurrentAttribute) {
   EXPECT_EQ(s.At(10, 6).attr, 0x20);
   EXPECT_EQ(s.At(11, 6).attr, 7);
   EXPECT_EQ(s.WhereX(), 3);  // the cursor stays
+
+  s.Window(1, 1, 80, 25);
+  s.ClrScr();
+  EXPECT_EQ(diario.pulizie, 1);
 }
 
 TEST(Screen, GotoOutsideTheWindowIsIgnored) {

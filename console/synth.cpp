@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numbers>
 
+#include "console/tone.h"
+
 namespace {
 
 constexpr std::int64_t kNsAlSecondo = 1'000'000'000;
@@ -84,7 +86,7 @@ void Sintetizzatore::Cambia(std::uint64_t campione, std::uint16_t hz) {
 
 void Sintetizzatore::Applica(std::uint16_t hz) {
   const double passo = static_cast<double>(hz) / campioni_al_secondo_;
-  if (hz <= 18 || passo >= 0.5) {
+  if (!Udibile(hz) || passo >= 0.5) {
     acceso_ = false;  // the fade-out goes on at the old pitch
     return;
   }
@@ -153,7 +155,7 @@ std::int64_t Scaletta::CampioneA(std::int64_t istante_ns) const {
 }
 
 std::uint64_t Scaletta::Colloca(std::int64_t istante_ns, std::uint16_t hz, std::uint64_t primo_libero) {
-  const bool suona = hz > 18;
+  const bool suona = Udibile(hz);
   std::int64_t posto = CampioneA(istante_ns + latenza_ns_) + ritardo_;
   if (suona && !suona_) {
     // A tone after silence: the silence gives back what it can of the

@@ -31,8 +31,9 @@ class Sintetizzatore {
   explicit Sintetizzatore(unsigned campioni_al_secondo);
 
   // From sample `campione` on, the tone of `hz`; 0 is silence, and so is a
-  // pitch of 18 Hz or less or one the sample rate cannot carry. Changes are
-  // given in order; one for a sample already rendered acts at the next one.
+  // pitch that is not Udibile (console/tone.h) or one the sample rate cannot
+  // carry. Changes are given in order; one for a sample already rendered
+  // acts at the next one.
   void Cambia(std::uint64_t campione, std::uint16_t hz);
 
   // The next samples, mono, signed 16 bits.
@@ -81,7 +82,7 @@ class Scaletta {
   // The sample that plays at `istante_ns` (before sample 0: negative).
   std::int64_t CampioneA(std::int64_t istante_ns) const;
 
-  // The sample for a change to `hz` (18 or less: silence) made at
+  // The sample for a change to `hz` (not Udibile: silence) made at
   // `istante_ns`, when the samples before `primo_libero` are rendered
   // already. Changes are given in the order they were made.
   std::uint64_t Colloca(std::int64_t istante_ns, std::uint16_t hz, std::uint64_t primo_libero);

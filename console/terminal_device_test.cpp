@@ -55,7 +55,7 @@ class SistemaFinto : public SistemaTerminale {
     sonni.push_back(istante);
     ora = std::max(ora, istante);
   }
-  long Scrivi(const char* byte, std::size_t n) override {
+  long ScriviUscita(const char* byte, std::size_t n) override {
     if (!scritture.empty()) {
       const long r = scritture.front();
       scritture.pop_front();
@@ -132,11 +132,16 @@ class Colla : public ::testing::Test {
 
 TEST_F(Colla, AFrameRefusedInterruptedOrCutShortStillReachesTheTerminalWhole) {
   Avvia();
-  schermo.ClrScr();
-  for (const char c : std::string_view("Buon compleanno")) schermo.Scrivi(static_cast<std::uint8_t>(c));
-  Screen copia = schermo;
+  // The frame as a presenter builds it for the same screen.
+  Screen copia;
+  RegistroModifiche modifiche;
+  copia.Osserva(&modifiche);
+  for (Screen* s : {&schermo, &copia}) {
+    s->ClrScr();
+    for (const char c : std::string_view("Buon compleanno")) s->Scrivi(static_cast<std::uint8_t>(c));
+  }
   Presenter atteso;
-  const std::string quadro = atteso.Quadro(copia);
+  const std::string quadro = atteso.Quadro(copia, modifiche);
 
   sistema.scritture = {SistemaFinto::kRifiuta, 7, SistemaFinto::kInterrotta, 100, SistemaFinto::kRifiuta, 1};
   device.Mostra(schermo);
@@ -273,6 +278,22 @@ TEST_F(Colla, ACursorReportLaterThanItsWaitIsStillNoKey) {
   EXPECT_EQ(sistema.ora, kInizio + 200 * kMs);
   EXPECT_EQ(device.LeggiTasto(), 'a');
   EXPECT_EQ(device.LeggiTasto(), 'b');
+}
+
+// On row 1 the answer has the bytes of Ctrl-F3: in time or late, it is the
+// answer and no key.
+TEST_F(Colla, ACursorReportOnTheFirstRowIsTheAnswerAndNoKeyInTimeOrLate) {
+  for (const std::int64_t quando : {80 * kMs, 900 * kMs}) {
+    SCOPED_TRACE(quando / kMs);
+    SistemaFinto sistema_qui;
+    sistema_qui.Arriva(kInizio + quando, "\x1b[1;5Rz");
+    TerminalDevice d(nullptr, &sistema_qui);
+    Screen s;
+    d.Avvia(s);
+    d.TrovaCursore(s);
+    EXPECT_EQ(s.CursoreRiga(), quando < 200 * kMs ? 1 : 25);
+    EXPECT_EQ(d.LeggiTasto(), 'z');
+  }
 }
 
 TEST_F(Colla, TextBeforeTheFirstClearWaitsForTheCursorReportAndStandsThere) {

@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <memory>
 
+// The lowest tone there is: a pitch of 18 Hz or less sounds nothing, as on
+// the PC, whose timer could not divide its clock that far.
+constexpr bool Udibile(std::uint16_t hz) { return hz > 18; }
+
 class GeneratoreToni {
  public:
   virtual ~GeneratoreToni() = default;
-  // Starts a tone of `hz` (above 18), replacing any tone that sounds.
+  // Starts a tone of `hz` (Udibile), replacing any tone that sounds.
   virtual void Suona(std::uint16_t hz) = 0;
   virtual void Silenzio() = 0;
 };

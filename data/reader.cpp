@@ -1,81 +1,85 @@
+// The birthday file's rules, in the order a line meets them, each stated
+// once and the plainest way: a line read one character at a time, then
+// PrelevaPersona's steps over it. Nothing here is tuned for speed; the
+// program's own reader (fast_reader.cpp) must give exactly the records
+// that PrelevaPersonaPiana gives, for every file.
 #include "data/reader.h"
 
-#include <algorithm>
-#include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
-#include <type_traits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "console/crt.h"
 #include "data/data_file.h"
 #include "data/integer.h"
-#include "data/text_file.h"
 #include "data/utf8_decoder.h"
 
-#if defined(__x86_64__) && defined(__ELF__)
-#include <sys/platform/x86.h>
-#define FESTIVA_DUE_LIVELLI 1
-#endif
+void ErroreLettura(int stato) { ErroreFileDati(stato, " durante la lettura dal file "); }
 
-namespace {
-
-// Where the reader skips blanks (before a field, before a note's
-// semicolon), a tab counts as one; inside a field it is an ordinary
-// character.
-constexpr bool Blank(char c) { return c == ' ' || c == '\t'; }
-constexpr bool Cifra(char c) { return c >= '0' && c <= '9'; }
-
-[[noreturn]] void ErroreLettura(int stato) { ErroreFileDati(stato, " durante la lettura dal file "); }
-
-// The blanks from 0-based index `i` on, skipped as far as `ultimo`, where
-// the line's last character begins: that one is never skipped.
-std::size_t SaltaBlank(std::string_view s, std::size_t i, std::size_t ultimo) {
-  while (i < ultimo && Blank(s[i])) ++i;
-  return i;
+// The end of the data: the physical end of the file, or its first Ctrl-Z
+// (the file layer's test).
+bool FineDati() {
+  const bool fine = FileDati.Fine();
+  if (const int stato = FileDati.Stato(); stato != 0) ErroreLettura(stato);
+  return fine;
 }
 
-// The first full stop in s[i, fine), or `fine`: eight bytes at a time.
-std::size_t CercaPunto(std::string_view s, std::size_t i, std::size_t fine) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t k01 = 0x0101010101010101u;
-    constexpr std::uint64_t k80 = 0x8080808080808080u;
-    while (i + 8 <= fine) {
-      std::uint64_t w;
-      std::memcpy(&w, s.data() + i, 8);
-      const std::uint64_t v = w ^ (SeparatoreCampi * k01);
-      // The lowest flag is exact; a borrow may only flag bytes above it.
-      if (const std::uint64_t punti = (v - k01) & ~v & k80; punti != 0)
-        return i + static_cast<std::size_t>(std::countr_zero(punti) / 8);
-      i += 8;
+// A line ends at a CR, an LF or a Ctrl-Z; the file layer skips the end
+// itself (a CR with the LF after it; a Ctrl-Z, which ends the data, stays).
+// Characters past the 255th are read and dropped.
+void LeggiRiga(FileTesto& file, TipoRiga& riga) {
+  riga.Svuota();
+  for (;;) {
+    std::string_view prossimi = file.Prossimi(1);
+    if (prossimi.empty()) return;  // the end of the file, or a failed read
+    const char c = prossimi[0];
+    if (c == kCR || c == kLF || c == kCtrlZ) {
+      file.SaltaFineRiga();
+      return;
+    }
+    // A byte of 128 or more may begin a UTF-8 sequence, whose bytes may
+    // still have to be read. No sequence holds a line end or a Ctrl-Z.
+    if (static_cast<unsigned char>(c) >= 0x80) prossimi = file.Prossimi(4);
+    char32_t lettera = 0;
+    const int n = SequenzaUtf8(reinterpret_cast<const unsigned char*>(prossimi.data()), prossimi.size(), lettera);
+    if (n == 0) {
+      riga += c;  // no valid sequence: the byte is its own character
+      file.Avanza(1);
+    } else {
+      riga += Cp437Di(lettera).view();
+      file.Avanza(static_cast<std::size_t>(n));
     }
   }
-  while (i < fine && s[i] != SeparatoreCampi) ++i;
-  return i;
 }
 
-// The next field of `s` from the 0-based index `i`, as a view of the line.
-// Both scans stop where the line's last character begins (`ultimo`), so it
-// never belongs to a field; a field's first character is taken as it is,
-// even a full stop. `i` is left after the field's full stop, or at
-// `ultimo` when the scan reaches it. The line may hold UTF-8 letters still
-// to decode (see RigaInPosto): a scan that steps into one meets no blank
-// and no full stop there.
-std::string_view Campo(std::string_view s, std::size_t& i, std::size_t ultimo) {
-  i = SaltaBlank(s, i, ultimo);
-  if (i >= ultimo) return s.substr(i, 0);
-  const std::size_t inizio = i;
-  i = CercaPunto(s, i + 1, ultimo);
-  const std::string_view campo = s.substr(inizio, i - inizio);
-  if (i < ultimo) ++i;  // the full stop
-  return campo;
+// Unlike the field scan, this looks at the last character too: a line of
+// blanks and a final ";" is a note.
+char PrimoCar(const TipoRiga& s) {
+  const auto l = static_cast<std::int16_t>(s.size());
+  const auto car = [&](std::int16_t k) { return s[static_cast<std::size_t>(k - 1)]; };
+  std::int16_t i = 1;
+  while (i < l && Blank(car(i))) ++i;
+  return i <= l && !Blank(car(i)) ? car(i) : ' ';
 }
 
-std::size_t Ultimo(std::string_view s) { return s.empty() ? 0 : s.size() - 1; }
+// Both scans run only while the position is below L, the line's length:
+// so the line's last character never belongs to a field. The field's first
+// character is taken as it is, even a full stop. The position is left after
+// the field's full stop, or at L; one at L or beyond stays where it is.
+void PrelevaDaI(const TipoRiga& s, std::int16_t& i, TipoFrase& campo) {
+  const auto l = static_cast<std::int16_t>(s.size());
+  const auto car = [&](std::int16_t k) { return s[static_cast<std::size_t>(k - 1)]; };
+  campo.Svuota();
+  while (i < l && Blank(car(i))) ++i;
+  if (i >= l) return;
+  campo += car(i);
+  ++i;
+  while (i < l) {
+    if (car(i) == SeparatoreCampi) {
+      ++i;
+      return;
+    }
+    campo += car(i);  // past its 40th character, dropped
+    ++i;
+  }
+}
+
+namespace {
 
 // Characters da..a (1-based, inclusive) of `d`: empty when they begin
 // beyond its end, cut at its end when they reach beyond it.
@@ -84,606 +88,36 @@ std::string_view Tratto(std::string_view d, std::size_t da, std::size_t a) {
   return d.substr(da - 1, (a < d.size() ? a : d.size()) - da + 1);
 }
 
-// The value of a date part, or 0 when it does not convert. Two or four
-// decimal digits, as nearly every date has them, give at once the value
-// ConvertiIntero gives them; anything else goes through it.
-std::int32_t ValoreParte(std::string_view parte) {
-  if (parte.size() == 2 && Cifra(parte[0]) && Cifra(parte[1])) return (parte[0] - '0') * 10 + (parte[1] - '0');
-  if (parte.size() == 4 && Cifra(parte[0]) && Cifra(parte[1]) && Cifra(parte[2]) && Cifra(parte[3]))
-    return ((parte[0] - '0') * 10 + (parte[1] - '0')) * 100 + (parte[2] - '0') * 10 + (parte[3] - '0');
-  return ConvertiIntero(parte).valore;
-}
-
 }  // namespace
 
-char PrimoCar(const TipoRiga& s) {
-  // Unlike the field scan, this looks at the last character too.
-  const std::size_t i = SaltaBlank(s, 0, Ultimo(s));
-  return i < s.size() && !Blank(s[i]) ? s[i] : ' ';
-}
-
-void PrelevaDaI(const TipoRiga& s, std::int16_t& i, TipoFrase& campo) {
-  // A position already at the last character or beyond stays where it is.
-  if (i >= static_cast<std::int16_t>(s.size())) {
-    campo.Svuota();
-    return;
-  }
-  auto indice = static_cast<std::size_t>(i - 1);
-  campo.Assegna(Campo(s, indice, Ultimo(s)));
-  i = static_cast<std::int16_t>(indice + 1);
-}
-
-namespace {
-
-// DD/MM/YYYY, as nearly every date is written: when the day, the month and
-// the year are two, two and four decimal digits, their values (which
-// ValoreParte would give) into `giorno`, `mese` and `anno`, read eight
-// digits at a time. Characters 3 and 6 separate the parts and are never
-// looked at.
-bool DataComune(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno) {
-  if (d.size() != 10) return false;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint64_t w;
-    std::memcpy(&w, d.data(), 8);
-    std::uint16_t coda;
-    std::memcpy(&coda, d.data() + 8, 2);
-    // Characters 1-2, 4-5 and 7-8 of the first eight, then 9-10: a byte is
-    // a digit when its high half is 3 and adding 6 leaves it 3. A carry out
-    // of a separator can only make a digit look like none.
-    constexpr std::uint64_t kCifre = 0xFFFF'00FF'FF00'FFFFu;
-    constexpr std::uint64_t kAlte = 0xF0F0'F0F0'F0F0'F0F0u, k30 = 0x3030'3030'3030'3030u, k06 = 0x0606'0606'0606'0606u;
-    const auto non_cifre = [&](std::uint64_t v) { return ((v & kAlte) ^ k30) | (((v + k06) & kAlte) ^ k30); };
-    if (((non_cifre(w) & kCifre) | (non_cifre(coda) & 0xFFFF)) != 0) return false;
-    // Each byte k of `coppie` is ten times digit k and digit k + 1.
-    const std::uint64_t cifre = w & 0x0F0F'0F0F'0F0F'0F0Fu;
-    const std::uint64_t coppie = cifre * 10 + (cifre >> 8);
-    giorno = static_cast<TipoGiorno>(coppie);
-    mese = static_cast<TipoMese>(coppie >> 24);
-    anno = static_cast<std::uint16_t>((coppie >> 48 & 0xFF) * 100 + (coda & 0x0F) * 10 + (coda >> 8 & 0x0F));
-    return true;
-  } else {
-    const auto cifre = [&](std::size_t i, std::size_t n) {
-      int valore = 0;
-      for (std::size_t k = i; k < i + n; ++k) {
-        if (!Cifra(d[k])) return -1;
-        valore = valore * 10 + (d[k] - '0');
-      }
-      return valore;
-    };
-    const int g = cifre(0, 2), m = cifre(3, 2), a = cifre(6, 4);
-    if (g < 0 || m < 0 || a < 0) return false;
-    giorno = static_cast<TipoGiorno>(g);
-    mese = static_cast<TipoMese>(m);
-    anno = static_cast<std::uint16_t>(a);
-    return true;
-  }
-}
-
-// SpezzaData, for the reader's own calls.
-inline void Spezza(std::string_view d, TipoData& data) {
-  if (DataComune(d, data.Giorno, data.Mese, data.Anno)) return;
-  data.Giorno = static_cast<TipoGiorno>(ValoreParte(Tratto(d, 1, 2)));
-  data.Mese = static_cast<TipoMese>(ValoreParte(Tratto(d, 4, 5)));
-  data.Anno = static_cast<std::uint16_t>(ValoreParte(Tratto(d, 7, d.size())));
-}
-
-}  // namespace
-
+// Characters 3 and 6 are never looked at. Each part goes through the
+// program's one number rule (0 when it does not convert) and keeps its low
+// bits: 8 for the day and the month, 16 for the year.
 void SpezzaData(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno) {
-  TipoData data{giorno, mese, anno};
-  Spezza(d, data);
-  giorno = data.Giorno;
-  mese = data.Mese;
-  anno = data.Anno;
+  giorno = static_cast<TipoGiorno>(ConvertiIntero(Tratto(d, 1, 2)).valore);
+  mese = static_cast<TipoMese>(ConvertiIntero(Tratto(d, 4, 5)).valore);
+  anno = static_cast<std::uint16_t>(ConvertiIntero(Tratto(d, 7, d.size())).valore);
 }
 
-bool FineDati() {
-  const bool fine = FileDati.Fine();
-  if (const int stato = FileDati.Stato(); stato != 0) ErroreLettura(stato);
-  return fine;
-}
-
-namespace {
-
-// Copies `n` bytes at `da` into a TipoFrase's characters from `a` on, as
-// far as its 40 characters. Where a field lies in a line in place, the 16
-// bytes from any of its characters can be read (RigaInPosto::kMargine), so
-// short runs are copied sixteen bytes at once.
-void CopiaInFrase(char* frase, std::size_t a, const char* da, std::size_t n) {
-  if (n <= 16 && a + 16 <= TipoFrase::kCapacita) {
-    std::memcpy(frase + a, da, 16);
-  } else if (a < TipoFrase::kCapacita) {
-    std::memcpy(frase + a, da, std::min(n, TipoFrase::kCapacita - a));
-  }
-}
-
-// A field of a line in place, given to a TipoFrase as it is.
-void AssegnaDaRiga(TipoFrase& t, std::string_view campo) {
-  CopiaInFrase(t.begin(), 0, campo.data(), campo.size());
-  t.ImpostaLunghezza(campo.size());
-}
-
-// A line read in place with its UTF-8 letters still in it (at most 255
-// bytes), decoded into `uscita`: what AggiungiDecodificato gives a line
-// text, its length returned. `uscita` has room for a line text and two
-// margins of a RigaInPosto, and the margin after the decoded line can be
-// read. Between two bytes of 128 or more the ASCII is copied sixteen bytes
-// at a time; the two-byte letters of code page 437 are looked up at once,
-// and only any other sequence goes through SequenzaUtf8 and Cp437Di.
-std::size_t RigaDecodificata(std::string_view byte, char* uscita) {
-#if defined(__SSE2__)
-  const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
-  const auto* const fine = p + byte.size();
-  char* d = uscita;
-  char* const pieno = uscita + TipoRiga::kCapacita;
-  while (p < fine && d < pieno) {
-    // RigaInPosto::kMargine: the sixteen bytes from p can be read. Past the
-    // end of the line both p and d may run ahead by the same count, taken
-    // back below.
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
-    const auto alti = static_cast<unsigned>(_mm_movemask_epi8(v));
-    const int k = alti == 0 ? 16 : std::countr_zero(alti);
-    p += k;
-    d += k;
-    if (alti == 0 || p >= fine) continue;
-    if (const unsigned code = p + 1 < fine ? CodiceDueByte(p[0], p[1]) : 0; code != 0) {
-      *d++ = static_cast<char>(code);
-      p += 2;
-      continue;
-    }
-    char32_t c = 0;
-    const int n = SequenzaUtf8(p, static_cast<std::size_t>(fine - p), c);
-    if (n == 0) {
-      *d++ = static_cast<char>(*p++);  // no valid sequence: the byte stays itself
-      continue;
-    }
-    const Carattere437 letto = Cp437Di(c);
-    std::memcpy(d, letto.byte, letto.n);
-    d += letto.n;
-    p += n;
-  }
-  const std::size_t oltre = p > fine ? static_cast<std::size_t>(p - fine) : 0;
-  return std::min(static_cast<std::size_t>(d - uscita) - oltre, TipoRiga::kCapacita);
-#else
-  TipoRiga riga;
-  AggiungiDecodificato(riga, byte);
-  std::memcpy(uscita, riga.begin(), riga.size());
-  return riga.size();
-#endif
-}
-
-// The fields a record is made of.
-struct TreCampi {
-  std::string_view nome, cognome, data;
-};
-
-// The scans of a line, byte by byte (any line).
-struct ScansioneSemplice {
-  std::string_view s;
-  std::size_t ultimo;
-  std::size_t Salta(std::size_t i) const { return SaltaBlank(s, i, ultimo); }
-  std::string_view Prossimo(std::size_t& i) const { return Campo(s, i, ultimo); }
-  bool Campi(TreCampi& campi) const;
-};
-
-// The first three fields of line `s`, one after the other; false for a
-// note.
-template <class Scansione>
-bool CampiInFila(std::string_view s, const Scansione& scansione, TreCampi& campi) {
-  // The first non-blank character, the last one of the line included; the
-  // first field starts there.
-  std::size_t i = scansione.Salta(0);
-  if (i < s.size() && s[i] == CarIdentNota) return false;
-  campi.nome = scansione.Prossimo(i);
-  campi.cognome = scansione.Prossimo(i);
-  campi.data = scansione.Prossimo(i);
-  return true;
-}
-
-bool ScansioneSemplice::Campi(TreCampi& campi) const { return CampiInFila(s, *this, campi); }
-
-#if defined(__SSE2__)
-// The masks of a line of at most 63 bytes, bit k for its byte k: its full
-// stops, its blanks (and tabs), its bytes of 128 or more, and among those
-// the continuation bytes 80-BF of UTF-8.
-struct Maschere {
-  std::uint64_t punti = 0, blank = 0, alti = 0, coda = 0;
-};
-
-// The bits of positions 0 to n - 1, n below 64.
-constexpr std::uint64_t Primi(std::size_t n) { return (std::uint64_t{1} << n) - 1; }
-// The lowest bit set in `m`, which has one.
-inline std::size_t PrimoBit(std::uint64_t m) { return static_cast<std::size_t>(__builtin_ctzll(m)); }
-
-// Adds the masks of the sixteen bytes `v` at byte `k` of a line, and
-// returns those of its line ends (CR, LF, Ctrl-Z).
-inline unsigned AggiungiMaschere(__m128i v, std::size_t k, Maschere& m) {
-  const auto maschera = [](__m128i x) { return static_cast<unsigned>(_mm_movemask_epi8(x)); };
-  m.punti |= std::uint64_t{maschera(_mm_cmpeq_epi8(v, _mm_set1_epi8(SeparatoreCampi)))} << k;
-  m.blank |= std::uint64_t{maschera(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))))} << k;
-  m.alti |= std::uint64_t{maschera(v)} << k;
-  // Compared as signed bytes.
-  m.coda |= std::uint64_t{maschera(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)))} << k;
-  return FiniRiga16(v);
-}
-
-// The masks of a line of at most 63 bytes, lying with the margin of a
-// RigaInPosto after it.
-Maschere MaschereDi(std::string_view s) {
-  Maschere m;
-  for (std::size_t k = 0; k < s.size(); k += 16)
-    AggiungiMaschere(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + k)), k, m);
-  m.alti &= Primi(s.size());
-  m.coda &= Primi(s.size());
-  return m;
-}
-
-// The line that begins `attesa` (bytes not yet consumed in the read
-// buffer, the margin after them) when its end lies in `attesa` within its
-// first 64 bytes, and after a CR the next byte too: its length in `n`, its
-// masks in `m`, in one pass that both finds its end and makes its masks.
-[[gnu::always_inline]] inline bool RigaBreve(std::string_view attesa, std::size_t& n, Maschere& m) {
-  const char* const p = attesa.data();
-  // Each sixteen bytes read begin in `attesa`, so that they end in its
-  // margin. Written out four times, each with its own constant shifts.
-  unsigned fini = 0;
-  std::size_t k = 0;
-  const auto sedici = [&](auto da) {
-    k = da;
-    fini = AggiungiMaschere(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + da)), da, m);
-    return fini != 0 || attesa.size() <= da + 16;
-  };
-  if (!sedici(std::integral_constant<std::size_t, 0>{}) && !sedici(std::integral_constant<std::size_t, 16>{}) &&
-      !sedici(std::integral_constant<std::size_t, 32>{}) && !sedici(std::integral_constant<std::size_t, 48>{}))
-    return false;
-  if (fini == 0) return false;
-  n = k + static_cast<std::size_t>(std::countr_zero(fini));
-  if (!FineRigaIntera(attesa, n)) return false;
-  m.alti &= Primi(n);
-  m.coda &= Primi(n);
-  return true;
-}
-
-// The same scans over the masks of a line of at most 63 bytes (nearly all):
-// each skip or search is then one instruction.
-class ScansioneMaschere {
- public:
-  static constexpr std::size_t kMassimo = 63;
-
-  ScansioneMaschere(std::string_view s, const Maschere& m)
-      // Only positions below the last character are ever scanned.
-      : s_(s), ultimo_(Ultimo(s)), punti_(m.punti & Primi(ultimo_)), blank_(m.blank & Primi(ultimo_)) {}
-
-  std::size_t Salta(std::size_t i) const {
-    if (i >= ultimo_) return i;
-    const std::uint64_t pieni = ~blank_ & (~std::uint64_t{0} << i) & Primi(ultimo_);
-    return pieni != 0 ? static_cast<std::size_t>(std::countr_zero(pieni)) : ultimo_;
-  }
-
-  std::string_view Prossimo(std::size_t& i) const {
-    i = Salta(i);
-    if (i >= ultimo_) return s_.substr(i, 0);
-    const std::size_t inizio = i;
-    const std::uint64_t dopo = punti_ & (~std::uint64_t{0} << (inizio + 1));
-    const std::size_t fine = dopo != 0 ? static_cast<std::size_t>(std::countr_zero(dopo)) : ultimo_;
-    i = dopo != 0 ? fine + 1 : ultimo_;
-    return s_.substr(inizio, fine - inizio);
-  }
-
-  // The first three fields; false for a note. In the usual line the first
-  // two end at a full stop, the third at one or at the last character, and
-  // none begins with a full stop: they are then the stretches from the
-  // first non-blank after each of the first two full stops (after none for
-  // the first) to the next, all found at once rather than one after the
-  // other.
-  bool Campi(TreCampi& campi) const {
-    const std::uint64_t p1 = punti_, p2 = p1 & (p1 - 1), p3 = p2 & (p2 - 1);
-    if (p2 != 0) {
-      // The top bit, beyond the last character, stands for no non-blank.
-      const std::uint64_t pieni = (~blank_ & Primi(ultimo_)) | std::uint64_t{1} << 63;
-      const auto dopo = [](std::size_t k) { return ~std::uint64_t{0} << (k + 1); };
-      const std::size_t d1 = PrimoBit(p1), d2 = PrimoBit(p2), d3 = p3 != 0 ? PrimoBit(p3) : ultimo_;
-      const std::size_t i1 = PrimoBit(pieni), i2 = PrimoBit(pieni & dopo(d1)), i3 = PrimoBit(pieni & dopo(d2));
-      if (i1 < d1 && i2 < d2 && i3 < d3) {
-        if (s_[i1] == CarIdentNota) return false;
-        const char* const d = s_.data();
-        campi = {{d + i1, d1 - i1}, {d + i2, d2 - i2}, {d + i3, d3 - i3}};
-        return true;
-      }
-    }
-    return CampiInFila(s_, *this, campi);
-  }
-
- private:
-  std::string_view s_;
-  std::size_t ultimo_;
-  std::uint64_t punti_, blank_;
-};
-#endif
-
-#if defined(__SSE2__)
-// What a line read in place with bytes of 128 or more gives when it is
-// split as it is stored, without decoding it whole first.
-enum class Esito { kPersona, kNota, kAltro };
-
-// Where a pair of a lead byte (C0-FF) and a continuation byte stands in
-// the tables below: the continuation byte's six low bits above the lead
-// byte's, as one load of the two bytes gives them on a little-endian
-// processor once the top two bits of each are taken away.
-constexpr unsigned IndiceLettera(unsigned char b0, unsigned char b1) { return (b1 & 0x3Fu) << 8 | (b0 & 0x3Fu); }
-
-// The codes of the two-byte letters known to read as one plain character
-// (LetteraSemplice), 0 for any other pair: the letters of code page 437 at
-// first, any other added the first time it comes.
-std::array<std::uint8_t, 0x4000> codici_semplici = [] {
-  std::array<std::uint8_t, 0x4000> t{};
-  for (unsigned c = 0x80; c < 0x800; ++c) {
-    const auto b0 = static_cast<unsigned char>(0xC0u | c >> 6), b1 = static_cast<unsigned char>(0x80u | (c & 0x3Fu));
-    if (kCodiciDueByte[c] != 0) t[IndiceLettera(b0, b1)] = kCodiciDueByte[c];
-  }
-  return t;
-}();
-
-// The pairs known to read as anything else: every lead byte that begins no
-// two-byte letter (C0, C1, E0 on), and the letters looked up and found so.
-std::array<bool, 0x4000> non_semplici = [] {
-  std::array<bool, 0x4000> t{};
-  for (unsigned i = 0; i < t.size(); ++i) t[i] = (i & 0x3Fu) < 2 || (i & 0x3Fu) >= 0x20;
-  return t;
-}();
-
-// LetteraSemplice for a pair the load did not find: a letter not looked up
-// yet goes through Cp437Di, once.
-[[gnu::noinline]] unsigned ImparaLettera(unsigned char b0, unsigned char b1) {
-  const unsigned indice = IndiceLettera(b0, b1);
-  if (codici_semplici[indice] != 0) return codici_semplici[indice];  // a big-endian processor's look-up
-  if (non_semplici[indice]) return 0;
-  const Carattere437 letto = Cp437Di((b0 & 0x1Fu) << 6 | (b1 & 0x3Fu));
-  const char uno = letto.byte[0];
-  if (letto.n != 1 || uno == '\0' || uno == SeparatoreCampi || Blank(uno) || uno == CarIdentNota) {
-    non_semplici[indice] = true;
-    return 0;
-  }
-  codici_semplici[indice] = static_cast<std::uint8_t>(uno);
-  return static_cast<unsigned char>(uno);
-}
-
-// The code page 437 character of the two bytes at `p` (a lead byte C0-FF
-// and a continuation byte) when they are a two-byte letter that reads as
-// one character that is not a full stop, a blank, a tab or a semicolon,
-// else 0.
-inline unsigned LetteraSemplice(const char* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint16_t coppia;
-    std::memcpy(&coppia, p, 2);
-    if (const unsigned code = codici_semplici[coppia & 0x3F3Fu]; code != 0) [[likely]]
-      return code;
-  }
-  return ImparaLettera(static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]));
-}
-
-// A field of a stored line, its two-byte letters at the bits of `lettere`
-// (from its first byte), given to `t` decoded: its first 40 characters.
-// False when one of its letters is not one plain character
-// (LetteraSemplice): `t` may then be part written.
-[[gnu::always_inline]] inline bool AssegnaDecodificato(TipoFrase& t, std::string_view campo, std::uint64_t lettere) {
-  char* const frase = t.begin();
-  const char* const p = campo.data();
-  const std::size_t misura = campo.size();
-  const auto sedici = [](char* a, const char* da) { std::memcpy(a, da, 16); };
-  if (misura <= 24) [[likely]] {
-    // The field, then after each letter its code and the rest of the field
-    // over what follows it, sixteen bytes at a time (what lies past the
-    // decoded characters means nothing). A rest of more than 16 bytes
-    // follows a letter among the first six bytes: every byte written lies
-    // among the 40.
-    sedici(frase, p);
-    if (misura > 16) sedici(frase + 16, p + 16);
-    std::size_t k = 0;
-    for (; lettere != 0; lettere &= lettere - 1, ++k) {
-      const auto j = PrimoBit(lettere);
-      const unsigned code = LetteraSemplice(p + j);
-      if (code == 0) return false;
-      char* const a = frase + j - k;
-      *a = static_cast<char>(code);
-      sedici(a + 1, p + j + 2);
-      if (misura > j + 18) sedici(a + 17, p + j + 18);
-    }
-    t.ImpostaLunghezza(misura - k);
-    return true;
-  }
-  // Past the first 40 characters the letters are still looked at.
-  std::size_t n = 0, i = 0;
-  for (; lettere != 0; lettere &= lettere - 1) {
-    const auto j = PrimoBit(lettere);
-    const unsigned code = LetteraSemplice(p + j);
-    if (code == 0) return false;
-    if (n < TipoFrase::kCapacita) {
-      CopiaInFrase(frase, n, p + i, j - i);
-      n += j - i;
-      if (n < TipoFrase::kCapacita) frase[n++] = static_cast<char>(code);
-    }
-    i = j + 2;
-  }
-  if (n < TipoFrase::kCapacita) {
-    CopiaInFrase(frase, n, p + i, misura - i);
-    n += misura - i;
-  }
-  t.ImpostaLunghezza(n);
-  return true;
-}
-
-// Whether every two-byte letter of a stored line at the bits of `lettere`
-// is one plain character.
-bool LettereSemplici(std::string_view s, std::uint64_t lettere) {
-  for (; lettere != 0; lettere &= lettere - 1) {
-    const auto j = PrimoBit(lettere);
-    if (LetteraSemplice(s.data() + j) == 0) return false;
-  }
-  return true;
-}
-
-// A line of at most 63 stored bytes whose bytes of 128 or more are all
-// two-byte letters that read as one character each, never a separator or a
-// blank, and whose last byte is ASCII: each decoded character stands where
-// its bytes stand, so the fields split on the stored bytes are those of the
-// decoded line, and only the names are decoded. Any other line (a date
-// with such a letter too) gives kAltro and is decoded whole.
-[[gnu::always_inline]] inline Esito PersonaDueByte(std::string_view s, const Maschere& m, TipoPersona& p, TipoMese mese) {
-  if (static_cast<unsigned char>(s.back()) >= 0x80) return Esito::kAltro;
-  // Each lead byte followed by one continuation byte, and no other
-  // continuation byte; LetteraSemplice checks the lead bytes themselves.
-  const std::uint64_t testa = m.alti & ~m.coda;
-  if (m.coda != testa << 1) return Esito::kAltro;
-  // A letter at the first non-blank character begins the first field: it
-  // is no semicolon unless it is no plain character, which the name's
-  // letters are checked for below.
-  TreCampi campi;
-  if (!ScansioneMaschere(s, m).Campi(campi)) return Esito::kNota;
-  const auto [nome, cognome, data] = campi;
-  const auto da = [&](std::string_view campo) { return static_cast<std::size_t>(campo.data() - s.data()); };
-  // Every field lies below the line's last byte: fewer than 63.
-  const auto lettere = [&](std::string_view campo) { return testa >> da(campo) & ((std::uint64_t{1} << campo.size()) - 1); };
-  // Every letter before the end of the date lies in a name, since blanks
-  // never hold one; those after it change no field, nor the last
-  // character, which is ASCII.
-  if (lettere(data) != 0) return Esito::kAltro;
-  // A line read whole after all may be a note, or hold a record of another
-  // month: the person handed in is then left alone. So a report of one
-  // month checks every letter before the date before anything is written.
-  // A report of every month checks only a letter that begins the line,
-  // which may read as a semicolon or as nothing before one: after any
-  // other the line's first character stays what it is, so the line read
-  // whole is a record, and its names replace what was written of these.
-  const std::uint64_t lettere_nome = lettere(nome);
-  if (mese != 0 ? !LettereSemplici(s, testa & Primi(da(data)))
-                : (lettere_nome & 1) != 0 && LetteraSemplice(nome.data()) == 0)
-    return Esito::kAltro;
-  TipoData data_nas;
-  Spezza(data.substr(0, TipoFrase::kCapacita), data_nas);
-  if (mese == 0 || data_nas.Mese == mese) {
-    if (!AssegnaDecodificato(p.Nome, nome, lettere_nome) || !AssegnaDecodificato(p.Cognome, cognome, lettere(cognome)))
-      return Esito::kAltro;
-  }
-  p.DataNas = data_nas;
-  return Esito::kPersona;
-}
-#endif
-
-// A decoded line's fields, taken in one pass over it: false for a note.
-// The names are copied only for a record of `mese`, or of every month when
-// `mese` is 0. The line lies in a buffer with the margin of a RigaInPosto.
-template <class Scansione>
-bool PersonaCon(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
-  TreCampi campi;
-  if (!scansione.Campi(campi)) return false;
-  const auto [nome, cognome, data] = campi;
-  // The date field is a TipoFrase: its first 40 characters.
-  Spezza(data.substr(0, TipoFrase::kCapacita), p.DataNas);
-  if (mese != 0 && p.DataNas.Mese != mese) return true;
-  AssegnaDaRiga(p.Nome, nome);
-  AssegnaDaRiga(p.Cognome, cognome);
-  return true;
-}
-
-bool Persona(std::string_view s, TipoPersona& p, TipoMese mese) {
-#if defined(__SSE2__)
-  if (s.size() <= ScansioneMaschere::kMassimo) return PersonaCon(ScansioneMaschere(s, MaschereDi(s)), p, mese);
-#endif
-  return PersonaCon(ScansioneSemplice{s, Ultimo(s)}, p, mese);
-}
-
-// Persona for a line as stored with its UTF-8 letters still in it, decoded
-// whole first.
-bool PersonaDecodificata(std::string_view byte, TipoPersona& p, TipoMese mese) {
-  char decodificata[TipoRiga::kCapacita + 2 * RigaInPosto::kMargine];
-  return Persona({decodificata, RigaDecodificata(byte, decodificata)}, p, mese);
-}
-
-#if defined(__SSE2__)
-// The same for a line of at most 63 stored bytes with its masks `m`: split
-// as it is stored where PersonaDueByte can, else decoded whole.
-[[gnu::always_inline]] inline bool PersonaUtf8(std::string_view s, const Maschere& m, TipoPersona& p, TipoMese mese) {
-  if (const Esito esito = PersonaDueByte(s, m, p, mese); esito != Esito::kAltro) return esito == Esito::kPersona;
-  return PersonaDecodificata(s, p, mese);
-}
-#endif
-
-// PrelevaPersona, the names copied only for a record of `mese` (every
-// record for 0). On x86-64 it is compiled twice, for every processor and
-// for those with AVX2 and BMI2 (x86-64-v3), and the first record read
-// picks one: the same code, in fewer and shorter instructions on the newer
-// processors. What a usual line goes through is inlined into it, so it is
-// all compiled both ways.
-[[gnu::always_inline]] inline void CorpoPreleva(TipoPersona& p, bool& trovata, TipoMese mese) {
+void PrelevaPersonaPiana(TipoPersona& p, bool& trovata, TipoMese mese) {
   trovata = true;
+  TipoRiga riga;
   for (;;) {
     if (FineDati()) {
       trovata = false;
       return;
     }
-    // Most often the line lies in place in the file's read buffer: the
-    // fields are taken from it, and only they are copied. A short line
-    // whose UTF-8 letters are all two-byte letters read as one plain
-    // character is split as it is stored, only its names decoded; any
-    // other line with UTF-8 letters is decoded first, whole, so that its
-    // fields and its last character are those of the decoded line.
-#if defined(__SSE2__)
-    // The usual line, short and whole in the buffer: its end found and its
-    // masks made in one pass.
-    const std::string_view attesa = FileDati.InAttesa();
-    std::size_t n = 0;
-    if (Maschere m; RigaBreve(attesa, n, m)) {
-      FileDati.ConsumaRiga(n);
-      const std::string_view s = attesa.substr(0, n);
-      if (m.alti == 0 ? PersonaCon(ScansioneMaschere(s, m), p, mese) : PersonaUtf8(s, m, p, mese)) return;
-      continue;
-    }
-#endif
-    const RigaInPosto riga = FileDati.LeggiRigaInPosto();
+    LeggiRiga(FileDati, riga);
     if (const int stato = FileDati.Stato(); stato != 0) ErroreLettura(stato);
-    if (!riga.utf8) {
-      if (Persona(riga.byte, p, mese)) return;
-      continue;
-    }
-#if defined(__SSE2__)
-    if (riga.byte.size() <= ScansioneMaschere::kMassimo) {
-      if (PersonaUtf8(riga.byte, MaschereDi(riga.byte), p, mese)) return;
-      continue;
-    }
-#endif
-    if (PersonaDecodificata(riga.byte, p, mese)) return;
+    if (PrimoCar(riga) != CarIdentNota) break;
   }
+  std::int16_t i = 1;
+  TipoFrase nome, cognome, data;
+  PrelevaDaI(riga, i, nome);
+  PrelevaDaI(riga, i, cognome);
+  PrelevaDaI(riga, i, data);
+  SpezzaData(data, p.DataNas.Giorno, p.DataNas.Mese, p.DataNas.Anno);
+  if (mese != 0 && p.DataNas.Mese != mese) return;
+  p.Nome = nome;
+  p.Cognome = cognome;
 }
-
-#if defined(FESTIVA_DUE_LIVELLI)
-[[gnu::target("arch=x86-64-v3")]] void PrelevaV3(TipoPersona& p, bool& trovata, TipoMese mese) {
-  CorpoPreleva(p, trovata, mese);
-}
-void PrelevaBase(TipoPersona& p, bool& trovata, TipoMese mese) { CorpoPreleva(p, trovata, mese); }
-
-// Whether the processor has all of x86-64-v3, as the C library found it
-// when the program started: asking it costs no instruction of its own that
-// a virtual machine would trap (cpuid, dozens of microseconds there).
-bool ProcessoreV3() {
-  return CPU_FEATURE_ACTIVE(AVX) && CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1) &&
-         CPU_FEATURE_ACTIVE(BMI2) && CPU_FEATURE_ACTIVE(F16C) && CPU_FEATURE_ACTIVE(FMA) &&
-         CPU_FEATURE_ACTIVE(LZCNT) && CPU_FEATURE_ACTIVE(MOVBE) && CPU_FEATURE_ACTIVE(CMPXCHG16B) &&
-         CPU_FEATURE_ACTIVE(LAHF64_SAHF64) && CPU_FEATURE_ACTIVE(POPCNT) && CPU_FEATURE_ACTIVE(SSE3) &&
-         CPU_FEATURE_ACTIVE(SSSE3) && CPU_FEATURE_ACTIVE(SSE4_1) && CPU_FEATURE_ACTIVE(SSE4_2);
-}
-
-void Preleva(TipoPersona& p, bool& trovata, TipoMese mese) {
-  static const auto scelta = ProcessoreV3() ? PrelevaV3 : PrelevaBase;
-  scelta(p, trovata, mese);
-}
-#else
-void Preleva(TipoPersona& p, bool& trovata, TipoMese mese) { CorpoPreleva(p, trovata, mese); }
-#endif
-
-}  // namespace
-
-void PrelevaPersona(TipoPersona& p, bool& trovata) { Preleva(p, trovata, 0); }
-
-void PrelevaPersona(TipoPersona& p, bool& trovata, TipoMese mese) { Preleva(p, trovata, mese); }

@@ -1,30 +1,57 @@
 // The reader: turns the lines of the data file into person records.
+//
+// reader.cpp states the rules, one after the other as a line meets them:
+// PrelevaPersona as the steps PrimoCar, PrelevaDaI and SpezzaData over a
+// line read character by character (PrelevaPersonaPiana). fast_reader.cpp
+// is the reader the program runs (PrelevaPersona): the same records, found
+// in place in the read buffer. Tests and the fuzz target hold the two to
+// each other.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "data/text.h"
+#include "data/text_file.h"
 #include "data/types.h"
 
 inline constexpr char SeparatoreCampi = '.';
 inline constexpr char CarIdentNota = ';';
 
+// Where the reader skips blanks (before a field, before a note's
+// semicolon), a tab counts as one; inside a field it is an ordinary
+// character.
+constexpr bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether FileDati has no character left before the end of its data. A
+// read that fails here is reported like any read failure (exit code 128):
+// an unreadable file must not look like an empty one.
+bool FineDati();
+// The next line of `file`: its first 255 characters, each valid UTF-8
+// sequence read as its code-page-437 characters (utf8_decoder.h), every
+// other byte as itself; the rest of the line and its line end skipped. A
+// failed read leaves its status in `file`.
+void LeggiRiga(FileTesto& file, TipoRiga& riga);
 // The first non-blank character of the line, or a blank.
 char PrimoCar(const TipoRiga& s);
 // Scans the next field of `s` from the 1-based position `i`.
 void PrelevaDaI(const TipoRiga& s, std::int16_t& i, TipoFrase& campo);
 // Splits a date field by character position: day 1-2, month 4-5, year 7-.
 void SpezzaData(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno);
-// Whether FileDati has no character left before the end of its data. A
-// read that fails here is reported like any read failure (exit code 128):
-// an unreadable file must not look like an empty one.
-bool FineDati();
+
 // The next person of FileDati, skipping notes; false when only notes or
-// nothing were left. A read failure ends the process with code 128.
+// nothing were left, `p` then unchanged. A read failure ends the process
+// with code 128.
 void PrelevaPersona(TipoPersona& p, bool& trovata);
 // The same for a report of month `mese`, which looks at the names of its
 // own month's records only: a record of another month gets its date, and
 // its names are not copied (`p` keeps the earlier ones). With `mese` 0
 // every record gets its names.
 void PrelevaPersona(TipoPersona& p, bool& trovata, TipoMese mese);
+
+// PrelevaPersona with `mese`, read by the rules as they are stated, one
+// character at a time: what the program's reader must give.
+void PrelevaPersonaPiana(TipoPersona& p, bool& trovata, TipoMese mese = 0);
+
+// The end of the program on a failed read of FileDati (exit code 128).
+[[noreturn]] void ErroreLettura(int stato);

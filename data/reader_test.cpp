@@ -14,7 +14,7 @@
 #include "data/data_file.h"
 #include "data/integer.h"
 #include "testing/memory_source.h"
-#include "testing/reference_reader.h"
+#include "testing/reader_records.h"
 #include "testing/temp_dir.h"
 #include "testing/console_fixture.h"
 
@@ -125,40 +125,6 @@ TEST(SpezzaData, ByCharacterPosition) {
   EXPECT_EQ(a, 0);
 }
 
-// Two- and four-digit parts are read without the general conversion: every
-// day text of two bytes and every year text of four characters gives what
-// ConvertiIntero gives it, inside a whole DD/MM/YYYY date and alone.
-TEST(SpezzaData, FastReadingsGiveWhatConvertiInteroGives) {
-  TipoGiorno g = 0;
-  TipoMese m = 0;
-  std::uint16_t a = 0;
-  for (int x = 0; x < 256; ++x) {
-    for (int y = 0; y < 256; ++y) {
-      const std::string giorno{static_cast<char>(x), static_cast<char>(y)};
-      const auto atteso = static_cast<TipoGiorno>(ConvertiIntero(giorno).valore);
-      SpezzaData(giorno + "/04/1972", g, m, a);
-      ASSERT_EQ(g, atteso) << testing::PrintToString(giorno);
-      SpezzaData("01/" + giorno + "/1972", g, m, a);
-      ASSERT_EQ(m, atteso) << testing::PrintToString(giorno);
-    }
-  }
-  // Whatever byte separates the parts, nines beside it included.
-  for (int x = 0; x < 256; ++x) {
-    const std::string separatore(1, static_cast<char>(x));
-    SpezzaData("99" + separatore + "09" + separatore + "1999", g, m, a);
-    ASSERT_EQ((TipoData{g, m, a}), (TipoData{99, 9, 1999})) << x;
-  }
-  const std::string cifre = "0123456789 +-$A";
-  for (const char c1 : cifre)
-    for (const char c2 : cifre)
-      for (const char c3 : cifre)
-        for (const char c4 : cifre) {
-          const std::string anno{c1, c2, c3, c4};
-          SpezzaData("01/04/" + anno, g, m, a);
-          ASSERT_EQ(a, static_cast<std::uint16_t>(ConvertiIntero(anno).valore)) << anno;
-        }
-}
-
 struct CasoRiga {
   std::string riga;
   bool nota;
@@ -220,7 +186,42 @@ INSTANTIATE_TEST_SUITE_P(
         // The line's last character is a two-byte letter: the date keeps all
         // its digits.
         CasoRiga{"Tebro. Morvalesi. 01/04/1972\xC3\xA8", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
-        CasoRiga{"Tebro. Morval\xC3\xA8", false, Persona("Tebro", "Morval", 0, 0, 0)}));
+        CasoRiga{"Tebro. Morval\xC3\xA8", false, Persona("Tebro", "Morval", 0, 0, 0)},
+        // ...and the name before it has 39 characters, so that the letter
+        // would be its 40th.
+        CasoRiga{std::string(39, 'N') + "\xC3\xA8", false, Persona(std::string(39, 'N'), "", 0, 0, 0)}));
+
+// Dates written DD/MM/YYYY are read eight digits at a time: every day and
+// month text of two bytes (those that can stand in a line), every byte
+// between the parts and every year text of four usual characters give the
+// reader the date that SpezzaData gives.
+TEST_F(Lettore, TheFastDateReadingGivesWhatSpezzaDataGives) {
+  std::string file;
+  const auto riga = [&](const std::string& data) { file += "Tebro. Morvalesi. " + data + ".\r\n"; };
+  const auto in_riga = [](int b) { return b != kCR && b != kLF && b != kCtrlZ; };
+  for (int x = 0; x < 256; ++x) {
+    if (!in_riga(x)) continue;
+    for (int y = 0; y < 256; ++y) {
+      if (!in_riga(y)) continue;
+      const std::string parte{static_cast<char>(x), static_cast<char>(y)};
+      riga(parte + "/04/1972");
+      riga("01/" + parte + "/1972");
+    }
+    riga("99" + std::string(1, static_cast<char>(x)) + "09" + std::string(1, static_cast<char>(x)) + "1999");
+  }
+  const std::string cifre = "0123456789 +-$A";
+  for (const char c1 : cifre)
+    for (const char c2 : cifre)
+      for (const char c3 : cifre)
+        for (const char c4 : cifre) riga(std::string("01/04/") + c1 + c2 + c3 + c4);
+  Dati(file);
+  const std::vector<TipoPersona> attese = RecordDelMese(0, true);
+  ASSERT_EQ(attese.size(), 2u * 253 * 253 + 253 + 15 * 15 * 15 * 15);
+  Dati(file);
+  const std::vector<TipoPersona> lette = RecordDelMese(0, false);
+  ASSERT_EQ(lette.size(), attese.size());
+  for (std::size_t i = 0; i < attese.size(); ++i) ASSERT_EQ(lette[i].DataNas, attese[i].DataNas) << "record " << i;
+}
 
 struct CasoData {
   std::string campo;  // what stands between the surname's full stop and the date's
@@ -403,9 +404,8 @@ TEST_F(Lettore, ADirectoryIsAReadFailureNotAnEmptyFile) {
   EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), 3), "Errore #21 durante la lettura dal file CARTELLA");
 }
 
-// Random files, read by the reader and by the plain character-by-character
-// reading of the same rules: every line and every record must agree,
-// however the reads cut the file.
+// Random files, read by the program's reader and by the plain one: every
+// line and every record must agree, however the reads cut the file.
 class LetturaCasuale : public Lettore {
  protected:
   std::mt19937 caso_{20261224};
@@ -484,33 +484,22 @@ class LetturaCasuale : public Lettore {
     return kMisure[Tra(0, static_cast<int>(std::size(kMisure)) - 1)];
   }
 
-  static std::vector<std::string> Righe(FileTesto& f) {
-    std::vector<std::string> righe;
-    TipoRiga riga;
-    while (!f.Fine()) {
-      f.LeggiRiga(riga);
-      righe.emplace_back(riga.view());
-    }
-    return righe;
-  }
-
-  static std::vector<TipoPersona> TuttePersone() {
-    std::vector<TipoPersona> persone;
-    while (!FineDati()) {
-      TipoPersona p;
-      bool trovata = false;
-      PrelevaPersona(p, trovata);
-      if (trovata) persone.push_back(p);
-    }
-    return persone;
-  }
-
+  // The same lines in place as read a character at a time, and the same
+  // records from the program's reader as from the plain one.
   void Confronta(const std::string& file) {
     FileTesto f;
     f.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
-    ASSERT_EQ(Righe(f), RigheDiRiferimento(file)) << testing::PrintToString(file);
+    const std::vector<std::string> righe = RigheDelFile(f, false);
+    f.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
+    ASSERT_EQ(RigheDelFile(f, true), righe) << testing::PrintToString(file);
+    ConfrontaMese(file, 0);
+  }
+
+  void ConfrontaMese(const std::string& file, TipoMese mese) {
     FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
-    ASSERT_EQ(TuttePersone(), PersoneDiRiferimento(file)) << testing::PrintToString(file);
+    const std::vector<TipoPersona> attese = RecordDelMese(mese, true);
+    FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
+    ASSERT_EQ(RecordDelMese(mese, false), attese) << testing::PrintToString(file);
   }
 };
 
@@ -526,9 +515,8 @@ TEST_F(LetturaCasuale, SmallFilesReadAsThePlainReading) {
 TEST_F(LetturaCasuale, FilesReadForOneMonthAsThePlainReading) {
   for (int n = 0; n < 1500; ++n) {
     const std::string file = File(static_cast<std::size_t>(Tra(0, 400)));
-    const auto mese = static_cast<TipoMese>(Tra(1, 9));
-    FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
-    ASSERT_EQ(PersoneDelMese(mese), PersoneDelMeseDiRiferimento(file, mese)) << testing::PrintToString(file);
+    ConfrontaMese(file, static_cast<TipoMese>(Tra(1, 9)));
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -19,7 +19,9 @@ bool Speciale(char c) {
 
 constexpr std::uint64_t k01 = 0x0101010101010101u;
 constexpr std::uint64_t k80 = 0x8080808080808080u;
-constexpr bool kParole = std::endian::native == std::endian::little;
+// Eight bytes are looked at as one word where the first byte is the word's
+// low end, so that the lowest flag found is the first special byte.
+constexpr bool kOttoByteAllaVolta = std::endian::native == std::endian::little;
 
 // The high bit of each special byte of a word (little-endian): 128 or more,
 // CR, LF, Ctrl-Z. A borrow may flag more bytes above the lowest special
@@ -39,7 +41,7 @@ const char* CercaSpeciale(const char* p, const char* fine) {
       return p + std::countr_zero(m);
   }
 #endif
-  if constexpr (kParole) {
+  if constexpr (kOttoByteAllaVolta) {
     for (; fine - p >= 8; p += 8) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
@@ -143,12 +145,6 @@ bool FileTesto::Disponibili(std::size_t n) {
   return true;
 }
 
-void FileTesto::FineRiga(char c) {
-  if (c == kCtrlZ) return;  // it ends the data and is never consumed
-  ++pos_;
-  if (c == kCR && Carattere() == kLF) ++pos_;
-}
-
 RigaInPosto FileTesto::LeggiRigaInPosto() {
   stato_ = 0;
   if (pos_ == fine_ && !Disponibili(1)) return {};  // end of the data, or a failed read
@@ -164,22 +160,11 @@ RigaInPosto FileTesto::LeggiRigaInPosto() {
   if (FineRigaIntera({inizio, static_cast<std::size_t>(fine - inizio)}, n)) {
     if (!alti || n <= kRiga) {
       pos_ = static_cast<std::size_t>(q - buffer_);
-      FineRiga(*q);
+      SaltaFineRiga();
       return {{inizio, alti ? n : std::min(n, kRiga)}, alti};
     }
   }
   return {RigaComposta(CercaSpeciale(inizio, fine)), false};
-}
-
-std::string_view FileTesto::LeggiRiga() {
-  const RigaInPosto riga = LeggiRigaInPosto();
-  if (!riga.utf8) return riga.byte;
-  // Decoded here; the bytes lie in the read buffer, apart from riga_.
-  TipoRiga decodificata;
-  AggiungiDecodificato(decodificata, riga.byte);
-  lunghezza_ = 0;
-  Aggiungi(decodificata.begin(), decodificata.size());
-  return {riga_, lunghezza_};
 }
 
 void FileTesto::Aggiungi(const char* byte, std::size_t n) {
@@ -192,7 +177,7 @@ void FileTesto::Aggiungi(const char* byte, std::size_t n) {
 // byte, and returns it (or `fine`). Whole words are copied while they fit
 // in the line's room; past its 255th character the bytes are only scanned.
 const char* FileTesto::CopiaFinoASpeciale(const char* p, const char* fine) {
-  if constexpr (kParole) {
+  if constexpr (kOttoByteAllaVolta) {
     while (fine - p >= 8 && lunghezza_ < kRiga) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
@@ -221,7 +206,7 @@ std::string_view FileTesto::RigaComposta(const char* q) {
     if (pos_ < fine_) {
       const auto b = static_cast<unsigned char>(*q);
       if (b < 0x80) {
-        FineRiga(*q);
+        SaltaFineRiga();
         break;
       }
       // A sequence may go on in the next read: its bytes are awaited.
@@ -246,5 +231,3 @@ std::string_view FileTesto::RigaComposta(const char* q) {
   }
   return {riga_, lunghezza_};
 }
-
-void FileTesto::LeggiRiga(TipoRiga& riga) { riga.Assegna(LeggiRiga()); }

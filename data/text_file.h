@@ -1,9 +1,10 @@
-// A text file read line by line with the line, end-of-data and status
+// A text file read line by line with the line-end, end-of-data and status
 // rules of the birthday file, its text decoded into code-page-437
-// characters. Strictly streaming: memory stays the same whatever the size
+// characters (for the reader, data/reader.h, which states the rest). Strictly streaming: memory stays the same whatever the size
 // of the file or the length of a line.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -58,19 +59,31 @@ class FileTesto {
   void Apri(std::unique_ptr<SorgenteByte> sorgente);
   // Opens again at the first character (the status is set, as after Apri).
   void Riapri();
-  // The next line: its first 255 characters, the rest and its line end
-  // skipped. A line ends at a CR, a CR LF or an LF; a Ctrl-Z or the physical
-  // end ends the data. Valid UTF-8 sequences read as their code-page-437
-  // characters (see utf8_decoder.h), every other byte as itself; a UTF-8
-  // byte order mark that opens the file is skipped.
-  void LeggiRiga(TipoRiga& riga);
-  // The same line as a view, valid until the next call of any member: into
-  // the read buffer when the whole line lies there and nothing in it needs
-  // decoding, so that nothing is copied.
-  std::string_view LeggiRiga();
-  // The same line for a reader that splits it in place: when it lies whole
-  // in the buffer (as nearly every line does), its bytes as they are stored.
+  // The next line for a reader that splits it in place: its first 255
+  // characters, the rest and its line end skipped. When it lies whole in the
+  // buffer (as nearly every line does), its bytes as they are stored;
+  // otherwise put together and decoded (valid UTF-8 sequences as their
+  // code-page-437 characters, see utf8_decoder.h, every other byte as
+  // itself).
   RigaInPosto LeggiRigaInPosto();
+  // For a reader that takes a line a character at a time: the next `n`
+  // bytes not yet consumed, fewer at the end of the file or after a failed
+  // read (whose status stays), Ctrl-Z included.
+  std::string_view Prossimi(std::size_t n) {
+    Disponibili(n);
+    return {buffer_ + pos_, std::min(n, fine_ - pos_)};
+  }
+  // Consumes `n` of the bytes Prossimi gave.
+  void Avanza(std::size_t n) { pos_ += n; }
+  // Consumes the line end at the read position, which Prossimi or
+  // InAttesa showed: a CR with the LF that may follow it, or an LF. A
+  // Ctrl-Z ends the data and stays. The one place where CR LF is decided.
+  void SaltaFineRiga() {
+    const char c = buffer_[pos_];
+    if (c == kCtrlZ) return;
+    ++pos_;
+    if (c == kCR && Carattere() == kLF) ++pos_;
+  }
   // For a reader that finds a line's end in the same pass in which it
   // splits the line: the bytes not yet consumed in the read buffer, from
   // the next line on, the margin of a RigaInPosto after them (empty at the
@@ -84,8 +97,7 @@ class FileTesto {
   // with its LF, an LF, or a Ctrl-Z, which stays.
   void ConsumaRiga(std::size_t n) {
     pos_ += n;
-    const char c = buffer_[pos_];
-    if (c != kCtrlZ) pos_ += c == kCR && buffer_[pos_ + 1] == kLF ? 2 : 1;
+    SaltaFineRiga();
   }
   // Whether no character remains before the end of the data. A read that
   // fails here answers true and leaves its status.
@@ -118,7 +130,6 @@ class FileTesto {
   std::string_view RigaComposta(const char* q);
   const char* CopiaFinoASpeciale(const char* p, const char* fine);
   void Aggiungi(const char* byte, std::size_t n);
-  void FineRiga(char c);
 
   std::unique_ptr<SorgenteByte> sorgente_;
   int stato_ = 0;

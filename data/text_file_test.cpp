@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "data/reader.h"
+#include "data/utf8_decoder.h"
 #include "testing/memory_source.h"
 #include "testing/temp_dir.h"
 
@@ -26,14 +28,25 @@ namespace {
 
 using namespace std::string_literals;
 
+// The next line as the program's reader takes it: in place, decoded when
+// it holds UTF-8 letters.
+void LeggiInPosto(FileTesto& f, TipoRiga& riga) {
+  const RigaInPosto letta = f.LeggiRigaInPosto();
+  riga.Svuota();
+  if (letta.utf8) AggiungiDecodificato(riga, letta.byte);
+  else riga.Assegna(letta.byte);
+}
+
 // Every line of the file, reading it as the report does: the end test, then
-// a line; every status on the way must be 0.
-std::vector<std::string> Righe(FileTesto& f) {
+// a line (in place, or with `piana` a character at a time as the reader's
+// rules take it); every status on the way must be 0.
+std::vector<std::string> Righe(FileTesto& f, bool piana = false) {
   std::vector<std::string> righe;
   TipoRiga riga;
   while (!f.Fine() && righe.size() < 100) {
     EXPECT_EQ(f.Stato(), 0);
-    f.LeggiRiga(riga);
+    if (piana) LeggiRiga(f, riga);
+    else LeggiInPosto(f, riga);
     EXPECT_EQ(f.Stato(), 0);
     righe.emplace_back(riga.view());
   }
@@ -63,12 +76,16 @@ TEST_P(LineeDelFile, TheSameLinesFromTheDiskAndFromASourceReadInPieces) {
   f->Apri(cartella.File("DATI.FST", caso.byte));
   ASSERT_EQ(f->Stato(), 0);
   EXPECT_EQ(Righe(*f), caso.righe) << "from the disk";
+  f->Riapri();
+  EXPECT_EQ(Righe(*f, true), caso.righe) << "from the disk, a character at a time";
 
   // A CR at the end of one read and its LF at the start of the next, a
   // Ctrl-Z arriving alone: the rules hold whatever the reads return.
   for (const std::size_t pezzo : {1u, 2u, 3u}) {
     f->Apri(std::make_unique<SorgenteProva>(caso.byte, pezzo));
     EXPECT_EQ(Righe(*f), caso.righe) << "read " << pezzo << " byte(s) at a time";
+    f->Apri(std::make_unique<SorgenteProva>(caso.byte, pezzo));
+    EXPECT_EQ(Righe(*f, true), caso.righe) << "read " << pezzo << " byte(s) at a time, a character at a time";
   }
 }
 
@@ -182,19 +199,22 @@ TEST(FileTesto, ADirectoryOpensAndFailsAtTheEndTest) {
 }
 
 TEST(FileTesto, AFailedReadEndsTheLineAndLeavesItsStatus) {
-  auto f = std::make_unique<FileTesto>();
-  f->Apri(SorgenteCheFallisce("uno\r\ndue\r\n", 7, EIO, 2));
-  TipoRiga riga;
-  ASSERT_FALSE(f->Fine());
-  f->LeggiRiga(riga);
-  EXPECT_EQ(riga, "uno");
-  EXPECT_EQ(f->Stato(), 0);
-  ASSERT_FALSE(f->Fine());
-  f->LeggiRiga(riga);
-  EXPECT_EQ(riga, "du");
-  EXPECT_EQ(f->Stato(), EIO);
-  EXPECT_TRUE(f->Fine());
-  EXPECT_EQ(f->Stato(), EIO);
+  for (const bool piana : {false, true}) {
+    auto f = std::make_unique<FileTesto>();
+    f->Apri(SorgenteCheFallisce("uno\r\ndue\r\n", 7, EIO, 2));
+    const auto leggi = [&](TipoRiga& riga) { piana ? LeggiRiga(*f, riga) : LeggiInPosto(*f, riga); };
+    TipoRiga riga;
+    ASSERT_FALSE(f->Fine());
+    leggi(riga);
+    EXPECT_EQ(riga, "uno");
+    EXPECT_EQ(f->Stato(), 0);
+    ASSERT_FALSE(f->Fine());
+    leggi(riga);
+    EXPECT_EQ(riga, "du") << piana;
+    EXPECT_EQ(f->Stato(), EIO) << piana;
+    EXPECT_TRUE(f->Fine());
+    EXPECT_EQ(f->Stato(), EIO);
+  }
 }
 
 // 1 GiB without a single line end (a sparse file: no disk is used) is read
@@ -210,7 +230,7 @@ TEST(FileTesto, AGigabyteLineIsStreamed) {
   f->Apri(percorso);
   TipoRiga riga;
   ASSERT_FALSE(f->Fine());
-  f->LeggiRiga(riga);
+  LeggiInPosto(*f, riga);
   EXPECT_EQ(f->Stato(), 0);
   EXPECT_EQ(riga.view(), std::string(255, '\0'));
   EXPECT_TRUE(f->Fine());
@@ -253,7 +273,7 @@ TEST(FileTesto, AnInterruptedReadIsRetried) {
   const bool fine = f->Fine();
   const int stato_fine = f->Stato();
   TipoRiga riga;
-  f->LeggiRiga(riga);
+  LeggiInPosto(*f, riga);
   scrittore.join();
   sigaction(SIGUSR1, &precedente, nullptr);
 

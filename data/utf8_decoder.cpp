@@ -39,7 +39,8 @@ int CodiceAlto(char32_t c) {
   return kInversa.codici[static_cast<std::size_t>(kInversa.pagina[p] - 1)][c & 0xFF];
 }
 
-Carattere437 Uno(char c) { return {{c}, 1}; }
+// A code-page-437 character of one byte.
+Carattere437 UnByte(char c) { return {{c}, 1}; }
 
 // The C library's transliteration. Its tables for letters with marks (Ł, š,
 // ț) come with a locale's character type, and the program runs in the "C"
@@ -59,7 +60,7 @@ class Traslitteratore {
   Traslitteratore& operator=(const Traslitteratore&) = delete;
 
   Carattere437 Converti(char32_t c) {
-    if (conversione_ == kNessuna) return Uno('?');
+    if (conversione_ == kNessuna) return UnByte('?');
     char utf8[4];
     std::size_t n;
     if (c < 0x800) {
@@ -84,7 +85,7 @@ class Traslitteratore {
     iconv(conversione_, nullptr, nullptr, nullptr, nullptr);
     if (prima != nullptr) uselocale(prima);
     const auto scritti = static_cast<std::size_t>(out - uscita);
-    if (esito == static_cast<std::size_t>(-1) || restano != 0 || scritti > Carattere437::kMassimo) return Uno('?');
+    if (esito == static_cast<std::size_t>(-1) || restano != 0 || scritti > Carattere437::kMassimo) return UnByte('?');
     Carattere437 r{{}, static_cast<std::uint8_t>(scritti)};
     for (std::size_t i = 0; i < scritti; ++i) r.byte[i] = uscita[i];
     return r;
@@ -111,7 +112,7 @@ struct Memoria {
 }  // namespace
 
 Carattere437 Cp437Di(char32_t c) {
-  if (const int code = CodiceAlto(c); code != 0) return Uno(static_cast<char>(code));
+  if (const int code = CodiceAlto(c); code != 0) return UnByte(static_cast<char>(code));
   static Traslitteratore traslitteratore;
   static Memoria memoria;
   Memoria::Posto& posto = memoria.posti[(c ^ (c >> 8)) % Memoria::kPosti];

@@ -12,7 +12,9 @@
 //   break (code 3) comes out exactly once for every byte 3 sent, so a Ctrl-C
 //   is never lost or made up;
 // - the queue is a queue: the codes read and what a break takes away are
-//   those of a plain model of it.
+//   those of a plain model of it;
+// - in a script of odd length the terminal has been asked where its cursor
+//   is: the answer found is the same however the bytes came.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
   std::deque<std::uint8_t> coda_a;  // what a holds, as the model says
   std::vector<std::uint8_t> tutti_b, tutti_r;
   std::string tratto, inviati;
+  if (n % 2 == 1) {
+    a.AttendiPosizione();
+    b.AttendiPosizione();
+    r.AttendiPosizione();
+  }
 
   while (!script.Finito()) {
     const std::uint8_t controllo = script.Byte();
@@ -108,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
   Svuota(b, tutti_b);
   Svuota(r, tutti_r);
   FUZZ_CHECK(tutti_b == tutti_r, "chunks decode to %zu codes, at once %zu", tutti_b.size(), tutti_r.size());
+  FUZZ_CHECK(a.Posizione() == r.Posizione() && b.Posizione() == r.Posizione(), "the answer depends on the chunks");
   TastiInteri(tutti_r);
   const auto interruzioni = std::count(tutti_r.begin(), tutti_r.end(), 3);
   const auto byte3 = std::count(inviati.begin(), inviati.end(), '\x03');

@@ -222,6 +222,7 @@ bool Vuota(const VTermScreenCell& v) {
 
 struct Prova {
   Screen modello;
+  RegistroModifiche modifiche;  // what the model tells the presenter
   Presenter presenter;
   Emulatore emulatore;
   OpzioniTerminale opzioni;
@@ -232,6 +233,7 @@ struct Prova {
 
   Prova(OpzioniTerminale o, int r, int c) : presenter(o), emulatore(r, c), opzioni(o), righe(r), colonne(c) {
     presenter.Dimensioni(r, c);
+    modello.Osserva(&modifiche);
   }
 
   // A cell as the program means to show it.
@@ -241,9 +243,8 @@ struct Prova {
   }
 
   void Quadro(const char* dopo) {
-    const std::string quadro = presenter.Quadro(modello);
-    campanelli_attesi += static_cast<int>(std::min(modello.Modifiche().campanelli, 8u));
-    modello.AzzeraModifiche();
+    campanelli_attesi += static_cast<int>(std::min(modifiche.campanelli, 8u));
+    const std::string quadro = presenter.Quadro(modello, modifiche);
     const std::string errore = Controlla(quadro, righe, colonne, campanelli_visti);
     FUZZ_CHECK(errore.empty(), "after %s: %s", dopo, errore.c_str());
     emulatore.Alimenta(quadro);
@@ -284,7 +285,7 @@ struct Prova {
                    v.attrs.blink);
       }
     const FormaCursore f = modello.Forma();
-    const bool visibile = f.inizio <= f.fine && f.inizio <= 7;
+    const bool visibile = f.Visibile();
     FUZZ_CHECK(emulatore.cursore_visibile == visibile, "after %s, cursor %s for shape %d-%d", dopo,
                emulatore.cursore_visibile ? "shown" : "hidden", f.inizio, f.fine);
     if (!visibile) return;

@@ -1,10 +1,10 @@
-// The record reader over arbitrary bytes, through the real file layer
+// The program's reader over arbitrary bytes, through the real file layer
 // (FileTesto over a byte source in memory, handing the bytes out a few at a
 // time so that every line end and Ctrl-Z also falls on a read boundary),
-// against the plain character-by-character reading of the birthday file's
-// rules that the tests share (testing/reference_reader.h): every line end,
-// Ctrl-Z, tabs, UTF-8 decoding. The first byte of an input is the size of
-// each read (0: all at once); the rest is the file.
+// against the reader that states the rules a character at a time
+// (PrelevaPersonaPiana): every line end, Ctrl-Z, tabs, UTF-8 decoding. The
+// first byte of an input is the size of each read (0: all at once); the
+// rest is the file.
 //
 // The file is read as the report run reads it: while not at the end of the
 // data, the next person; then opened again at its first line and read once
@@ -23,7 +23,7 @@
 #include "data/types.h"
 #include "fuzz/check.h"
 #include "testing/memory_source.h"
-#include "testing/reference_reader.h"
+#include "testing/reader_records.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
   if (n == 0) return 0;
   const std::size_t per_lettura = dati[0] == 0 ? n : dati[0];
   const std::string file(reinterpret_cast<const char*>(dati) + 1, n - 1);
-  const std::vector<TipoPersona> attesi = PersoneDiRiferimento(file);
+  FileDati.Apri(std::make_unique<SorgenteProva>(file, per_lettura));
+  const std::vector<TipoPersona> attesi = RecordDelMese(0, true);
 
   FileDati.Apri(std::make_unique<SorgenteProva>(file, per_lettura));
   FUZZ_CHECK(FileDati.Stato() == 0, "open failed");
@@ -91,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
 
   const auto mese = static_cast<TipoMese>(dati[0] % 13);
   FileDati.Riapri();
-  Confronta(PersoneDelMese(mese), PersoneDelMeseDiRiferimento(file, mese), "one month's report");
+  const std::vector<TipoPersona> del_mese = RecordDelMese(mese, true);
+  FileDati.Riapri();
+  Confronta(RecordDelMese(mese, false), del_mese, "one month's report");
   return 0;
 }

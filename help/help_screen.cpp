@@ -104,8 +104,7 @@ void QuitProgram(const TipoRiga& motivo) {
   macchina.Motivo = motivo;
 
   Schermo(0);
-  TextColor(15);
-  TextBackground(0);
+  SetTextAttr(AttrCornice);
   GotoXY(3, 25);
   Write(RigaTasti);
   // The window covers the frame's headings for the list (rows 6 to 8); the

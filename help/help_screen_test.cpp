@@ -10,6 +10,7 @@
 #include "help/typewriter.h"
 #include "report/frame.h"
 #include "testing/console_fixture.h"
+#include "testing/screen_log.h"
 #include "testing/typewriter_pace.h"
 
 namespace {
@@ -220,17 +221,19 @@ TEST_F(Aiuto, RightAfterTheLastRowTheWindowShowsRowsFortyToFiftySeven) {
 // with and ahead of 7 empty ones that the closing scroll brings in; the
 // abort screen's clear keeps them.
 TEST_F(Aiuto, EveryRowScrollsOutOfTheWindowOnceInOrder) {
-  SchermoConsole().ConservaRigheUscite();
+  DiarioSchermo diario;
+  SchermoConsole().Osserva(&diario);
   EXPECT_EQ(Esegui(), 1);
-  const auto& uscite = SchermoConsole().RigheUscite();
+  SchermoConsole().Osserva(nullptr);
+  const auto& uscite = diario.scorrimenti;
   ASSERT_EQ(uscite.size(), 18u + RigheAiuto + 7u);
   for (std::size_t i = 0; i < uscite.size(); ++i) {
     const int riga = static_cast<int>(i) - 18 + 1;
     const bool testo = riga >= 1 && riga <= static_cast<int>(RigheAiuto) && !Vuota(riga);
     std::string visto;
-    for (const Cella& c : uscite[i]) visto += static_cast<char>(c.car);
+    for (const Cella& c : uscite[i].uscita) visto += static_cast<char>(c.car);
     EXPECT_EQ(visto, testo ? Centrata(Testo(riga)) : std::string(80, ' ')) << i;
-    EXPECT_EQ(uscite[i][0].attr, 0x70) << i;
+    EXPECT_EQ(uscite[i].uscita[0].attr, 0x70) << i;
   }
 }
 

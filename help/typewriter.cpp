@@ -4,6 +4,7 @@
 
 #include "console/crt.h"
 #include "data/text.h"
+#include "report/frame.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool FaseDiPausa(std::uint16_t velocita) {
 
 // The block blinks, off for one phase and on for one, until "P"; the pause
 // always ends with the block shown.
-void Pausa(const TipoMacchina& macchina) {
+void PausaBattuta(const TipoMacchina& macchina) {
   for (;;) {
     CancellaBlocco();
     const bool fine = FaseDiPausa(macchina.Velocita);
@@ -65,7 +66,7 @@ void TastoDuranteLaBattuta(TipoMacchina& macchina) {
       macchina.Velocita = macchina.Velocita == 10 ? 0 : 10;
       break;
     case 'P':
-      Pausa(macchina);
+      PausaBattuta(macchina);
       break;
     default:
       break;
@@ -101,8 +102,7 @@ void ScriviRiga(TipoMacchina& macchina, std::string_view riga) {
 
 void Interrompi(TipoMacchina& macchina) {
   Window(1, 1, 80, 25);
-  TextColor(15);
-  TextBackground(0);
+  SetTextAttr(AttrCornice);
   ClrScr();
   WriteLn();
   WriteLn(">>> PROGRAMMA INTERROTTO! <<<");

@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::uint8_t kRigaPrompt = 25;
 
-void ColoriCornice() {
-  TextColor(15);
-  TextBackground(0);
-}
-
 void ColoriPagina() {
   TextColor(0);
   TextBackground(15);
@@ -41,7 +36,7 @@ void PrintX(std::uint8_t colonna, std::string_view testo) {
 void Schermo(TipoMese mese) {
   ColoriPagina();
   ClrScr();
-  ColoriCornice();
+  SetTextAttr(AttrCornice);
   for (int riga = 1; riga <= 8; ++riga) {
     ClrEol();
     WriteLn();
@@ -89,7 +84,7 @@ void DescriviCampi() {
 
 void Pausa() {
   GotoXY(33, kRigaPrompt);
-  ColoriCornice();
+  SetTextAttr(AttrCornice);
   Write("<premi un tasto>");
   ReadKey();
   GotoXY(1, kRigaPrompt);

@@ -13,6 +13,11 @@
 inline constexpr std::string_view RigaCrediti = "Versione C++20 per terminale di testo 80x25, a colori e con suoni";
 static_assert(RigaCrediti.size() <= 77);
 
+// The frame's colours, white on black, for the frame and for every screen
+// drawn over it in the same colours (the help's key line, the abort screen,
+// the clear screen at the end of a report).
+inline constexpr std::uint8_t AttrCornice = 15;
+
 // The column of the names; surnames and the date stand at fixed distances
 // from it, in the headings and in every person row alike.
 inline constexpr std::uint8_t ColonnaBase = 13;

@@ -3,6 +3,7 @@
 // at every key read, and the end of the process as an exception.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "console/device.h"
+#include "console/pacing.h"
 #include "console/screen.h"
 
 // Thrown where the real process would end.
@@ -32,10 +34,9 @@ struct Attesa {
 class ScriptedDevice : public Device {
  public:
   // How long an empty keyboard poll takes on the virtual clock: waited at
-  // the next poll, or taken into the next wait when one comes first (as
-  // the terminal does), so that 2000 polls in a row take half a second and
-  // a poll between two waits takes no time.
-  static constexpr double kPollVuotoMs = 0.25;
+  // the next poll, or taken into the next wait when one comes first. The
+  // waits and polls keep the terminal's own pace (console/pacing.h).
+  static constexpr double kPollVuotoMs = static_cast<double>(Cadenza::kPollVuotoNs) / 1e6;
 
   ScriptedDevice();
 
@@ -47,10 +48,10 @@ class ScriptedDevice : public Device {
   void ImpostaOggi(const DataSistema& oggi) { oggi_ = oggi; }
   void CursoreIniziale(int colonna, int riga) { cursore_iniziale_ = {colonna, riga}; }
   // Time that passes in work that waits for nothing (a long read).
-  void Avanza(double ms) { adesso_ += ms; }
+  void Avanza(double ms) { adesso_ += std::llround(ms * 1e6); }
 
   // What happened.
-  double Adesso() const { return adesso_; }
+  double Adesso() const { return InMs(adesso_); }
   const std::vector<Tono>& Toni() const;  // a tone still sounding has its length so far
   const std::vector<Attesa>& Attese() const { return attese_; }
   const std::vector<Screen>& SchermiAlleLetture() const { return schermi_; }
@@ -66,25 +67,26 @@ class ScriptedDevice : public Device {
   void Silenzio() override;
   void Attendi(std::uint16_t ms) override;
   bool TastoInAttesa() override;
-  bool TastoPronto() override { return PrimoDisponibile().has_value(); }
+  bool TastoPronto() override { return TastoDisponibile(); }
   std::uint8_t LeggiTasto() override;
   bool Interruzione() override;
   DataSistema Oggi() override { return oggi_; }
   // Frames are timed by the virtual clock, so their count is the same on
   // every run.
-  std::int64_t Orologio() override { return static_cast<std::int64_t>(adesso_ * 1e6); }
+  std::int64_t Orologio() override { return adesso_; }
   [[noreturn]] void Termina(int codice) override;
 
  private:
   struct TastoProgrammato {
-    double ms;
+    std::int64_t ns;
     std::uint8_t code;
   };
+  static double InMs(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
   void ChiudiTono();
-  std::optional<std::size_t> PrimoDisponibile() const;
+  bool TastoDisponibile() const;
 
-  double adesso_ = 0;
-  double debito_ = 0;  // the last empty poll's moment, not waited yet
+  std::int64_t adesso_ = 0;  // the virtual clock, in ns as the console's
+  Cadenza cadenza_;
   std::deque<TastoProgrammato> tasti_;
   std::vector<std::pair<int, std::uint8_t>> per_lettura_;
   mutable std::vector<Tono> toni_;

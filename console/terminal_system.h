@@ -1,0 +1,51 @@
+// What the terminal device asks of the operating system, each a thin call:
+// the real calls by default, a script in tests (a virtual clock, writes that
+// fail, keys that come at given times).
+#pragma once
+
+#include <termios.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+class SistemaTerminale {
+ public:
+  virtual ~SistemaTerminale() = default;
+
+  virtual std::int64_t Adesso();             // the console's clock, in ns
+  virtual void DormiFinoA(std::int64_t istante);
+  // write(2) to standard output: the bytes taken, or -1 and errno.
+  virtual long ScriviUscita(const char* byte, std::size_t n);
+  virtual void AttendiScrivibile();          // after EAGAIN
+  // Waits at most `attesa_ns` (negative: for ever) for bytes from the
+  // keyboard; a resize of the terminal ends the wait. > 0: bytes are there.
+  virtual int AttendiTastiera(std::int64_t attesa_ns);
+  // read(2) from standard input: the bytes read, 0 at its end, or -1 and errno.
+  virtual long Leggi(char* byte, std::size_t n);
+
+  // Standard input as a terminal: its settings, when it is one; the
+  // program's own (raw mode), kept to be taken again after a stop.
+  virtual bool TastieraTerminale(termios& impostazioni);
+  virtual void ImpostaTastiera(const termios& impostazioni);
+  virtual bool SchermoTerminale();
+  virtual bool Misura(int& righe, int& colonne);
+  virtual const char* Term();
+
+  // The restore of every end (see console/restore.h).
+  virtual void InstallaRipristino(const termios* originale);
+  virtual void ByteRipristino(std::string_view byte);
+  virtual void Ripristina();  // the normal end's restore; the settings are then forgotten
+  virtual void RimuoviRipristino();
+  virtual bool Ridimensionato();
+  virtual bool PrelevaRidimensionamento();
+
+  // Job control and the watch of long work (see console/restore.h).
+  virtual void Sospendi();
+  virtual bool Ripreso();
+  virtual bool PrelevaRipresa();
+  virtual bool TempoDiSorvegliare();
+};
+
+// The real operating system.
+SistemaTerminale& SistemaReale();
