@@ -370,7 +370,7 @@ TEST_F(Colla, PollsInARowRunAtMostASecondAhead) {
   const std::int64_t prima = sistema.ora;
   for (int k = 0; k < 12000; ++k) {
     device.TastoInAttesa();
-    ASSERT_LE(prima + k * TerminalDevice::kPollVuotoNs - sistema.ora, TerminalDevice::kAnticipoMassimoNs) << k;
+    ASSERT_LE(prima + k * Cadenza::kPollVuotoNs - sistema.ora, TerminalDevice::kAnticipoMassimoNs) << k;
   }
   EXPECT_LE(sistema.sonni_tastiera, 3);
 }
