@@ -6,8 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include <sys/mman.h>
-
 #include "console/crt.h"
 
 struct IndiceChiavi {
@@ -38,16 +36,12 @@ namespace {
 constexpr std::size_t kPrimoBlocco = 4096;
 constexpr std::size_t kBloccoMassimo = std::size_t{2} << 20;
 
-// A block of 2 MiB is asked for as one huge page where the system grants
-// them: a list of millions otherwise spends a third of its time in the
-// page faults of filling fresh memory, one every 4 KiB.
-constexpr std::size_t kPaginaGrande = std::size_t{2} << 20;
-void* MemoriaDiSistema(std::size_t byte) {
-  if (byte < kPaginaGrande) return std::malloc(byte);
-  void* m = std::aligned_alloc(kPaginaGrande, byte);
-  if (m != nullptr) madvise(m, byte, MADV_HUGEPAGE);
-  return m;
-}
+// Blocks come from the C library's heap in ordinary 4 KiB pages. Asked for
+// as huge pages they were filled faster on a quiet machine, but a huge page
+// the kernel must first clear and gather (after another large process let
+// its memory go) made a run of millions now and then twice as slow: small
+// pages are faster on the median and steady (doc/DEVELOPMENT.md).
+void* MemoriaDiSistema(std::size_t byte) { return std::malloc(byte); }
 
 AllocatoreLista allocatore = MemoriaDiSistema;
 
