@@ -65,7 +65,11 @@
 #include "data/utf8_decoder.h"
 
 #if defined(__x86_64__) && defined(__ELF__)
+// The C library's header is written in C: its _Bool is C++'s bool (g++
+// takes _Bool as its own extension, clang does not).
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
 #define FESTIVA_DUE_LIVELLI 1
 #endif
 
