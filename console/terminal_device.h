@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "console/device.h"
@@ -56,12 +57,18 @@ class TerminalDevice : public Device {
   // empty polls answered ahead of the clock.
   void RaggiungiIPoll();
 
-  void Invia(std::string_view byte);
+  // Sends bytes whole; `ripristino`, the restore that goes with them, is the
+  // one a signal finds while the terminal has taken only part of them.
+  // False when they were given up: the terminal has stopped reading and a
+  // break came meanwhile.
+  bool Invia(std::string_view byte, std::string_view ripristino = {});
+  void RipristinoDopoTaglio(std::string_view resto, std::string_view ripristino);
   void MisuraTerminale();
 
   std::unique_ptr<GeneratoreToni> toni_;
   SistemaTerminale* sistema_;
   Presenter presenter_;
+  std::string taglio_;  // the restore after a frame cut short
   RegistroModifiche modifiche_;  // what the model tells of its changes
   Tastiera tastiera_;
   Cadenza cadenza_;
@@ -70,6 +77,9 @@ class TerminalDevice : public Device {
   std::int64_t ultimo_poll_ = 0;
   std::int64_t ultima_occhiata_ = INT64_MIN / 2;  // the last look for a break
   bool avviato_ = false;
+  // A break came while a frame waited for a terminal that reads no more:
+  // the end is on its way, and such a terminal is given nothing more.
+  bool interrotto_in_uscita_ = false;
   bool terminale_in_uscita_ = false;
   Screen* schermo_ = nullptr;
 };
