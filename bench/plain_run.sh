@@ -40,7 +40,7 @@ for ((i = 0; i <= giri; i++)); do
   b=${altro:+$(tempo "$altro" PERSONE.FST 0)}
   [ "$i" -eq 0 ] || righe+="$a $s ${b:-0}"$'\n'
 done
-mediana() { awk -v c="$1" 'NF { print $c }' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$qui/median.sh"
 
 echo "$(uname -m), $(nproc) processors; $persone persons, $(stat -c %s PERSONE.FST) bytes; $giri runs each"
 printf 'festiva4 month 0 > /dev/null: %.3f s; sort: %.3f s; ratio %.2f (runs: %s)\n' \

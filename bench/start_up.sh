@@ -41,7 +41,7 @@ for ((i = 0; i <= giri; i++)); do
   b=${altro:+$("$lavoro/first_page" "tasto>" "$altro" DEFAULT.FST 0)}
   [ "$i" -eq 0 ] || righe+="$a $f ${b:-0 0}"$'\n'
 done
-mediana() { awk -v c="$1" 'NF { print $c }' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$qui/median.sh"
 
 echo "$(uname -m), $(nproc) processors; $giri runs each; frame of $(stat -c %s quadro.bin) bytes"
 printf 'festiva4: %.2f ms, %d KiB peak; static C floor: %.2f ms, %d KiB; ratio %.2f\n' \

@@ -58,8 +58,7 @@ misura() {
     [ "$i" -eq 0 ] || echo "$a ${b%% *}"
   done
 }
-# The median of column $1 of the lines on standard input.
-mediana() { awk -v c="$1" '{ print $c }' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$qui/median.sh"
 
 echo "$(uname -m), $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
 echo "file: $persone persons, $byte bytes; $giri runs each after one not counted"
