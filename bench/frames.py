@@ -197,9 +197,11 @@ def main():
         if re.match(r'read\(0, .*\)\s+= 1$', riga.strip()):
             segmenti.append(corrente)
             corrente = []
-        m = re.match(r'write\(1, .*\)\s+= (\d+)', riga.strip())
-        if m:
-            corrente.append(int(m.group(1)))
+        # The frames go to the terminal, on standard output or a descriptor
+        # of its own; standard error is not the screen's.
+        m = re.match(r'write\((\d+), .*\)\s+= (\d+)', riga.strip())
+        if m and m.group(1) != "2":
+            corrente.append(int(m.group(2)))
     segmenti.append(corrente)
     # Page turns: from one key read to the next, after the first page and
     # before the closing screen.
