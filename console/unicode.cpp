@@ -1,5 +1,7 @@
 #include "console/unicode.h"
 
+#include "console/cp437.h"
+
 #include <locale.h>
 #include <utf8proc.h>
 #include <wchar.h>
@@ -33,6 +35,10 @@ Classe Calcola(char32_t c) {
   // which some terminals show and others do not.
   if (ControlloDiDirezione(c) || c == 0xFEFF) return Classe::kIllegibile;
   if (c == 0x200C || c == 0x200D) return Classe::kSegno;
+  // The glyphs of code page 437 take one cell each, as on every screen the
+  // program ever drew; asking the C library about them would load a locale
+  // at every start for nothing.
+  if (cp437::Codice(c) >= 0) return Classe::kStretto;
   const auto punto = static_cast<utf8proc_int32_t>(c);
   const int u = utf8proc_charwidth(punto);
   const int w = LarghezzaC(c, u);
@@ -45,12 +51,11 @@ Classe Calcola(char32_t c) {
   return u == 2 ? Classe::kLargo : Classe::kStretto;
 }
 
-// The classes of the first 65536 characters, found the first time a
-// character of each block of 256 is met; the rest (emoji, rare scripts)
-// asked each time.
+// The classes of the first 65536 characters, each found the first time it
+// is met; the rest (emoji, rare scripts) asked each time.
 struct Classi {
   std::array<std::uint8_t, 0x10000> classe{};
-  std::array<bool, 0x100> pronto{};
+  std::bitset<0x10000> pronto;
 };
 
 Classi& LeClassi() {
@@ -60,13 +65,9 @@ Classi& LeClassi() {
 
 Classe ClasseBmp(char32_t c) {
   Classi& classi = LeClassi();
-  const std::size_t blocco = c >> 8;
-  if (!classi.pronto[blocco]) [[unlikely]] {
-    for (char32_t k = 0; k < 0x100; ++k) {
-      const char32_t d = static_cast<char32_t>(blocco << 8) | k;
-      classi.classe[d] = static_cast<std::uint8_t>(d >= 0xD800 && d < 0xE000 ? Classe::kIllegibile : Calcola(d));
-    }
-    classi.pronto[blocco] = true;
+  if (!classi.pronto[c]) [[unlikely]] {
+    classi.classe[c] = static_cast<std::uint8_t>(c >= 0xD800 && c < 0xE000 ? Classe::kIllegibile : Calcola(c));
+    classi.pronto[c] = true;
   }
   return static_cast<Classe>(classi.classe[c]);
 }
