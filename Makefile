@@ -2,7 +2,7 @@
 #   make run    build and show the report of examples/DEFAULT.FST
 #   make test   build with sanitizers and run every test
 # `make help` lists the others.
-.PHONY: all help run test bench bench-runs release install deb clean setup \
+.PHONY: all help run test bench bench-runs release install uninstall deb clean setup \
         packages-run packages-test packages-bench packages-deb
 
 PREFIX ?= /usr/local
@@ -31,6 +31,7 @@ help:
 	@echo "make bench-runs  time whole runs to the first page beside a plain fgets loop"
 	@echo "make fuzz        build the fuzz targets (clang) and run each FUZZ_SECONDS (60)"
 	@echo "make install     install into $(PREFIX) (PREFIX=..., DESTDIR=...)"
+	@echo "make uninstall   remove what make install wrote there (same PREFIX, DESTDIR)"
 	@echo "make deb         build the Debian package festiva4_*.deb"
 	@echo "make clean       remove build/"
 
@@ -87,8 +88,14 @@ fuzz: packages-test
 
 # The program in $(PREFIX)/bin, its man page, FESTIVA4.DOC and the examples
 # under $(PREFIX)/share; DESTDIR, as usual, stages the whole tree elsewhere.
+# Each install keeps its own manifest in $(MANIFESTS) (one per DESTDIR and
+# PREFIX, never touched by `make deb`), which `make uninstall` reads back.
+MANIFESTS := build/installs
 install: release
-	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+	packaging/install.sh build/release "$(DESTDIR)" "$(PREFIX)" $(MANIFESTS)
+
+uninstall:
+	packaging/uninstall.sh "$(DESTDIR)" "$(PREFIX)" $(MANIFESTS)
 
 deb: packages-deb
 	@$(MAKE) --no-print-directory release

@@ -3,7 +3,11 @@
 namespace {
 int conteggio = 0;
 const char* const* valori = nullptr;
+Opzioni opzioni;
 }  // namespace
+
+void ImpostaOpzioni(const Opzioni& o) { opzioni = o; }
+const Opzioni& OpzioniProgramma() { return opzioni; }
 
 void ImpostaArgomenti(int argc, const char* const* argv) {
   conteggio = argc;

@@ -1,6 +1,10 @@
 #include <unistd.h>
 
+#include <string_view>
+#include <vector>
+
 #include "app/arguments.h"
+#include "app/options.h"
 #include "app/report_run.h"
 #include "app/startup.h"
 #include "console/crt.h"
@@ -18,15 +22,31 @@ namespace {
   Termina(0);
 }
 
+void Scrivi(int fd, std::string_view testo) { ScriviTutto(fd, testo.data(), testo.size()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Before anything is opened: no file may become the keyboard or the screen.
   ApriDescrittoriStandard();
-  ImpostaArgomenti(argc, argv);
-  // Output to a pipe or a file: the screens as plain text, and the terminal
-  // (if there is one on standard input) left alone.
-  if (isatty(STDOUT_FILENO) != 1) {
+  // The options are answered at once, before the console starts: no
+  // terminal is touched and nothing sounds.
+  const EsitoOpzioni esito = LeggiOpzioni(argc, argv);
+  switch (esito.tipo) {
+    case EsitoOpzioni::kAiuto: Scrivi(STDOUT_FILENO, TestoUso()); return 0;
+    case EsitoOpzioni::kVersione: Scrivi(STDOUT_FILENO, TestoVersione); return 0;
+    case EsitoOpzioni::kErrore: Scrivi(STDERR_FILENO, esito.messaggio); return kCodiceUso;
+    case EsitoOpzioni::kProsegui: break;
+  }
+  ImpostaOpzioni(esito.opzioni);
+  // The program's own path, then the file and the month.
+  std::vector<const char*> argomenti{argc > 0 ? argv[0] : nullptr};
+  for (int i = esito.primo; i < argc; ++i) argomenti.push_back(argv[i]);
+  ImpostaArgomenti(argc > 0 ? static_cast<int>(argomenti.size()) : 0, argomenti.data());
+
+  // Output to a pipe, a file or a dumb terminal: the report as a plain
+  // listing, and the terminal (if there is one on standard input) left alone.
+  if (UscitaInTestoSemplice()) {
     PlainDevice testo;
     Esegui(testo);
   }

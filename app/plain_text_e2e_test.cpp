@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/report_run.h"
@@ -38,7 +39,8 @@ enum class Uscita { kPipe, kFile };
 
 struct Corsa {
   EsitoProcesso esito;
-  std::string testo;  // everything the program wrote
+  std::string testo;   // everything the program wrote to standard output
+  std::string errori;  // and to standard error
   std::chrono::duration<double> durata{};
 };
 
@@ -78,13 +80,6 @@ std::string Leggi(int fd) {
       return ::testing::AssertionFailure() << "byte " << int(b) << " at " << i;
   }
   return ::testing::AssertionSuccess();
-}
-
-std::vector<std::string> Righe(const std::string& testo) {
-  std::vector<std::string> righe;
-  std::istringstream in(testo);
-  for (std::string r; std::getline(in, r);) righe.push_back(r);
-  return righe;
 }
 
 int Occorrenze(const std::string& testo, const std::string& cosa) {
@@ -170,7 +165,9 @@ class UscitaInTesto : public ConsoleTest {
     } else {
       fd = open(nome_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     }
-    rig.Redirigi(-1, fd);
+    const std::string nome_errori = (cartella_() / "errori.txt").string();
+    const int errori = open(nome_errori.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    rig.Redirigi(-1, fd, errori);
     const auto inizio = std::chrono::steady_clock::now();
     if (lanciatore.empty()) {
       rig.Avvia(FESTIVA_BINARY, argomenti, ambiente, cartella_().string());
@@ -182,6 +179,7 @@ class UscitaInTesto : public ConsoleTest {
       rig.Avvia(programma, lanciatore, ambiente, cartella_().string());
     }
     close(fd);
+    close(errori);
 
     EXPECT_TRUE(rig.AttendiTesto("tasti"));
     if (uscita == Uscita::kPipe) {
@@ -198,6 +196,10 @@ class UscitaInTesto : public ConsoleTest {
       std::ifstream f(nome_file, std::ios::binary);
       corsa.testo.assign(std::istreambuf_iterator<char>(f), {});
     }
+    {
+      std::ifstream f(nome_errori, std::ios::binary);
+      corsa.errori.assign(std::istreambuf_iterator<char>(f), {});
+    }
     EXPECT_TRUE(corsa.esito.finito);
     EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali())) << "after the program";
     // The terminal shows its echo and nothing else.
@@ -209,6 +211,7 @@ class UscitaInTesto : public ConsoleTest {
     EXPECT_EQ(dopo.forma_cursore, prima.forma_cursore);
     EXPECT_EQ(rig.NonLetto(), "tasti\n") << "what was typed is still there for the shell";
     EXPECT_TRUE(SoloTesto(corsa.testo));
+    EXPECT_TRUE(SoloTesto(corsa.errori));
     return corsa;
   }
 
@@ -225,111 +228,176 @@ class UscitaInTesto : public ConsoleTest {
   DataSistema oggi_{};
 };
 
+// The listing's expected text, written out: the frame's rows as the screen
+// has them, trailing blanks dropped.
+std::string Cornice(const std::string& file, const std::string& mese) {
+  std::string t = "\n"
+                  "                        F  E  S  T  I  V  A  N  T  I   4\n"
+                  "\n"
+                  "  " + std::string(RigaCrediti) + "\n"
+                  "\n";
+  if (mese.empty())
+    t += "                Elenco di tutte le persone nel file " + file + "\n\n";
+  else
+    t += "                Elenco delle persone nel file " + file + "\n                             nate nel mese di " +
+         mese + "\n";
+  return t + "\n\n";
+}
+const std::string kIntestazioni = "            NOME                COGNOME                DATA NASCITA\n";
+
+// A person row as the screen shows it (the names in code page 437): name
+// from column 13, surname from 33, the day in 53-54, the month from 56, the
+// year from 66.
+std::string RigaPersona(const std::string& nome, const std::string& cognome, const std::string& giorno,
+                        const std::string& mese, const std::string& anno, bool oggi = false) {
+  char riga[160];
+  std::snprintf(riga, sizeof riga, "%12s%-20s%-20s%2s %-10s%s", "", nome.c_str(), cognome.c_str(), giorno.c_str(),
+                mese.c_str(), anno.c_str());
+  std::string r = riga;
+  r.erase(r.find_last_not_of(' ') + 1);
+  return Utf8(r) + (oggi ? "  (oggi)\n" : "\n");
+}
+
+std::string Codificato(int n) {
+  std::string t = std::to_string(n);
+  for (char& c : t)
+    if (c == '0') c = 'O';
+  return t;
+}
+
+std::string DueCifre(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
 class ReportInTesto : public UscitaInTesto, public ::testing::WithParamInterface<Uscita> {};
 
-TEST_P(ReportInTesto, ThreePagesComeOutInOrderEveryRowOnceWithoutTheClosingBlackScreen) {
-  std::string file = "; aprile e due di maggio\r\n";
-  for (int giorno = 30; giorno >= 1; --giorno) {
-    char riga[64];
-    std::snprintf(riga, sizeof riga, "Persona%02d. Cogn\x8Ame. %02d/04/1980.\r\n", giorno, giorno);
-    file += riga;
-  }
-  file += "Maggio. Uno. 01/05/1990.\r\nMaggio. Due. 02/05/1990.\r\n";
-  cartella_.File("aprile.fst", file);
-  const Modello modello = SulModello({"aprile.fst", "4"});
-  ASSERT_EQ(modello.letture, 3);
+// Three screens' worth of persons come out as one listing: the frame and the
+// headings once, every person once by day, the totals, and nothing else (no
+// prompt, no headings again, no blank rows between pages, nothing of the
+// closing black screen).
+TEST_P(ReportInTesto, ThreePagesComeOutAsOneListing) {
+  const int m = oggi_.mese % 12 + 1;  // not today's month: no row is today's
+  std::string file = "; trenta persone di un mese e due di un altro\r\n";
+  for (int giorno = 30; giorno >= 1; --giorno)
+    file += "Persona" + DueCifre(giorno) + ". Cogn\x8Ame. " + DueCifre(giorno) + "/" + DueCifre(m) + "/1980.\r\n";
+  file += "Altro. Uno. 01/" + DueCifre(m % 12 + 1) + "/1990.\r\nAltro. Due. 02/" + DueCifre(m % 12 + 1) + "/1990.\r\n";
+  cartella_.File("elenco.fst", file);
 
-  const Corsa corsa = Esegui({"aprile.fst", "4"}, GetParam());
+  std::string atteso = Cornice("ELENCO.FST", std::string(StrMese[static_cast<std::size_t>(m)].view())) + kIntestazioni;
+  for (int giorno = 1; giorno <= 30; ++giorno)
+    atteso += RigaPersona("Persona" + DueCifre(giorno), "Cogn\x8Ame", giorno < 10 ? std::to_string(giorno) : Codificato(giorno),
+                          std::string(StrMese[static_cast<std::size_t>(m)].view()), "198O");
+  atteso += std::string(20, ' ') + "3O Persone su 32 compiono gli anni in " +
+            std::string(StrMese[static_cast<std::size_t>(m)].view()) + "\n";
+
+  const Corsa corsa = Esegui({"elenco.fst", std::to_string(m)}, GetParam());
   EXPECT_EQ(corsa.esito.codice, 0);
-  EXPECT_EQ(corsa.testo, modello.testo);
-  // Every person once, by day, page after page.
-  std::size_t dove = 0;
-  for (int giorno = 1; giorno <= 30; ++giorno) {
-    char nome[24];
-    std::snprintf(nome, sizeof nome, "Persona%02d", giorno);
-    EXPECT_EQ(Occorrenze(corsa.testo, nome), 1) << nome;
-    const std::size_t qui = corsa.testo.find(nome);
-    EXPECT_GT(qui, dove) << nome;
-    dove = qui;
-  }
-  EXPECT_EQ(Occorrenze(corsa.testo, "Cognème"), 30);
-  EXPECT_EQ(Occorrenze(corsa.testo, "F  E  S  T  I  V  A  N  T  I   4"), 3);
-  EXPECT_EQ(Occorrenze(corsa.testo, "<premi un tasto>"), 3);
-  EXPECT_NE(corsa.testo.find(std::string(20, ' ') + "3O Persone su 32 compiono gli anni in Aprile\n"), std::string::npos);
-  // The last thing is the last pause's screen.
-  EXPECT_EQ(Righe(corsa.testo).back(), std::string(32, ' ') + "<premi un tasto>");
+  EXPECT_EQ(corsa.testo, atteso);
+  EXPECT_EQ(corsa.errori, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(InUnaPipeEInUnFile, ReportInTesto, ::testing::Values(Uscita::kPipe, Uscita::kFile),
                          [](const auto& info) { return info.param == Uscita::kPipe ? "Pipe" : "File"; });
 
-TEST_F(UscitaInTesto, EveryOtherEndComesOutAsTheTextItLeftOnTheScreen) {
-  cartella_.File("tebro.fst", [] {
-    std::ifstream f(fs::path(FESTIVA_SOURCE_DIR) / "examples" / "tebro.fst", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }());
-  cartella_.File("maggio.fst", "Maggio. Uno. 01/05/1990.\r\n");
-  fs::create_directory(cartella_() / "cartella");
-  fs::create_directory(cartella_() / "vuota");
-
-  const std::string nessuno =
-      "\n"
-      "                        F  E  S  T  I  V  A  N  T  I   4\n"
-      "\n"
-      "  " + std::string(RigaCrediti) + "\n"
-      "\n"
-      "                Elenco delle persone nel file MAGGIO.FST\n"
-      "                             nate nel mese di Aprile\n"
-      "\n"
-      "\n"
-      "                NESSUNO COMPIE GLI ANNI NEL MESE DI Aprile\n" +
-      std::string(14, '\n') + std::string(32, ' ') + "<premi un tasto>\n";
+TEST_F(UscitaInTesto, MonthZeroAnEmptyMonthAndTodaysBirthdaysAsListings) {
+  const int m = oggi_.mese % 12 + 1, m2 = m % 12 + 1;
+  const std::string nome_m(StrMese[static_cast<std::size_t>(m)].view());
+  const std::string nome_m2(StrMese[static_cast<std::size_t>(m2)].view());
+  const std::string nome_oggi(StrMese[oggi_.mese].view());
+  cartella_.File("tutti.fst", "Beta. Secondo. 10/" + DueCifre(m2) + "/2000.\r\nZeta. Senza. 00/00/0.\r\n; nota\r\n"
+                              "Alfa. Primo. 05/" + DueCifre(m) + "/72.\r\n");
+  cartella_.File("vuoto.fst", "Beta. Secondo. 10/" + DueCifre(m2) + "/2000.\r\n");
+  const int altro_giorno = oggi_.giorno % 28 + 1;
+  cartella_.File("oggi.fst", "Festa. Una. " + Oggi(1990) + ".\r\nAltro. Giorno. " + DueCifre(altro_giorno) + "/" +
+                             DueCifre(oggi_.mese) + "/1985.\r\nFesta. Due. " + Oggi(2001) + ".\r\n");
+  const std::string giorno_oggi = oggi_.giorno < 10 ? std::to_string(oggi_.giorno) : Codificato(oggi_.giorno);
+  const std::string riga_altro = RigaPersona("Altro", "Giorno", altro_giorno < 10 ? std::to_string(altro_giorno)
+                                                                                  : Codificato(altro_giorno),
+                                             nome_oggi, "1985");
+  const std::string righe_oggi = RigaPersona("Festa", "Una", giorno_oggi, nome_oggi, "199O", true) +
+                                 RigaPersona("Festa", "Due", giorno_oggi, nome_oggi, "2OO1", true);
 
   struct Caso {
     const char* nome;
     std::vector<std::string> argomenti;
-    Uscita uscita;
-    int codice;
-    std::string testo;  // empty: the scripted console's
-    std::string contiene;
+    std::string testo;
   };
   const Caso casi[] = {
-      {"month 0", {"tebro.fst", "0"}, Uscita::kPipe, 0, "", "5 Persone in elenco\n"},
-      {"nobody in the month", {"maggio.fst", "4"}, Uscita::kFile, 0, nessuno, ""},
-      {"a directory as the data file", {"cartella", "4"}, Uscita::kPipe, 128, "",
-       "\nErrore #21 durante la lettura dal file CARTELLA\n  Proramma abortito! <==\n"},
-      {"no default file", {}, Uscita::kFile, 128,
-       "Errore #2 durante l'apertura del file DEFAULT.FST\n  Proramma abortito! <==\n", ""},
+      {"month 0: the persons without a date first",
+       {"tutti.fst", "0"},
+       Cornice("TUTTI.FST", "") + kIntestazioni + RigaPersona("Zeta", "Senza", "", "  /", "") +
+           (m < m2 ? RigaPersona("Alfa", "Primo", "5", nome_m, "1972") + RigaPersona("Beta", "Secondo", "1O", nome_m2, "2OOO")
+                   : RigaPersona("Beta", "Secondo", "1O", nome_m2, "2OOO") + RigaPersona("Alfa", "Primo", "5", nome_m, "1972")) +
+           std::string(20, ' ') + "3 Persone in elenco\n"},
+      {"nobody in the month: the line for nobody on the headings' row",
+       {"vuoto.fst", std::to_string(m)},
+       Cornice("VUOTO.FST", nome_m) + "                NESSUNO COMPIE GLI ANNI NEL MESE DI " + nome_m + "\n"},
+      {"birthdays today are marked",
+       {"oggi.fst", std::to_string(oggi_.mese)},
+       Cornice("OGGI.FST", nome_oggi) + kIntestazioni +
+           (altro_giorno < oggi_.giorno ? riga_altro + righe_oggi : righe_oggi + riga_altro) + std::string(20, ' ') +
+           "3 Persone su 3 compiono gli anni in " + nome_oggi + "\n"},
   };
+  std::string giorno_oggi_eta = Cornice("OGGI.FST", nome_oggi);
+  giorno_oggi_eta.replace(giorno_oggi_eta.find("                             nate nel mese di " + nome_oggi),
+                          46 + nome_oggi.size(), "                che compiono gli anni oggi");
+  giorno_oggi_eta += kIntestazioni;
+  for (const auto& [nome, anno, testo_anno] : {std::tuple{"Una", 1990, "199O"}, std::tuple{"Due", 2001, "2OO1"}}) {
+    std::string riga = RigaPersona("Festa", nome, giorno_oggi, nome_oggi, testo_anno);
+    riga.pop_back();
+    riga.resize(71, ' ');
+    giorno_oggi_eta += riga + Codificato(oggi_.anno - anno) + " anni  (oggi)\n";
+  }
+  giorno_oggi_eta += std::string(20, ' ') + "2 Persone su 3 compiono gli anni oggi\n";
+  {
+    SCOPED_TRACE("the days ahead with the age, as a listing");
+    const Corsa corsa = Esegui({"--giorni", "1", "--eta", "oggi.fst"}, Uscita::kPipe);
+    EXPECT_EQ(corsa.esito.codice, 0);
+    EXPECT_EQ(corsa.testo, giorno_oggi_eta);
+    EXPECT_EQ(corsa.errori, "");
+  }
   for (const Caso& caso : casi) {
     SCOPED_TRACE(caso.nome);
-    const std::string atteso =
-        caso.testo.empty() ? SulModello(caso.argomenti, caso.codice == 0 ? -1 : caso.codice).testo : caso.testo;
-    ASSERT_NE(atteso.find(caso.contiene), std::string::npos) << atteso;
-    const Corsa corsa = Esegui(caso.argomenti, caso.uscita);
-    EXPECT_EQ(corsa.esito.codice, caso.codice);
-    EXPECT_EQ(corsa.testo, atteso);
+    const Corsa corsa = Esegui(caso.argomenti, Uscita::kPipe);
+    EXPECT_EQ(corsa.esito.codice, 0);
+    EXPECT_EQ(corsa.testo, caso.testo);
+    EXPECT_EQ(corsa.errori, "");
   }
 }
 
-TEST_F(UscitaInTesto, AWrongStartGivesTheHelpRowsInOrderThenTheReasonWithoutWaiting) {
-  std::string atteso;
+// What reports a failure goes to standard error, whole, and nothing of it
+// to standard output; the help of a wrong start stays on standard output.
+TEST_F(UscitaInTesto, FailuresGoToStandardErrorAndNothingOfThemToStandardOutput) {
+  fs::create_directory(cartella_() / "cartella");
+  std::string aiuto;
   for (const RigaAiuto& riga : TestoAiuto) {
     if (riga.tipo != RigaAiuto::kVuota) {
       const TipoRiga testo = TestoDellaRiga(riga);
       std::string centrata = std::string((80 - testo.view().size()) / 2, ' ') + Utf8(testo.view());
       centrata.erase(centrata.find_last_not_of(' ') + 1);
-      atteso += centrata;
+      aiuto += centrata;
     }
-    atteso += '\n';
+    aiuto += '\n';
   }
-  atteso += "\n>>> PROGRAMMA INTERROTTO! <<<\nMotivo: Troppi parametri passati!\n";
-
-  const Corsa corsa = Esegui({"a", "b", "c"}, Uscita::kFile);
-  EXPECT_EQ(corsa.esito.codice, 1);
-  EXPECT_EQ(corsa.testo, atteso);
-  // On a terminal the abort screen alone holds the reason for two seconds.
-  EXPECT_LT(corsa.durata.count(), 2.0);
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> argomenti;
+    int codice;
+    std::string testo, errori;
+  };
+  const Caso casi[] = {
+      {"no default file", {}, 128, "", "Errore #2 durante l'apertura del file DEFAULT.FST\n  Proramma abortito! <==\n"},
+      {"a directory as the data file", {"cartella", "4"}, 128, "",
+       "Errore #21 durante la lettura dal file CARTELLA\n  Proramma abortito! <==\n"},
+      {"a wrong start", {"a", "b", "c"}, 1, aiuto, ">>> PROGRAMMA INTERROTTO! <<<\nMotivo: Troppi parametri passati!\n"},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    const Corsa corsa = Esegui(caso.argomenti, Uscita::kFile);
+    EXPECT_EQ(corsa.esito.codice, caso.codice);
+    EXPECT_EQ(corsa.testo, caso.testo);
+    EXPECT_EQ(corsa.errori, caso.errori);
+    // On a terminal the abort screen alone holds the reason for two seconds.
+    EXPECT_LT(corsa.durata.count(), 2.0);
+  }
 }
 
 TEST_F(UscitaInTesto, BirthdaysTodayNeitherSoundNorWait) {
@@ -346,13 +414,14 @@ TEST_F(UscitaInTesto, BirthdaysTodayNeitherSoundNorWait) {
 
   const Corsa corsa = Esegui({"oggi.fst", MeseDiOggi()}, Uscita::kFile, {"HOME=" + cartella_().string()});
   EXPECT_EQ(corsa.esito.codice, 0);
-  EXPECT_EQ(corsa.testo, modello.testo);
+  EXPECT_EQ(Occorrenze(corsa.testo, "  (oggi)\n"), kPersone);
   EXPECT_FALSE(fs::exists(registrazione));
   EXPECT_LT(corsa.durata.count(), kPersone * 0.040);
 }
 
-// The last screen is written even when memory has run out.
-TEST_F(UscitaInTesto, MemoryRunningOutComesOutAsTheRuntimeErrorOverTheFrameWith203) {
+// The message is written even when memory has run out, and the frame it
+// stood on is not: no listing was made.
+TEST_F(UscitaInTesto, MemoryRunningOutComesOutOnStandardErrorWith203) {
   {
     // Nobody with a day and month, so no tone is ever due, whatever today is.
     std::string blocco;
@@ -370,10 +439,8 @@ TEST_F(UscitaInTesto, MemoryRunningOutComesOutAsTheRuntimeErrorOverTheFrameWith2
   const Corsa corsa = Esegui({"tanti.fst", "0"}, Uscita::kFile, {}, {"/usr/bin/prlimit", "--as=67108864"});
 #endif
   EXPECT_EQ(corsa.esito.codice, 203);
-  const std::vector<std::string> righe = Righe(corsa.testo);
-  ASSERT_EQ(righe.size(), 10u) << corsa.testo;
-  EXPECT_EQ(righe[5], "                Elenco di tutte le persone nel file TANTI.FST");
-  EXPECT_EQ(righe[9], "Runtime error 203 at InsDopo.");
+  EXPECT_EQ(corsa.testo, "");
+  EXPECT_EQ(corsa.errori, "Runtime error 203 at InsDopo.\n");
 }
 
 // Output to the terminal, keys from a file: each byte is a key, and when they

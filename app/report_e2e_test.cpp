@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <thread>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/arguments.h"
 #include "app/report_run.h"
 #include "console/system_date.h"
 #include "testing/temp_dir.h"
@@ -156,3 +159,128 @@ TEST_F(EsecuzioneNelTerminale, MissingDefaultFileMessageUnderThePromptAndCode128
 }
 
 }  // namespace
+
+namespace {
+
+// Persons of a month that is not today's, one a day from the 1st: no row
+// blinks and no tone sounds whatever the day the test runs.
+std::string MeseSenzaOggi() { return std::to_string(DataDelSistema().mese % 12 + 1); }
+
+std::string PersoneDelMese(const std::string& mese, int quante) {
+  std::string file;
+  for (int giorno = 1; giorno <= quante; ++giorno)
+    file += "Persona" + std::to_string(giorno) + ". Cognome. " + (giorno < 10 ? "0" : "") + std::to_string(giorno) +
+            "/" + (mese.size() < 2 ? "0" : "") + mese + "/1980.\r\n";
+  return file;
+}
+
+}  // namespace
+
+// Keys that reach the program as two codes (0, then a scan code) turn one
+// page each, never two: every page is seen.
+TEST_F(EsecuzioneNelTerminale, EveryKeyOfTwoCodesTurnsOnePage) {
+  const std::string mese = MeseSenzaOggi();
+  std::ofstream("mese.fst", std::ios::binary) << PersoneDelMese(mese, 31);
+  struct Tasto {
+    const char* nome;
+    const char* sequenza;
+  };
+  const Tasto tasti[] = {
+      {"down arrow", "\x1b[B"}, {"page down", "\x1b[6~"}, {"home", "\x1b[H"}, {"delete", "\x1b[3~"},
+      {"F1", "\x1bOP"},         {"F12", "\x1b[24~"},
+  };
+  for (const Tasto& tasto : tasti) {
+    SCOPED_TRACE(tasto.nome);
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {"mese.fst", mese}, {}, Cartella());
+    // Three pages: persons 1-13, 14-26, 27-31 with the totals.
+    ASSERT_TRUE(rig.AttendiTesto("Persona1 "));
+    rig.Invia(tasto.sequenza);
+    ASSERT_TRUE(rig.AttendiTesto("Persona14 "));
+    rig.Invia(tasto.sequenza);
+    ASSERT_TRUE(rig.AttendiTesto("Persona27 "));
+    EXPECT_FALSE(rig.AttendiFine(std::chrono::milliseconds(100)).finito) << "the last page was skipped";
+    rig.Invia(tasto.sequenza);
+    ASSERT_TRUE(rig.FinitoPulito(0));
+  }
+}
+
+// A terminal that never answers where its cursor is: the wait for the
+// answer ends 0.2 s after the question, so an end later than that waits
+// for nothing.
+TEST_F(EsecuzioneNelTerminale, AnUnansweredCursorQueryCostsNothingAtALaterEnd) {
+  const std::string mese = MeseSenzaOggi();
+  std::ofstream("mese.fst", std::ios::binary) << PersoneDelMese(mese, 3);
+  VtermRig rig;
+  rig.SenzaRisposte();
+  rig.Avvia(FESTIVA_BINARY, {"mese.fst", mese}, {}, Cartella());
+  ASSERT_TRUE(rig.AttendiTesto("<premi un tasto>"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const auto inizio = std::chrono::steady_clock::now();
+  rig.Invia("x");
+  ASSERT_TRUE(rig.FinitoPulito(0));
+  const std::chrono::duration<double> durata = std::chrono::steady_clock::now() - inizio;
+  EXPECT_LT(durata.count(), 0.15);
+
+  // An end before then (a read error right after the frame) waits until
+  // 0.2 s after the question, not 0.2 s from the end.
+  fs::create_directory("cartella.fst");
+  VtermRig presto;
+  presto.SenzaRisposte();
+  const auto avvio = std::chrono::steady_clock::now();
+  presto.Avvia(FESTIVA_BINARY, {"cartella.fst", mese}, {}, Cartella());
+  ASSERT_TRUE(presto.FinitoPulito(128));
+  const std::chrono::duration<double> tutto = std::chrono::steady_clock::now() - avvio;
+  EXPECT_GE(tutto.count(), 0.2);
+  EXPECT_LT(tutto.count(), 0.35);
+}
+
+// Each option on the real binary in a terminal: every page as the model
+// shows it with the same option and the same today.
+TEST_F(EsecuzioneNelTerminale, TheDaysAheadAndTheAgeColumnAsTheModelShowsThem) {
+  // Persons on each of the next 20 days and the last 10, so that the window
+  // of 15 days holds some and a month report others.
+  const DataSistema oggi = DataDelSistema();
+  std::string file;
+  for (int i = -10; i < 20; ++i) {
+    const std::time_t t = std::time(nullptr) + static_cast<std::time_t>(i) * 86400;
+    std::tm d{};
+    localtime_r(&t, &d);
+    char riga[80];
+    std::snprintf(riga, sizeof riga, "Persona%d. Cognome. %02d/%02d/%d.\r\n", i + 10, d.tm_mday, d.tm_mon + 1,
+                  1950 + i + 10);
+    file += riga;
+  }
+  std::ofstream("giorni.fst", std::ios::binary) << file;
+  struct Caso {
+    std::vector<std::string> opzioni, argomenti;
+    Opzioni modello;
+  };
+  const Caso casi[] = {
+      {{"--giorni", "15"}, {"giorni.fst"}, {15, false}},
+      {{"--eta"}, {"giorni.fst", std::to_string(oggi.mese)}, {0, true}},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.opzioni.front());
+    AvviaConsole(device);
+    ImpostaOpzioni(caso.modello);
+    const std::size_t prima = device.SchermiAlleLetture().size();
+    Modello(caso.argomenti);
+    ImpostaOpzioni({});
+    ASSERT_GT(device.SchermiAlleLetture().size(), prima);
+    const Screen& prima_pagina = device.SchermiAlleLetture()[prima];
+    if (caso.modello.giorni > 0)
+      EXPECT_EQ(RigaSenzaCoda(prima_pagina, 7), "                che compiono gli anni nei prossimi 15 giorni");
+    else
+      EXPECT_EQ(Riga(prima_pagina, 11, 75, 78), "anni");
+    std::vector<std::string> argomenti = caso.opzioni;
+    argomenti.insert(argomenti.end(), caso.argomenti.begin(), caso.argomenti.end());
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, argomenti, {}, Cartella());
+    for (std::size_t n = prima; n < device.SchermiAlleLetture().size(); ++n) {
+      ASSERT_TRUE(rig.AttendiModello(device.SchermiAlleLetture()[n])) << "page " << n - prima + 1;
+      rig.Invia(" ");
+    }
+    ASSERT_TRUE(rig.FinitoPulito(0));
+  }
+}

@@ -11,16 +11,13 @@
 #include "data/person_list.h"
 #include "data/reader.h"
 #include "data/utf8_decoder.h"
+#include "report/birthday.h"
 #include "report/frame.h"
 #include "report/row.h"
 
 namespace {
 
 const TipoFrase NomeFileDefault("DEFAULT.FST");
-
-// An argument of one or two characters is a month (or nothing); from three
-// characters on it is a file name.
-constexpr std::size_t kLunghezzaMaxMese = 2;
 
 }  // namespace
 
@@ -53,11 +50,17 @@ void ApreFileDati() {
 }
 
 void StampaElencoMese() {
-  const TipoMese mese = SceltaMese();
+  const Opzioni& opzioni = OpzioniProgramma();
+  // The days ahead take the place of a month: every record is looked at.
+  const int giorni = opzioni.giorni;
+  const TipoMese mese = giorni > 0 ? 0 : SceltaMese();
   ApreFileDati();
   Lista lista;
   InizializzaLista(lista);
-  Schermo(mese);
+  Schermo(mese, giorni);
+  // The days ahead count from the day the report starts.
+  const DataSistema inizio = GetDate();
+  const GiorniAlCompleanno giorni_al_compleanno(inizio);
 
   // Back to the first line. The status is left alone: the file is still
   // open, and one that cannot be rewound (a pipe) has not been read yet.
@@ -69,34 +72,49 @@ void StampaElencoMese() {
   bool trovata = false;
   while (!FineDati()) {
     // Every record is counted; only those of the month are kept, so only
-    // their names are copied.
+    // their names are copied (with the days ahead, every record's).
     PrelevaPersona(p, trovata, mese);
-    if (trovata) {
-      ++tot;
-      if (p.DataNas.Mese == mese || mese == 0) InsOrdinatoLista(lista, p);
+    if (!trovata) continue;
+    ++tot;
+    if (giorni > 0) {
+      // In the order of the days to the birthday, the same day in file order.
+      const int al_compleanno = giorni_al_compleanno(p.DataNas);
+      if (al_compleanno >= 0 && al_compleanno < giorni) InsOrdinatoLista(lista, p, al_compleanno);
+    } else if (p.DataNas.Mese == mese || mese == 0) {
+      InsOrdinatoLista(lista, p);
     }
   }
 
   DescriviCampi();
   for (ElemPtr e = lista.primo; e != nullptr; e = e->Pun) {
-    StampaPersona(e->Inf());
-    if (WhereY() == 24) {
-      Pausa();
-      DescriviCampi();
+    if (giorni > 0) {
+      // The row's birthday is the next one: today's rows lead the list.
+      StampaPersona(e->Inf(), e->chiave == 0, opzioni.eta ? ProssimoCompleanno(e->DataNas, inizio)->anno : 0);
+    } else {
+      // Today is read anew for every row, as the row itself does.
+      const DataSistema oggi = GetDate();
+      StampaPersona(e->Inf(), NatoOggi(e->DataNas, oggi), opzioni.eta ? oggi.anno : 0);
     }
+    if (WhereY() == 24) PaginaPiena();
   }
 
   const std::int32_t n = NumElemLista(lista);
-  if (n == 0 && mese != 0) {
+  if (n == 0 && (mese != 0 || giorni > 0)) {
     GotoXY(1, WhereY() - 1);
     ClrEol();
-    PrintX(17, "NESSUNO COMPIE GLI ANNI NEL ");
-    Write("MESE DI ");
-    WriteLn(NomeMese(mese));
+    PrintX(17, "NESSUNO COMPIE GLI ANNI ");
+    if (giorni > 0) {
+      WriteLn(TestoGiorni(giorni, true));
+    } else {
+      Write("NEL MESE DI ");
+      WriteLn(NomeMese(mese));
+    }
+  } else if (giorni > 0) {
+    TotPersoneNeiGiorni(n, tot, giorni);
   } else {
     TotPersone(n, tot, mese);
   }
-  Pausa();
+  FineElenco();
 
   SetTextAttr(AttrCornice);
   ClrScr();

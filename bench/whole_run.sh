@@ -19,6 +19,9 @@
 # commands run in turn, A B A B ..., and the ratio is taken pair by pair, so
 # that it holds while the machine's speed drifts; medians are printed.
 #
+# Three reports are timed: June (month 6), everybody (month 0), and the
+# birthdays of the next 30 days (--giorni 30, which looks at every record).
+#
 # Peak memory is the program's resident high-water mark at the first page.
 # Month 0 keeps every person; the difference from a month that keeps a
 # twelfth of them, divided by the persons that difference makes, is what the
@@ -61,11 +64,12 @@ byte=$(stat -c %s "$lavoro/PERSONE.FST")
 giugno=$(grep -c '/06/' "$lavoro/PERSONE.FST" || true)
 
 cd "$lavoro"
-# One line per counted run of the pair: "seconds_A peak_A seconds_B".
+# One line per counted run of the pair: "seconds_A peak_A seconds_B"; the
+# arguments are the program's.
 misura() {
-  local mese=$1 i a b
+  local i a b
   for ((i = 0; i <= giri; i++)); do
-    a=$("$lavoro/first_page" "tasto>" "$programma" PERSONE.FST "$mese")
+    a=$("$lavoro/first_page" "tasto>" "$programma" "$@")
     b=$("$lavoro/first_page" --exit "$lavoro/fgets_loop" PERSONE.FST)
     [ "$i" -eq 0 ] || echo "$a ${b%% *}"
   done
@@ -75,15 +79,19 @@ mediana() { awk -v c="$1" '{ print $c }' | sort -g | awk '{ v[NR] = $1 } END { p
 
 echo "$(uname -m), $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
 echo "file: $persone persons, $byte bytes; $giri runs each after one not counted"
-printf '%-9s %12s %12s %8s %12s\n' month "first page" "fgets loop" ratio "peak memory"
+printf '%-11s %12s %12s %8s %12s\n' report "first page" "fgets loop" ratio "peak memory"
 declare -A picco
-for mese in 6 0; do
-  righe=$(misura "$mese")
+for mese in 6 0 "--giorni 30"; do
+  if [ "$mese" = "--giorni 30" ]; then
+    righe=$(misura --giorni 30 PERSONE.FST)
+  else
+    righe=$(misura PERSONE.FST "$mese")
+  fi
   prima=$(mediana 1 <<<"$righe")
   fgets=$(mediana 3 <<<"$righe")
   rapporto=$(awk '{ print $1 / $3 }' <<<"$righe" | mediana 1)
   picco[$mese]=$(mediana 2 <<<"$righe")
-  printf '%-9s %10.1f ms %10.1f ms %7.2fx %9d KiB\n' "$mese" "$(awk -v s="$prima" 'BEGIN { print s * 1000 }')" \
+  printf '%-11s %10.1f ms %10.1f ms %7.2fx %9d KiB\n' "$mese" "$(awk -v s="$prima" 'BEGIN { print s * 1000 }')" \
     "$(awk -v s="$fgets" 'BEGIN { print s * 1000 }')" "$rapporto" "${picco[$mese]}"
 done
 awk -v a="${picco[0]}" -v b="${picco[6]}" -v n="$persone" -v g="$giugno" \

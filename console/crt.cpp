@@ -229,6 +229,20 @@ void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine) {
 
 DataSistema GetDate() { return LaConsole().device->Oggi(); }
 
+bool Elenco() { return LaConsole().device->Elenco(); }
+
+void ElencaRighe(std::uint8_t da, std::uint8_t a, std::string_view segno) {
+  if (!LaConsole().device->Elenco()) return;
+  ControllaInterruzione();
+  LaConsole().device->ElencaRighe(LaConsole().schermo, da, a, segno);
+}
+
+void InizioErrore() {
+  // The message is written at the cursor: the device must know where.
+  TrovaCursore();
+  LaConsole().device->InizioErrore(LaConsole().schermo);
+}
+
 void Sorveglia() {
   // Files are read without a console too (tests, benchmarks).
   if (LaConsole().device == nullptr) return;
@@ -248,6 +262,7 @@ void ErroreRuntime(int codice, std::string_view dove) {
   char numero[12];
   const auto fine = std::to_chars(numero, numero + sizeof numero, codice).ptr;
   TrovaCursore();
+  InizioErrore();
   ScriviTesto("Runtime error ");
   ScriviTesto(std::string_view(numero, static_cast<std::size_t>(fine - numero)));
   ScriviTesto(" at ");

@@ -45,6 +45,17 @@ void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine);
 
 DataSistema GetDate();
 
+// Whether the console writes the report as one listing (plain text) instead
+// of showing it page by page.
+bool Elenco();
+// In a listing: writes rows da..a of the screen out now, once; a row that
+// blinks ends with `segno`, since plain text cannot blink. Nothing on a
+// screen.
+void ElencaRighe(std::uint8_t da, std::uint8_t a, std::string_view segno);
+// Called where a failure's message begins: everything written from here to
+// the end reports it (on plain text it goes to standard error, whole).
+void InizioErrore();
+
 // Called by long work that neither writes nor reads keys (the reader, once
 // per buffer it fills; a blocked open or read at each retry): a break
 // pending at the keyboard ends the program as at the next output. Cheap

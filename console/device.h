@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/clock.h"
 #include "console/screen.h"
@@ -61,6 +62,17 @@ class Device {
   virtual bool InterruzioneDuranteLavoro() { return Interruzione(); }
 
   virtual DataSistema Oggi() = 0;
+
+  // Whether the device writes a report as one listing rather than showing
+  // its pages (plain text: nobody reads a page and turns it).
+  virtual bool Elenco() const { return false; }
+  // A listing's rows `da` to `a` (screen rows) as they stand now, written
+  // out once; a row that blinks, which plain text cannot show, ends with
+  // `segno`. Called only when Elenco() holds.
+  virtual void ElencaRighe(Screen&, int /*da*/, int /*a*/, std::string_view /*segno*/) {}
+  // What the program writes from now until its end reports a failure: a
+  // device that can tell it apart sends it where failures go.
+  virtual void InizioErrore(Screen&) {}
 
   // Ends the process with this exit code, leaving the screen as it is.
   [[noreturn]] virtual void Termina(int codice) = 0;

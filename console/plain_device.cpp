@@ -31,6 +31,12 @@ bool RigaBianca(const Cella* celle) {
   return true;
 }
 
+bool RigaLampeggia(const Cella* celle) {
+  for (int x = 0; x < Screen::kColonne; ++x)
+    if (celle[x].attr & 128) return true;
+  return false;
+}
+
 }  // namespace
 
 void AccodaRiga(const Cella* celle, std::string& testo) {
@@ -46,7 +52,13 @@ void AccodaSchermo(const Screen& schermo, std::string& testo) {
   for (int y = 1; y <= ultima; ++y) AccodaRiga(&schermo.At(1, y), testo);
 }
 
-PlainDevice::PlainDevice(int uscita) : uscita_(uscita) {
+bool UscitaInTestoSemplice() {
+  if (isatty(STDOUT_FILENO) != 1) return true;
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+
+PlainDevice::PlainDevice(int uscita, int errori) : uscita_(uscita), errori_(errori) {
   // Rows that scrolled away and a whole screen fit in together.
   testo_.reserve(2 * kMassimoTestoSchermo);
   ultimo_.reserve(kMassimoTestoSchermo);
@@ -65,21 +77,29 @@ void PlainDevice::Scorre(const Rettangolo& area, const Cella* uscita, std::uint8
 }
 
 void PlainDevice::Svuota() {
-  if (!ScriviTutto(uscita_, testo_.data(), testo_.size()) && errore_scrittura_ == 0) errore_scrittura_ = errno;
+  // A failure's own message that cannot be written changes no exit code.
+  if (!ScriviTutto(uscita_, testo_.data(), testo_.size()) && errore_scrittura_ == 0 && riga_errore_ == 0)
+    errore_scrittura_ = errno;
   testo_.clear();
 }
 
+void PlainDevice::FaiSpazio(std::size_t byte) {
+  if (testo_.size() + byte > testo_.capacity()) Svuota();
+}
+
 void PlainDevice::ScriviRigheUscite() {
+  // A failure's rows that scroll away are still its rows.
+  if (riga_errore_ > 0) riga_errore_ = std::max(1, riga_errore_ - static_cast<int>(uscite_.size()));
   for (const RigaCelle& riga : uscite_) {
     if (RigaBianca(riga.data())) {
       if (corsa_iniziata_) ++bianche_in_sospeso_;
       continue;
     }
     for (; bianche_in_sospeso_ > 0; --bianche_in_sospeso_) {
-      if (testo_.size() + 1 > testo_.capacity()) Svuota();
+      FaiSpazio(1);
       testo_ += '\n';
     }
-    if (testo_.size() + Screen::kColonne * 3 + 1 > testo_.capacity()) Svuota();
+    FaiSpazio(Screen::kColonne * 3 + 1);
     AccodaRiga(riga.data(), testo_);
     corsa_iniziata_ = true;
   }
@@ -94,7 +114,7 @@ void PlainDevice::ScriviSchermo() {
   AccodaSchermo(*schermo_, attuale_);
   // The same screen twice is the same thing seen once.
   if (attuale_ != ultimo_) {
-    if (testo_.size() + attuale_.size() > testo_.capacity()) Svuota();
+    FaiSpazio(attuale_.size());
     testo_ += attuale_;
     ultimo_.swap(attuale_);
   }
@@ -121,8 +141,54 @@ std::uint8_t PlainDevice::LeggiTasto() {
 
 DataSistema PlainDevice::Oggi() { return DataDelSistema(); }
 
+void PlainDevice::ElencaRighe(Screen& schermo, int da, int a, std::string_view segno) {
+  schermo_ = &schermo;
+  ScriviRigheUscite();
+  for (int y = std::max(da, 1); y <= std::min(a, Screen::kRighe); ++y) {
+    const Cella* celle = &schermo.At(1, y);
+    FaiSpazio(Screen::kColonne * 3 + segno.size() + 1);
+    AccodaRiga(celle, testo_);
+    if (RigaLampeggia(celle)) {
+      testo_.pop_back();  // the mark goes after the row's last character
+      testo_ += segno;
+      testo_ += '\n';
+    }
+  }
+}
+
+void PlainDevice::InizioErrore(Screen& schermo) {
+  schermo_ = &schermo;
+  if (riga_errore_ > 0) return;
+  // What came before the failure (the help text) stays on standard output;
+  // a screen not yet written (a report's frame) is not written at all.
+  ScriviRigheUscite();
+  Svuota();
+  corsa_iniziata_ = false;
+  bianche_in_sospeso_ = 0;
+  uscita_ = errori_;
+  riga_errore_ = schermo.CursoreRiga();
+}
+
+void PlainDevice::ScriviErrore() {
+  ScriviRigheUscite();
+  // The failure's rows, from the first that holds something.
+  int prima = riga_errore_;
+  while (prima <= Screen::kRighe && RigaBianca(&schermo_->At(1, prima))) ++prima;
+  int ultima = Screen::kRighe;
+  while (ultima >= prima && RigaBianca(&schermo_->At(1, ultima))) --ultima;
+  for (int y = prima; y <= ultima; ++y) {
+    FaiSpazio(Screen::kColonne * 3 + 1);
+    AccodaRiga(&schermo_->At(1, y), testo_);
+  }
+}
+
 void PlainDevice::ScriviFine() {
-  if (schermo_ != nullptr) ScriviSchermo();
+  if (schermo_ != nullptr) {
+    if (riga_errore_ > 0)
+      ScriviErrore();
+    else
+      ScriviSchermo();
+  }
   Svuota();
 }
 
@@ -133,7 +199,7 @@ int PlainDevice::CodiceFinale(int codice) const {
   char messaggio[64] = "Errore #";
   ScriviNumero(errore_scrittura_, messaggio + 8);
   std::strcat(messaggio, " durante la scrittura dell'elenco\n");
-  ScriviTutto(STDERR_FILENO, messaggio, std::strlen(messaggio));
+  ScriviTutto(errori_, messaggio, std::strlen(messaggio));
   return kCodiceErroreScrittura;
 }
 

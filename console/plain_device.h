@@ -1,14 +1,17 @@
 // The console when standard output is not a terminal (a pipe, a file, a
-// mail from cron): the screens come out as plain UTF-8 text, and nothing
-// else of the outside world is used. No terminal is touched (its mode, its
-// cursor, its keyboard), nothing waits and nothing sounds.
+// mail from cron) or the terminal is a dumb one: plain UTF-8 text, and
+// nothing else of the outside world is used. No terminal is touched (its
+// mode, its cursor, its keyboard), nothing waits and nothing sounds.
 //
-// What comes out is what a user at a terminal would have seen, once and in
-// order: the screen as it stands at each key wait (every page of a report),
-// then the screen the program ends on. Rows that scroll out of the window
-// (the help text rising) come out as they go, so that each appears once
-// however seldom the console shows its frames. A key wait passes at once,
-// as if a key had been pressed; a poll of the keyboard finds no key.
+// A report comes out as one listing, its rows written once as the report
+// hands them over (ElencaRighe). Any other screen comes out as a user at a
+// terminal would have seen it, once and in order: the screen as it stands
+// at each key wait, then the screen the program ends on. Rows that scroll
+// out of the window (the help text rising) come out as they go, so that
+// each appears once however seldom the console shows its frames. A key wait
+// passes at once, as if a key had been pressed; a poll of the keyboard
+// finds no key. What a failure writes (from InizioErrore on) goes to
+// standard error, and nothing of it to standard output.
 #pragma once
 
 #include <unistd.h>
@@ -17,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/device.h"
@@ -37,9 +41,15 @@ void AccodaSchermo(const Screen& schermo, std::string& testo);
 // The end of a run whose text could not all be written.
 inline constexpr int kCodiceErroreScrittura = 74;
 
+// Whether the program's output is plain text: standard output is not a
+// terminal, or the terminal says it is a dumb one (TERM=dumb: a shell
+// inside an editor, a serial console), which knows no colours, no cursor
+// moves and no raw keyboard.
+bool UscitaInTestoSemplice();
+
 class PlainDevice : public Device, private OsservatoreSchermo {
  public:
-  explicit PlainDevice(int uscita = STDOUT_FILENO);
+  explicit PlainDevice(int uscita = STDOUT_FILENO, int errori = STDERR_FILENO);
 
   void Avvia(Screen& schermo) override;
   void Mostra(Screen& schermo) override;
@@ -53,6 +63,9 @@ class PlainDevice : public Device, private OsservatoreSchermo {
   bool MostraEntroUnTempo() const override { return false; }
   bool Interruzione() override { return false; }
   DataSistema Oggi() override;
+  bool Elenco() const override { return true; }
+  void ElencaRighe(Screen& schermo, int da, int a, std::string_view segno) override;
+  void InizioErrore(Screen& schermo) override;
   [[noreturn]] void Termina(int codice) override;
 
  protected:
@@ -73,9 +86,14 @@ class PlainDevice : public Device, private OsservatoreSchermo {
 
   void ScriviRigheUscite();
   void ScriviSchermo();
+  void ScriviErrore();
   void Svuota();
+  void FaiSpazio(std::size_t byte);
 
-  int uscita_;
+  int uscita_;  // standard output; standard error once a failure is reported
+  int errori_;
+  // The screen row where the failure's message began, 0 before any failure.
+  int riga_errore_ = 0;
   int errore_scrittura_ = 0;  // errno of the first failed write
   Screen* schermo_ = nullptr;
   // The rows that scrolled out of the window's top since they were last

@@ -18,7 +18,7 @@ namespace {
 // comes back to the test, after everything has been written.
 class DeviceInFile : public PlainDevice {
  public:
-  explicit DeviceInFile(std::FILE* file) : PlainDevice(fileno(file)) {}
+  explicit DeviceInFile(std::FILE* file, std::FILE* errori) : PlainDevice(fileno(file), fileno(errori)) {}
   [[noreturn]] void Termina(int codice) override {
     ScriviFine();
     throw FineProcesso{codice};
@@ -27,22 +27,28 @@ class DeviceInFile : public PlainDevice {
 
 class TestoSemplice : public ConsoleTest {
  protected:
-  ~TestoSemplice() override { std::fclose(file_); }
+  ~TestoSemplice() override {
+    std::fclose(file_);
+    std::fclose(errori_);
+  }
 
-  // Everything the device has written so far.
-  std::string Scritto() const {
+  // Everything the device has written so far, to standard output or error.
+  static std::string Contenuto(std::FILE* file) {
     std::string out;
     char buf[4096];
     for (off_t da = 0;;) {
-      const ssize_t n = pread(fileno(file_), buf, sizeof buf, da);
+      const ssize_t n = pread(fileno(file), buf, sizeof buf, da);
       if (n <= 0) return out;
       out.append(buf, static_cast<std::size_t>(n));
       da += n;
     }
   }
+  std::string Scritto() const { return Contenuto(file_); }
+  std::string Errori() const { return Contenuto(errori_); }
 
   std::FILE* file_ = std::tmpfile();
-  DeviceInFile in_testo{file_};
+  std::FILE* errori_ = std::tmpfile();
+  DeviceInFile in_testo{file_, errori_};
 };
 
 std::string TestoDi(const Screen& s) {
@@ -133,6 +139,53 @@ TEST_F(TestoSemplice, EveryKeyWaitWritesTheScreenOnceAndPassesAtOnceTheEndWrites
   EXPECT_EQ(Scritto(), "pagina 1\npagina 1\npagina 2\n\n\nfine\n");
 }
 
+// A report as a listing: the rows handed over come out once each, as they
+// stand, a blinking row with the mark after its last character; the end
+// writes nothing more of a screen cleared to nothing.
+TEST_F(TestoSemplice, AListingWritesEachRowHandedOverOnceAndMarksTheRowsThatBlink) {
+  AvviaConsole(in_testo);
+  ASSERT_TRUE(Elenco());
+  WriteLn("cornice");
+  WriteLn();
+  TextColor(128);
+  WriteLn("  lampeggia");
+  TextColor(0);
+  WriteLn("normale   ");
+  ElencaRighe(1, 4, "  (oggi)");
+  GotoXY(1, 3);
+  ClrEol();
+  WriteLn("poi");
+  ElencaRighe(3, 3, "  (oggi)");
+  ClrScr();
+  EXPECT_EQ(CodiceDiUscita([] { Termina(0); }), 0);
+  EXPECT_EQ(Scritto(), "cornice\n\n  lampeggia  (oggi)\nnormale\npoi\n");
+  EXPECT_EQ(Errori(), "");
+}
+
+// What is written after a failure begins goes to standard error, from its
+// first row that holds something; what scrolled away before it stays on
+// standard output, and a screen never written stays unwritten.
+TEST_F(TestoSemplice, AFailuresRowsGoToStandardErrorAndNothingElseOfTheScreen) {
+  AvviaConsole(in_testo);
+  Window(1, 1, 80, 3);
+  WriteLn("salita 1");
+  WriteLn("salita 2");
+  WriteLn("salita 3");
+  WriteLn();
+  Delay(1);
+  Window(1, 1, 80, 25);
+  GotoXY(1, 10);
+  Write("cornice mai scritta");
+  GotoXY(1, 12);
+  InizioErrore();
+  WriteLn();
+  WriteLn("Errore #21");
+  WriteLn("  Proramma abortito! <==");
+  EXPECT_EQ(CodiceDiUscita([] { Termina(128); }), 128);
+  EXPECT_EQ(Scritto(), "salita 1\nsalita 2\n");
+  EXPECT_EQ(Errori(), "Errore #21\n  Proramma abortito! <==\n");
+}
+
 // As the help does: text rises through a window under a frame row, a line
 // at a time, then the whole screen is cleared for the last message.
 TEST_F(TestoSemplice, RowsThatScrollOutOfTheWindowComeOutOnceInOrderHoweverSeldomTheConsoleShowsThem) {
@@ -144,7 +197,7 @@ TEST_F(TestoSemplice, RowsThatScrollOutOfTheWindowComeOutOnceInOrderHoweverSeldo
     SCOPED_TRACE(mostra ? "shown at every call" : "never shown until the end");
     std::fclose(file_);
     file_ = std::tmpfile();
-    DeviceInFile dispositivo(file_);
+    DeviceInFile dispositivo(file_, errori_);
     AvviaConsole(dispositivo);
     Screen& s = SchermoConsole();
     auto scrivi = [&](const std::string& testo) {

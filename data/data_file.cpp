@@ -8,6 +8,7 @@ FileTesto FileDati;
 // Written over whatever the screen shows, at the cursor and in the current
 // colours; nothing is released.
 void ErroreFileDati(int stato, std::string_view durante) {
+  InizioErrore();
   Write("Errore #");
   Write(NumeroInTesto(stato));
   Write(durante);

@@ -72,14 +72,15 @@ void NuovoBlocco(Lista& l, std::string_view dove) {
   l.fine = m + byte;
 }
 
-ElemPtr NuovoElem(Lista& l, const TipoPersona& p, ElemPtr pun, std::string_view dove) {
+ElemPtr NuovoElem(Lista& l, const TipoPersona& p, int chiave, ElemPtr pun, std::string_view dove) {
   const std::size_t nome = p.Nome.size();
   const std::size_t cognome = p.Cognome.size();
   const std::size_t byte = ByteElem(nome + cognome);
   if (static_cast<std::size_t>(l.fine - l.libero) < byte) NuovoBlocco(l, dove);
   char* posto = l.libero;
   l.libero += byte;
-  const ElemPtr e = ::new (posto) Elem{pun, p.DataNas, static_cast<std::uint8_t>(nome), static_cast<std::uint8_t>(cognome)};
+  const ElemPtr e = ::new (posto) Elem{pun, p.DataNas, static_cast<std::uint8_t>(nome),
+                                       static_cast<std::uint8_t>(cognome), static_cast<std::int16_t>(chiave)};
   std::memcpy(posto + sizeof(Elem), p.Nome.begin(), nome);
   std::memcpy(posto + sizeof(Elem) + nome, p.Cognome.begin(), cognome);
   return e;
@@ -114,22 +115,36 @@ int ChiavePrecedente(const IndiceChiavi& indice, int chiave) {
   return static_cast<int>(posizione) + Lista::kChiaveMin;
 }
 
-ElemPtr InsDopo(Lista& l, ElemPtr n, const TipoPersona& p) {
-  const ElemPtr e = NuovoElem(l, p, n->Pun, "InsDopo");
+ElemPtr InsDopo(Lista& l, ElemPtr n, const TipoPersona& p, int chiave) {
+  const ElemPtr e = NuovoElem(l, p, chiave, n->Pun, "InsDopo");
   n->Pun = e;
   return e;
 }
 
 // The insertion as it is defined: before the first element whose key is
 // greater, walking from the head. Used once the list is out of order.
-void InsPercorrendo(Lista& l, const TipoPersona& p) {
+void InsPercorrendo(Lista& l, const TipoPersona& p, int chiave) {
   ElemPtr q = l.primo;
   ElemPtr r = l.primo;
-  while (!Maggiore(q->DataNas, p.DataNas) && q->Pun != nullptr) {
+  while (!(q->chiave > chiave) && q->Pun != nullptr) {
     r = q;
     q = q->Pun;
   }
-  InsDopo(l, Maggiore(q->DataNas, p.DataNas) ? r : q, p);
+  InsDopo(l, q->chiave > chiave ? r : q, p, chiave);
+}
+
+void InsTesta(Lista& l, const TipoPersona& p, int chiave) {
+  if (l.indice == nullptr) {
+    l.indice = ::new (Memoria(sizeof(IndiceChiavi), "InsTestaLista")) IndiceChiavi;
+    std::memset(l.indice->chiavi_presenti, 0, sizeof l.indice->chiavi_presenti);
+    l.indice->ordinata = true;
+  }
+  IndiceChiavi& indice = *l.indice;
+  const ElemPtr vecchio = l.primo;
+  l.primo = NuovoElem(l, p, chiave, vecchio, "InsTestaLista");
+  if (vecchio != nullptr && chiave > vecchio->chiave) indice.ordinata = false;
+  // In front of equal keys the last one of them stays where it was.
+  if (indice.ordinata && !Presente(indice, chiave)) SegnaUltimo(indice, chiave, l.primo);
 }
 
 }  // namespace
@@ -146,36 +161,24 @@ void InizializzaLista(Lista& l) {
   l.fine = nullptr;
 }
 
-void InsTestaLista(Lista& l, const TipoPersona& p) {
-  if (l.indice == nullptr) {
-    l.indice = ::new (Memoria(sizeof(IndiceChiavi), "InsTestaLista")) IndiceChiavi;
-    std::memset(l.indice->chiavi_presenti, 0, sizeof l.indice->chiavi_presenti);
-    l.indice->ordinata = true;
-  }
-  IndiceChiavi& indice = *l.indice;
-  const int chiave = Chiave(p.DataNas);
-  const ElemPtr vecchio = l.primo;
-  l.primo = NuovoElem(l, p, vecchio, "InsTestaLista");
-  if (vecchio != nullptr && chiave > Chiave(vecchio->DataNas)) indice.ordinata = false;
-  // In front of equal keys the last one of them stays where it was.
-  if (indice.ordinata && !Presente(indice, chiave)) SegnaUltimo(indice, chiave, l.primo);
-}
+void InsTestaLista(Lista& l, const TipoPersona& p) { InsTesta(l, p, Chiave(p.DataNas)); }
 
-void InsOrdinatoLista(Lista& l, const TipoPersona& p) {
-  if (l.primo == nullptr || Maggiore(l.primo->DataNas, p.DataNas)) {
-    InsTestaLista(l, p);
+void InsOrdinatoLista(Lista& l, const TipoPersona& p) { InsOrdinatoLista(l, p, Chiave(p.DataNas)); }
+
+void InsOrdinatoLista(Lista& l, const TipoPersona& p, int chiave) {
+  if (l.primo == nullptr || l.primo->chiave > chiave) {
+    InsTesta(l, p, chiave);
     return;
   }
   IndiceChiavi& indice = *l.indice;
   if (!indice.ordinata) {
-    InsPercorrendo(l, p);
+    InsPercorrendo(l, p, chiave);
     return;
   }
   // The first element's key is not greater, so a key at or below this one
   // is present: the new element follows the last element that has it.
-  const int chiave = Chiave(p.DataNas);
   const ElemPtr dopo = indice.ultimo_per_chiave[Indice(ChiavePrecedente(indice, chiave))];
-  SegnaUltimo(indice, chiave, InsDopo(l, dopo, p));
+  SegnaUltimo(indice, chiave, InsDopo(l, dopo, p, chiave));
 }
 
 void RimuoviLista(Lista& l) {

@@ -1,5 +1,7 @@
 // The list of persons, always in birthday order: by the key month * 31 +
-// day, equal keys in the order of insertion.
+// day, equal keys in the order of insertion. A list may be kept by another
+// key of the caller's (the days to a next birthday); it is then given at
+// every insertion.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +21,7 @@ struct Elem {
   TipoData DataNas;
   std::uint8_t lunghezza_nome;
   std::uint8_t lunghezza_cognome;
+  std::int16_t chiave;  // the place in the list's order, kept in what would be padding
 
   std::string_view Nome() const { return {Testi(), lunghezza_nome}; }
   std::string_view Cognome() const { return {Testi() + lunghezza_nome, lunghezza_cognome}; }
@@ -57,6 +60,10 @@ void InizializzaLista(Lista& l);
 void InsTestaLista(Lista& l, const TipoPersona& p);
 bool Maggiore(const TipoData& d1, const TipoData& d2);
 void InsOrdinatoLista(Lista& l, const TipoPersona& p);
+// The same by a key of the caller's, Lista::kChiaveMin to kChiaveMax: the
+// person goes after every element whose key is not greater. A list is kept
+// by one kind of key only.
+void InsOrdinatoLista(Lista& l, const TipoPersona& p, int chiave);
 void RimuoviLista(Lista& l);
 std::int32_t NumElemLista(const Lista& l);
 

@@ -17,7 +17,7 @@ for locale in C C.UTF-8; do
     echo "a line of $width columns in $locale"; status=1
   fi
 done
-for section in NAME SYNOPSIS DESCRIPTION 'THE BIRTHDAY FILE' KEYS 'EXIT STATUS' \
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'THE BIRTHDAY FILE' KEYS 'EXIT STATUS' \
                FILES ENVIRONMENT EXAMPLES; do
   grep -qx "$section" "$out/page" || { echo "no section $section"; status=1; }
 done

@@ -104,6 +104,8 @@ void Interrompi(TipoMacchina& macchina) {
   Window(1, 1, 80, 25);
   SetTextAttr(AttrCornice);
   ClrScr();
+  // The abort screen reports a failure; the help before it does not.
+  InizioErrore();
   WriteLn();
   WriteLn(">>> PROGRAMMA INTERROTTO! <<<");
   Write("Motivo: ");

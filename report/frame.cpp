@@ -2,6 +2,7 @@
 
 #include "console/crt.h"
 #include "data/data_file.h"
+#include "report/row.h"
 
 const std::array<TipoFrase, 13> StrMese = {
     TipoFrase("  /"),      TipoFrase("Gennaio"), TipoFrase("Febbraio"), TipoFrase("Marzo"),
@@ -13,6 +14,10 @@ const std::array<TipoFrase, 13> StrMese = {
 namespace {
 
 constexpr std::uint8_t kRigaPrompt = 25;
+
+// In a listing, the first row of the screen not yet written out: the frame
+// and the headings go once, then each page's rows.
+std::uint8_t prima_da_elencare = 1;
 
 void ColoriPagina() {
   TextColor(0);
@@ -33,7 +38,8 @@ void PrintX(std::uint8_t colonna, std::string_view testo) {
   Write(TipoFrase(testo));
 }
 
-void Schermo(TipoMese mese) {
+void Schermo(TipoMese mese, int giorni) {
+  prima_da_elencare = 1;
   ColoriPagina();
   ClrScr();
   SetTextAttr(AttrCornice);
@@ -59,7 +65,12 @@ void Schermo(TipoMese mese) {
   // Every line below goes on from wherever the previous one ended: a file
   // name long enough to reach column 80 wraps and pushes the rest one row
   // down, headings included.
-  if (mese >= 1 && mese <= 12) {
+  if (giorni > 0) {
+    Write("                Elenco delle persone nel file ");
+    ScriviNomeFile();
+    Write("                che compiono gli anni ");
+    WriteLn(TestoGiorni(giorni));
+  } else if (mese >= 1 && mese <= 12) {
     Write("                Elenco delle persone nel file ");
     ScriviNomeFile();
     Write("                             nate nel mese di ");
@@ -86,13 +97,46 @@ void Pausa() {
   GotoXY(33, kRigaPrompt);
   SetTextAttr(AttrCornice);
   Write("<premi un tasto>");
-  ReadKey();
+  // A key without a code of its own (an arrow, PgDn, Home, Ins, F1-F12)
+  // arrives as 0 and its scan code: one key, one page, so its second code
+  // is taken with it.
+  if (ReadKey() == 0) ReadKey();
   GotoXY(1, kRigaPrompt);
   ClrEol();
+  SvuotaPagina();
+}
+
+void SvuotaPagina() {
   ColoriPagina();
   for (std::uint8_t riga = 9; riga <= 24; ++riga) {
     GotoXY(1, riga);
     ClrEol();
   }
   GotoXY(1, 10);
+}
+
+void ElencaFinoAlCursore() {
+  const std::uint8_t fino = static_cast<std::uint8_t>(WhereY() - 1);
+  ElencaRighe(prima_da_elencare, fino, SegnoOggi);
+  prima_da_elencare = static_cast<std::uint8_t>(fino + 1);
+}
+
+void PaginaPiena() {
+  if (!Elenco()) {
+    Pausa();
+    DescriviCampi();
+    return;
+  }
+  ElencaFinoAlCursore();
+  // Nobody turns this page: its rows are out, and the next ones follow
+  // them without headings.
+  SvuotaPagina();
+  prima_da_elencare = WhereY();
+}
+
+void FineElenco() {
+  if (Elenco())
+    ElencaFinoAlCursore();
+  else
+    Pausa();
 }

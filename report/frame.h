@@ -29,11 +29,26 @@ extern const std::array<TipoFrase, 13> StrMese;
 // Writes `testo`, taken as a TipoFrase (its first 40 characters), on the
 // current row from `colonna`; the cursor stays on the row, after the text.
 void PrintX(std::uint8_t colonna, std::string_view testo);
-// Draws the whole frame for the month (0: every person) and leaves the cursor
+// Draws the whole frame for the month (0: every person), or with `giorni`
+// for the persons whose birthday is in the next days, and leaves the cursor
 // at column 1 of row 10 (11 with a very long file name) in page colours.
-void Schermo(TipoMese mese);
+void Schermo(TipoMese mese, int giorni = 0);
 // The column headings on the current row; the cursor goes to the next row.
 void DescriviCampi();
 // Shows the prompt on row 25, waits for a key, empties the page area (rows 9
-// to 24) and leaves the cursor at column 1 of row 10 in page colours.
+// to 24) and leaves the cursor at column 1 of row 10 in page colours. A key
+// that comes as two codes (0 and a scan code) is one key.
 void Pausa();
+// Empties the page area and leaves the cursor at column 1 of row 10 in page
+// colours, as a pause does after its key.
+void SvuotaPagina();
+
+// The report's paging, on a screen and in a listing (plain text) alike.
+// PaginaPiena, when a person row has reached row 24: on a screen the pause
+// and the headings again; in a listing the page's rows are written out and
+// the page emptied, and the rows go on without headings. FineElenco, after
+// the totals line: on a screen the last pause; in a listing the rows not
+// yet written out. In a listing each row of the frame, of the headings and
+// of the list is thus written once, in order, with no prompt.
+void PaginaPiena();
+void FineElenco();

@@ -171,4 +171,17 @@ TEST_F(Cornice, PauseShowsThePromptThenEmptiesThePage) {
   EXPECT_EQ(TextAttr(), kPagina);
 }
 
+// A key without a code of its own comes as 0 and its scan code: one key,
+// one pause. The next pause waits for the next key.
+TEST_F(Cornice, AKeyOfTwoCodesEndsOnePauseOnly) {
+  Schermo(4);
+  device.Tasti(std::string("\0P", 2) + "x" + std::string("\0\x44", 2));
+  Pausa();
+  EXPECT_EQ(device.Letture(), 2);
+  Pausa();
+  EXPECT_EQ(device.Letture(), 3);
+  Pausa();
+  EXPECT_EQ(device.Letture(), 5);
+}
+
 }  // namespace

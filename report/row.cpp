@@ -1,6 +1,7 @@
 #include "report/row.h"
 
 #include "console/crt.h"
+#include "report/birthday.h"
 #include "report/frame.h"
 
 namespace {
@@ -11,10 +12,6 @@ TipoFrase NumeroCodificato(std::int64_t numero, int larghezza = 0) {
   return testo;
 }
 
-bool NatoOggi(const TipoData& data) {
-  const DataSistema oggi = GetDate();
-  return data.Mese == oggi.mese && data.Giorno == oggi.giorno;
-}
 
 void SuonaCompleanno() {
   Sound(5000);
@@ -65,10 +62,16 @@ TipoFrase NomeMese(TipoMese mese) {
   return NumeroCodificato(valore);
 }
 
-void StampaPersona(TipoPersona persona) {
+bool NatoOggi(const TipoData& nascita, const DataSistema& oggi) {
+  return nascita.Mese == oggi.mese && nascita.Giorno == oggi.giorno;
+}
+
+void StampaPersona(TipoPersona persona) { StampaPersona(persona, NatoOggi(persona.DataNas, GetDate()), 0); }
+
+void StampaPersona(TipoPersona persona, bool oggi, int anno_eta) {
   const TipoData& data = persona.DataNas;
   TextColor(0);
-  if (NatoOggi(data)) {
+  if (oggi) {
     TextColor(128);
     // The tones come first: the row appears once the announcement is over.
     SuonaCompleanno();
@@ -82,23 +85,59 @@ void StampaPersona(TipoPersona persona) {
   Write(' ');
   Write(NomeMese(data.Mese));
   PrintX(ColonnaBase + 53, TestoAnno(data.Anno));
+  if (anno_eta != 0) {
+    if (const std::optional<int> eta = EtaNellAnno(data, anno_eta)) {
+      TipoFrase testo = NumeroCodificato(*eta);
+      testo += *eta == 1 ? " anno" : " anni";
+      PrintX(ColonnaEta, testo);
+    }
+  }
   WriteLn();
   TextColor(0);
 }
 
-void TotPersone(std::int32_t persone, std::int64_t record, TipoMese mese) {
+namespace {
+
+// "3 Persone" or "1 Persona", from column 21.
+void ScriviPersone(std::int32_t persone) {
   TipoFrase inizio = NumeroCodificato(persone);
   inizio += " Person";
   PrintX(21, inizio);
   Write(persone == 1 ? "a" : "e");
+}
+
+// "3 Persone su 12O compiono gli anni " and when.
+void TotaleDiChiCompie(std::int32_t persone, std::int64_t record, std::string_view quando) {
+  ScriviPersone(persone);
+  Write(" su ");
+  Write(NumeroCodificato(record));
+  Write(" compi");
+  Write(persone == 1 ? "e" : "ono");
+  Write(" gli anni ");
+  WriteLn(quando);
+}
+
+}  // namespace
+
+void TotPersone(std::int32_t persone, std::int64_t record, TipoMese mese) {
   if (mese >= 1 && mese <= 12) {
-    Write(" su ");
-    Write(NumeroCodificato(record));
-    Write(" compi");
-    Write(persone == 1 ? "e" : "ono");
-    Write(" gli anni in ");
-    WriteLn(StrMese[mese]);
+    TipoFrase quando("in ");
+    quando += StrMese[mese];
+    TotaleDiChiCompie(persone, record, quando);
   } else {
+    ScriviPersone(persone);
     WriteLn(" in elenco");
   }
+}
+
+void TotPersoneNeiGiorni(std::int32_t persone, std::int64_t record, int giorni) {
+  TotaleDiChiCompie(persone, record, TestoGiorni(giorni));
+}
+
+TipoFrase TestoGiorni(int giorni, bool maiuscolo) {
+  if (giorni == 1) return TipoFrase(maiuscolo ? "OGGI" : "oggi");
+  TipoFrase testo(maiuscolo ? "NEI PROSSIMI " : "nei prossimi ");
+  testo += NumeroCodificato(giorni);
+  testo += maiuscolo ? " GIORNI" : " giorni";
+  return testo;
 }

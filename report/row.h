@@ -2,12 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "console/device.h"
 #include "data/text.h"
 #include "data/types.h"
 
 // Every digit zero of a number on the report shows as this capital letter.
 inline constexpr char ZeroCar = 'O';
+
+// In a listing, where nothing blinks, what follows the row of a person whose
+// birthday is today.
+inline constexpr std::string_view SegnoOggi = "  (oggi)";
 
 // Turns each digit 0 of the text into ZeroCar.
 void CodificaZero(TipoFrase& testo);
@@ -17,10 +23,26 @@ void CodificaZero(TipoFrase& testo);
 // coding ("13", "-1", "2O"), so the table is never read outside its entries.
 TipoFrase NomeMese(TipoMese mese);
 
+// Whether the date of birth has today's day and month (any year).
+bool NatoOggi(const TipoData& nascita, const DataSistema& oggi);
+
 // Prints the person's row on the cursor's row and ends the line. A person
 // born on today's day and month blinks, announced by three tones.
 void StampaPersona(TipoPersona persona);
+// The same, with `oggi` saying whether the birthday shown is today, and,
+// when `anno_eta` is not 0, from column 72 the age reached at the birthday
+// of that year ("54 anni", "1 anno"; nothing without a year of birth or for
+// a person born after it).
+void StampaPersona(TipoPersona persona, bool oggi, int anno_eta);
+inline constexpr std::uint8_t ColonnaEta = 72;
 
 // The totals line from column 21 of the current row, then a line end. The
 // records read may be more than 32 bits hold (a huge file of empty lines).
 void TotPersone(std::int32_t persone, std::int64_t record, TipoMese mese);
+// The same for the persons whose birthday is today or in the next
+// `giorni` - 1 days: "... compiono gli anni nei prossimi 7 giorni", or
+// "... oggi" for one day.
+void TotPersoneNeiGiorni(std::int32_t persone, std::int64_t record, int giorni);
+// How the days ahead are named: "nei prossimi 7 giorni", or "oggi" for one
+// day; capitals for the line that says nobody was found. Zero-coded.
+TipoFrase TestoGiorni(int giorni, bool maiuscolo = false);

@@ -305,7 +305,7 @@ void VtermRig::Avvia(const std::string& programma, const std::vector<std::string
       tcsetpgrp(slave_, getpid());
       dup2(ingresso_ >= 0 ? ingresso_ : slave_, 0);
       dup2(uscita_ >= 0 ? uscita_ : slave_, 1);
-      dup2(slave_, 2);
+      dup2(errori_ >= 0 ? errori_ : slave_, 2);
       if (chiudi_ingresso_) close(0);
       sigset_t nessuno;
       sigemptyset(&nessuno);

@@ -107,10 +107,11 @@ class VtermRig {
              const std::vector<std::string>& ambiente = {}, const std::string& cartella = {});
   // Before Avvia: the program's standard input and output from these
   // descriptors (a file, a pipe's end) instead of the terminal; -1 leaves
-  // the terminal. Standard error is always the terminal.
-  void Redirigi(int ingresso, int uscita) {
+  // the terminal. Standard error is the terminal unless `errori` is given.
+  void Redirigi(int ingresso, int uscita, int errori = -1) {
     ingresso_ = ingresso;
     uscita_ = uscita;
+    errori_ = errori;
   }
   pid_t Pid() const { return pid_; }
 
@@ -183,7 +184,7 @@ class VtermRig {
   std::size_t arrivati_ = 0;
 
   int master_ = -1, slave_ = -1;
-  int ingresso_ = -1, uscita_ = -1;
+  int ingresso_ = -1, uscita_ = -1, errori_ = -1;
   pid_t pid_ = -1;    // the program
   pid_t shell_ = -1;  // its parent, which hands its end on
   bool chiudi_ingresso_ = false;

@@ -1,0 +1,143 @@
+#include "app/options.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+#include "app/month_argument.h"
+
+namespace {
+
+enum : int { kGiorni = 1, kEta, kAiutoOpz, kVersioneOpz };
+
+const option kOpzioni[] = {
+    {"giorni", required_argument, nullptr, kGiorni},
+    {"eta", no_argument, nullptr, kEta},
+    {"help", no_argument, nullptr, kAiutoOpz},
+    {"version", no_argument, nullptr, kVersioneOpz},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr std::string_view kVediAiuto = " (festiva4 --help elenca le opzioni)";
+
+bool Opzione(std::string_view a) { return a.size() >= 2 && a.substr(0, 2) == "--"; }
+
+// Whether "--name", written without "=", takes the next argument as its
+// value: the name, or a prefix of it that getopt_long would accept, is an
+// option with a required value.
+bool PrendeIlSeguente(std::string_view a) {
+  if (a.find('=') != std::string_view::npos) return false;
+  const std::string_view nome = a.substr(2);
+  if (nome.empty()) return false;
+  for (const option* o = kOpzioni; o->name != nullptr; ++o)
+    if (std::string_view(o->name).substr(0, nome.size()) == nome) return o->has_arg == required_argument;
+  return false;
+}
+
+bool LeggiGiorni(std::string_view testo, int& giorni) {
+  const char* fine = testo.data() + testo.size();
+  const auto [dove, errore] = std::from_chars(testo.data(), fine, giorni);
+  return !testo.empty() && testo.front() != '-' && testo.front() != '+' && errore == std::errc() && dove == fine &&
+         giorni >= 1 && giorni <= kMassimoGiorni;
+}
+
+EsitoOpzioni Errore(std::string messaggio) {
+  EsitoOpzioni e;
+  e.tipo = EsitoOpzioni::kErrore;
+  e.messaggio = "festiva4: " + std::move(messaggio) + "\n";
+  return e;
+}
+
+}  // namespace
+
+EsitoOpzioni LeggiOpzioni(int argc, const char* const* argv) {
+  // The leading part: options, and the value of one that takes the next
+  // argument. getopt_long reads no further, so later arguments keep the
+  // start-up check's rules whatever they look like.
+  int fine = 1;
+  while (fine < argc && Opzione(argv[fine]) && std::string_view(argv[fine]) != "--") {
+    if (PrendeIlSeguente(argv[fine]) && fine + 1 < argc) ++fine;
+    ++fine;
+  }
+  std::vector<char*> parte;
+  for (int i = 0; i < fine; ++i) parte.push_back(const_cast<char*>(argv[i]));
+  parte.push_back(nullptr);
+
+  EsitoOpzioni esito;
+  opterr = 0;  // the messages are the program's own
+  optind = 0;  // a fresh scan every call
+  for (int c; (c = getopt_long(fine, parte.data(), "+:", kOpzioni, nullptr)) != -1;) {
+    const std::string scritto = parte[static_cast<std::size_t>(optind - 1)];
+    switch (c) {
+      case kGiorni:
+        if (!LeggiGiorni(optarg, esito.opzioni.giorni))
+          return Errore("--giorni " + std::string(optarg) + ": il numero di giorni va da 1 a " +
+                        std::to_string(kMassimoGiorni));
+        break;
+      case kEta: esito.opzioni.eta = true; break;
+      case kAiutoOpz: esito.tipo = EsitoOpzioni::kAiuto; return esito;
+      case kVersioneOpz: esito.tipo = EsitoOpzioni::kVersione; return esito;
+      case ':':
+        return Errore("l'opzione " + scritto + " vuole un numero di giorni, da 1 a " + std::to_string(kMassimoGiorni));
+      default:
+        if (optopt != 0) return Errore("l'opzione " + scritto.substr(0, scritto.find('=')) + " non vuole un valore" +
+                                       std::string(kVediAiuto));
+        return Errore("opzione sconosciuta " + scritto + std::string(kVediAiuto));
+    }
+  }
+  esito.primo = fine;
+  if (fine < argc && std::string_view(argv[fine]) == "--") ++esito.primo;
+
+  if (esito.opzioni.giorni > 0) {
+    // The days ahead replace the month: a month argument has no place.
+    const int semplici = argc - esito.primo;
+    if (semplici >= 2 || (semplici == 1 && std::string_view(argv[esito.primo]).size() <= kLunghezzaMaxMese))
+      return Errore("con --giorni non si indica il mese, solo il file");
+  }
+  return esito;
+}
+
+const std::string& TestoUso() {
+  static const std::string testo =
+      "Uso: festiva4 [OPZIONI] [FILE] [MESE]\n"
+      "\n"
+      "Elenca i compleanni di un mese, letti da un file di testo, su uno schermo\n"
+      "di 80x25 caratteri a colori, in ordine di giorno, 13 persone per pagina.\n"
+      "Chi compie gli anni oggi lampeggia ed è annunciato da tre note.\n"
+      "\n"
+      "  FILE         il file dei compleanni: una persona per riga,\n"
+      "               \"Nome. Cognome. GG/MM/AAAA.\"; le righe che iniziano con ;\n"
+      "               sono note. Se omesso: DEFAULT.FST nella cartella corrente.\n"
+      "               Un argomento di 1 o 2 caratteri non è mai il file.\n"
+      "  MESE         da 1 a 12, oppure 0 per tutte le persone del file, per mese\n"
+      "               e giorno. Se omesso: il mese di oggi. Anche esadecimale ($C).\n"
+      "\n"
+      "Opzioni, prima del file e del mese:\n"
+      "  --giorni N   chi compie gli anni oggi o nei prossimi N-1 giorni (N da 1 a\n"
+      "               366), in ordine di data anche oltre la fine del mese e\n"
+      "               dell'anno; non si indica il mese\n"
+      "  --eta        l'età che ogni persona compie, dalla colonna 72\n"
+      "  --help       questo aiuto\n"
+      "  --version    la versione\n"
+      "  --           fine delle opzioni\n"
+      "\n"
+      "Tasti: nell'elenco un tasto qualsiasi gira la pagina. Se il programma è\n"
+      "avviato male scrive un aiuto, un carattere alla volta: Esc lo termina,\n"
+      "S toglie o rimette il suono, spazio lo accelera, P lo ferma e lo riprende.\n"
+      "\n"
+      "Se l'uscita non è un terminale (una pipe, un file) o TERM è dumb,\n"
+      "l'elenco è scritto una volta come testo, senza pause; oggi è segnato\n"
+      "\"(oggi)\"; i messaggi di errore vanno sullo standard error.\n"
+      "\n"
+      "Codici di uscita:\n"
+      "  0    elenco completo          1    avvio errato (aiuto e motivo)\n"
+      "  2    opzione errata           74   elenco non scritto tutto (disco pieno)\n"
+      "  128  file non aperto o letto  129  terminale chiuso, o tasti finiti\n"
+      "  203  memoria esaurita         255  Ctrl-C\n"
+      "\n"
+      "Documentazione: man festiva4, e FESTIVA4.DOC in share/doc/festiva4/\n"
+      "sotto la cartella d'installazione (/usr/local, o /usr col pacchetto).\n";
+  return testo;
+}

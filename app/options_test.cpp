@@ -1,0 +1,81 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+EsitoOpzioni Leggi(std::vector<std::string> argomenti) {
+  argomenti.insert(argomenti.begin(), "festiva4");
+  std::vector<const char*> argv;
+  for (const auto& a : argomenti) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return LeggiOpzioni(static_cast<int>(argomenti.size()), argv.data());
+}
+
+TEST(Opzioni, OnlyTheLeadingArgumentsThatBeginWithTwoDashesAreOptions) {
+  struct Caso {
+    std::vector<std::string> argomenti;
+    int primo;  // the first plain argument
+    int giorni;
+    bool eta;
+  };
+  const Caso casi[] = {
+      {{}, 1, 0, false},
+      {{"tebro.fst", "4"}, 1, 0, false},
+      {{"-1"}, 1, 0, false},  // a month argument, as it always was
+      {{"--eta", "tebro.fst", "0"}, 2, 0, true},
+      {{"--giorni", "7"}, 3, 7, false},
+      {{"--giorni=366", "--eta", "tebro.fst"}, 3, 366, true},
+      {{"--gio", "1"}, 3, 1, false},  // a prefix, as getopt_long takes it
+      {{"--", "--eta"}, 2, 0, false},  // after a lone "--", a plain argument
+      {{"tebro.fst", "--eta"}, 1, 0, false},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(::testing::PrintToString(caso.argomenti));
+    const EsitoOpzioni e = Leggi(caso.argomenti);
+    ASSERT_EQ(e.tipo, EsitoOpzioni::kProsegui) << e.messaggio;
+    EXPECT_EQ(e.primo, caso.primo);
+    EXPECT_EQ(e.opzioni.giorni, caso.giorni);
+    EXPECT_EQ(e.opzioni.eta, caso.eta);
+  }
+}
+
+TEST(Opzioni, HelpAndVersionAreAnsweredWhereTheyStand) {
+  EXPECT_EQ(Leggi({"--help"}).tipo, EsitoOpzioni::kAiuto);
+  EXPECT_EQ(Leggi({"--version", "a", "b", "c"}).tipo, EsitoOpzioni::kVersione);
+  EXPECT_EQ(Leggi({"--eta", "--help"}).tipo, EsitoOpzioni::kAiuto);
+  EXPECT_EQ(Leggi({"--bogus", "--help"}).tipo, EsitoOpzioni::kErrore);
+  EXPECT_EQ(Leggi({"tebro.fst", "--help"}).tipo, EsitoOpzioni::kProsegui);
+}
+
+TEST(Opzioni, EachWrongOptionIsOneLineNamingIt) {
+  struct Caso {
+    std::vector<std::string> argomenti;
+    std::string messaggio;
+  };
+  const Caso casi[] = {
+      {{"--bogus"}, "festiva4: opzione sconosciuta --bogus (festiva4 --help elenca le opzioni)\n"},
+      {{"--eta=3"}, "festiva4: l'opzione --eta non vuole un valore (festiva4 --help elenca le opzioni)\n"},
+      {{"--giorni"}, "festiva4: l'opzione --giorni vuole un numero di giorni, da 1 a 366\n"},
+      {{"--giorni", "0"}, "festiva4: --giorni 0: il numero di giorni va da 1 a 366\n"},
+      {{"--giorni", "367"}, "festiva4: --giorni 367: il numero di giorni va da 1 a 366\n"},
+      {{"--giorni", "x"}, "festiva4: --giorni x: il numero di giorni va da 1 a 366\n"},
+      {{"--giorni=+7"}, "festiva4: --giorni +7: il numero di giorni va da 1 a 366\n"},
+      {{"--giorni", "7 "}, "festiva4: --giorni 7 : il numero di giorni va da 1 a 366\n"},
+      // A month argument: two plain arguments, or one of one or two characters.
+      {{"--giorni", "7", "4"}, "festiva4: con --giorni non si indica il mese, solo il file\n"},
+      {{"--giorni", "7", "tebro.fst", "4"}, "festiva4: con --giorni non si indica il mese, solo il file\n"},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(::testing::PrintToString(caso.argomenti));
+    const EsitoOpzioni e = Leggi(caso.argomenti);
+    EXPECT_EQ(e.tipo, EsitoOpzioni::kErrore);
+    EXPECT_EQ(e.messaggio, caso.messaggio);
+  }
+  EXPECT_EQ(Leggi({"--giorni", "7", "tebro.fst"}).tipo, EsitoOpzioni::kProsegui);
+}
+
+}  // namespace
