@@ -140,6 +140,25 @@ TEST(AiutoSospeso, AfterAStopTheScreenIsRedrawnAndTheTypingGoesOnAtItsPace) {
   EXPECT_TRUE(rig.FinitoPulito(1));
 }
 
+// The abort screen's two seconds are two seconds: SIGCONTs from elsewhere
+// redraw it, but end none of its waits.
+TEST(AiutoSospeso, StraySigcontsDoNotShortenTheAbortScreen) {
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {"a", "b", "c"});
+  ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return ColonnaDelBlocco(s) > 0; }));
+  rig.Invia("\x1b");
+  ASSERT_TRUE(rig.AttendiTesto("Motivo: Troppi parametri passati!"));
+  const auto inizio = std::chrono::steady_clock::now();
+  for (int k = 0; k < 15; ++k) {
+    rig.Segnale(SIGCONT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(rig.FinitoPulito(1));
+  const auto durata = std::chrono::steady_clock::now() - inizio;
+  EXPECT_GE(durata, std::chrono::milliseconds(1900))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(durata).count() << " ms";
+}
+
 // Every row of the help window is drawn by the program, the rows that
 // scroll in included: on a terminal that does not paint erased cells in the
 // current background they would show the terminal's own colours.

@@ -27,6 +27,10 @@ void Scrivi(int fd, std::string_view testo) { ScriviTutto(fd, testo.data(), test
 }  // namespace
 
 int main(int argc, char** argv) {
+  // On a terminal Ctrl-C is the program's break from the first instruction,
+  // before raw mode keeps it from becoming SIGINT; the plain listing keeps
+  // SIGINT as it is.
+  if (!UscitaInTestoSemplice()) AttendiInterruzionePrecoce();
   // Before anything is opened: no file may become the keyboard or the screen.
   ApriDescrittoriStandard();
   // The options are answered at once, before the console starts: no

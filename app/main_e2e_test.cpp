@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -124,54 +126,220 @@ TEST_F(Interruzione, CtrlCEndsTheHelpsClosingWaitAndTheAbortScreenAtOnce) {
   }
 }
 
+// Whether the process has SIGINT caught: /proc's SigCgt, after its exec.
+bool SigintPreso(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string nome;
+  if (!std::getline(comm, nome) || nome != "festiva4") return false;
+  std::ifstream stato("/proc/" + std::to_string(pid) + "/status");
+  for (std::string riga; std::getline(stato, riga);)
+    if (riga.rfind("SigCgt:", 0) == 0) return (std::stoull(riga.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+  return false;
+}
+
+// Ctrl-C in the program's first instant, before raw mode is on: the
+// terminal makes it SIGINT, and it is the program's break all the same. The
+// program is caught there (SIGINT already handled, the terminal still as
+// found) and stopped; the Ctrl-C comes while it is stopped.
+TEST_F(Interruzione, CtrlCBeforeRawModeIsTheBreak) {
+  bool preso = false;
+  for (int prova = 0; prova < 100 && !preso; ++prova) {
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {"/dev/zero", "4"}, {}, cartella);
+    const auto fine = std::chrono::steady_clock::now() + 5s;
+    while (!SigintPreso(rig.Pid()) && std::chrono::steady_clock::now() < fine) {
+    }
+    rig.Segnale(SIGSTOP);
+    ASSERT_TRUE(rig.AttendiFermo());
+    preso = StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali());
+    if (preso) {
+      rig.Invia("\x03");
+      std::this_thread::sleep_for(50ms);  // SIGINT is pending
+    }
+    rig.Segnale(SIGCONT);
+    if (!preso) {
+      rig.Invia("\x03");  // too late for this trial: raw mode is on
+      EXPECT_TRUE(rig.FinitoPulito(255));
+      continue;
+    }
+    const EsitoProcesso esito = rig.AttendiFine(5s);
+    ASSERT_TRUE(esito.finito) << "the early Ctrl-C went unnoticed";
+    EXPECT_EQ(esito.codice, 255);
+    EXPECT_EQ(esito.segnale, 0);
+    EXPECT_TRUE(MostraCtrlC(rig.Fotografia()));
+    EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+  }
+  EXPECT_TRUE(preso) << "the program was never caught before raw mode";
+}
+
 // A named pipe opens only when something opens it for writing, and a read
-// waits for what the writer sends: Ctrl-C must still end either wait.
+// waits for what the writer sends: Ctrl-C must still end either wait, also
+// where no signal can be queued (RLIMIT_SIGPENDING 0), so that no timer can
+// be made to break a blocked call off.
 TEST_F(Interruzione, CtrlCEndsTheWaitsOfANamedPipe) {
   const std::string tubo = (temporanea() / "TUBO.FST").string();
   ASSERT_EQ(mkfifo(tubo.c_str(), 0600), 0);
-
-  {
-    SCOPED_TRACE("the start-up check waits");
-    VtermRig rig;
-    rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
-    AttendiAvvio(rig);
-    ASSERT_FALSE(rig.AttendiFine(0ms).finito);
-    CtrlCFinisceSubito(rig);
-  }
-  {
-    SCOPED_TRACE("the report waits");
-    VtermRig rig;
-    rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
-    // A writer that comes and goes at once: the check's open succeeds, the
-    // report's then waits for another.
-    bool aperto = false;
-    for (const auto fine = std::chrono::steady_clock::now() + 10s; !aperto && std::chrono::steady_clock::now() < fine;
-         std::this_thread::sleep_for(2ms)) {
-      const int fd = open(tubo.c_str(), O_WRONLY | O_NONBLOCK);  // no reader yet: ENXIO
-      if (fd >= 0) {
-        close(fd);
-        aperto = true;
-      }
+  for (const bool senza_coda : {false, true}) {
+    SCOPED_TRACE(senza_coda ? "RLIMIT_SIGPENDING 0" : "no limit");
+    const auto avvia = [&](VtermRig& rig) {
+      if (senza_coda) rig.Limite(RLIMIT_SIGPENDING, 0);
+      rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
+    };
+    {
+      SCOPED_TRACE("the start-up check waits");
+      VtermRig rig;
+      avvia(rig);
+      AttendiAvvio(rig);
+      ASSERT_FALSE(rig.AttendiFine(0ms).finito);
+      CtrlCFinisceSubito(rig);
     }
-    ASSERT_TRUE(aperto);
-    std::this_thread::sleep_for(300ms);
-    ASSERT_FALSE(rig.AttendiFine(0ms).finito);
-    CtrlCFinisceSubito(rig);
+    {
+      SCOPED_TRACE("the report waits");
+      VtermRig rig;
+      avvia(rig);
+      // A writer that comes and goes at once: the check's open succeeds, the
+      // report's then waits for another.
+      bool aperto = false;
+      const auto fine = std::chrono::steady_clock::now() + 10s;
+      for (; !aperto && std::chrono::steady_clock::now() < fine; std::this_thread::sleep_for(2ms)) {
+        const int fd = open(tubo.c_str(), O_WRONLY | O_NONBLOCK);  // no reader yet: ENXIO
+        if (fd >= 0) {
+          close(fd);
+          aperto = true;
+        }
+      }
+      ASSERT_TRUE(aperto);
+      std::this_thread::sleep_for(300ms);
+      ASSERT_FALSE(rig.AttendiFine(0ms).finito);
+      CtrlCFinisceSubito(rig);
+    }
+    {
+      SCOPED_TRACE("the read waits for a writer that writes nothing");
+      VtermRig rig;
+      avvia(rig);
+      int scrittore = -1;
+      const auto fine = std::chrono::steady_clock::now() + 10s;
+      for (; scrittore < 0 && std::chrono::steady_clock::now() < fine; std::this_thread::sleep_for(2ms))
+        scrittore = open(tubo.c_str(), O_WRONLY | O_NONBLOCK);
+      ASSERT_GE(scrittore, 0);
+      EXPECT_TRUE(rig.AttendiTesto(kTitolo)) << "the frame comes before the read";
+      std::this_thread::sleep_for(300ms);
+      EXPECT_FALSE(rig.AttendiFine(0ms).finito);
+      CtrlCFinisceSubito(rig);
+      close(scrittore);
+    }
   }
-  {
-    SCOPED_TRACE("the read waits for a writer that writes nothing");
+}
+
+// On a dumb terminal the program writes the plain listing and leaves the
+// terminal alone: Ctrl-C there is the terminal's SIGINT, which ends the
+// program as it ends any command, even in its first instant's wait.
+TEST_F(Interruzione, OnADumbTerminalCtrlCIsTheSigintOfAnyCommand) {
+  const std::string tubo = (temporanea() / "TUBO.FST").string();
+  ASSERT_EQ(mkfifo(tubo.c_str(), 0600), 0);
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {"TERM=dumb"}, cartella);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_FALSE(rig.AttendiFine(0ms).finito);
+  rig.Invia("\x03");
+  EXPECT_TRUE(rig.UccisoPulito(SIGINT));
+}
+
+// A named pipe whose writer comes at last is read as any file.
+TEST_F(Interruzione, ANamedPipeWhoseWriterComesIsReadAsAFile) {
+  const std::string tubo = (temporanea() / "TUBO.FST").string();
+  ASSERT_EQ(mkfifo(tubo.c_str(), 0600), 0);
+  VtermRig rig;
+  rig.Limite(RLIMIT_SIGPENDING, 0);
+  rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
+  AttendiAvvio(rig);
+  // Once for the start-up check, once for the report.
+  for (int volta = 0; volta < 2; ++volta) {
+    const int fd = open(tubo.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::string riga = "Tebro. Morvalesi. 01/04/1972.\r\n";
+    if (volta == 1) {
+      ASSERT_EQ(write(fd, riga.data(), riga.size()), static_cast<ssize_t>(riga.size()));
+      // The line stays in the pipe until the report has it open, even if
+      // the check was slow to close it.
+      std::this_thread::sleep_for(500ms);
+    }
+    close(fd);
+    std::this_thread::sleep_for(300ms);  // the check closes the pipe, the report opens it
+  }
+  EXPECT_TRUE(rig.AttendiTesto("Morvalesi"));
+  rig.Invia(" ");
+  EXPECT_TRUE(rig.FinitoPulito(0));
+}
+
+// A real-time signal kills, as its default action says, in every phase: the
+// terminal's mode, colours and cursor first.
+TEST_F(Interruzione, ARealTimeSignalRestoresTheTerminalInEveryPhase) {
+  const std::string aprile = (temporanea() / "APRILE.FST").string();
+  std::ofstream(aprile) << "Tebro. Morvalesi. 01/04/1972.\r\n";
+  const struct {
+    const char* fase;
+    std::vector<std::string> argomenti;
+    std::string_view atteso;
+    int segnale;
+  } casi[] = {
+      {"a page", {aprile, "4"}, "Morvalesi", SIGRTMIN + 1},
+      {"the help", {"a", "b", "c"}, kTitolo, SIGRTMIN + 16},
+      {"a read", {"/dev/zero", "4"}, kTitolo, SIGRTMAX},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.fase);
     VtermRig rig;
-    rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
-    int scrittore = -1;
-    for (const auto fine = std::chrono::steady_clock::now() + 10s; scrittore < 0 && std::chrono::steady_clock::now() < fine;
-         std::this_thread::sleep_for(2ms))
-      scrittore = open(tubo.c_str(), O_WRONLY | O_NONBLOCK);
-    ASSERT_GE(scrittore, 0);
-    EXPECT_TRUE(rig.AttendiTesto(kTitolo)) << "the frame comes before the read";
-    std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(rig.AttendiFine(0ms).finito);
-    CtrlCFinisceSubito(rig);
-    close(scrittore);
+    rig.Avvia(FESTIVA_BINARY, caso.argomenti, {}, cartella);
+    ASSERT_TRUE(rig.AttendiTesto(caso.atteso));
+    std::this_thread::sleep_for(200ms);
+    rig.Segnale(caso.segnale);
+    ASSERT_TRUE(rig.UccisoPulito(caso.segnale));
+    const Schermata s = rig.Fotografia();
+    EXPECT_TRUE(s.cursore_visibile);
+    EXPECT_EQ(s.forma_cursore, 1) << "the terminal's own cursor";
+    rig.Prepara("$");
+    EXPECT_TRUE(rig.Fotografia().At(s.cursore_colonna, s.cursore_riga).predefiniti) << "the terminal's own colours";
+  }
+}
+
+// A terminal that has stopped reading (a frozen emulator, a dead link) with
+// a frame on its way: a signal that kills still ends the program within a
+// second, with the terminal's settings put back; the restore's bytes that
+// the terminal does not take are given up. So does Ctrl-C, where the
+// keyboard still sends (output held by Scroll Lock), with exit code 255.
+TEST_F(Interruzione, OnATerminalThatReadsNoMoreASignalThatKillsEndsTheProgramWithinASecond) {
+  {
+    std::ofstream tanti(temporanea() / "TANTI.FST");
+    for (int k = 0; k < 20'000; ++k)
+      tanti << "Persona" << k << ". Cognome" << k << ". " << (k % 28 + 10) << "/" << (k % 12 + 10) << "/1980.\r\n";
+  }
+  for (const int segnale : {SIGTERM, SIGINT, SIGHUP, 0}) {
+    SCOPED_TRACE(segnale != 0 ? sigabbrev_np(segnale) : "Ctrl-C");
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {"TANTI.FST", "0"}, {}, cartella);
+    ASSERT_TRUE(rig.AttendiTesto("<premi un tasto>"));
+    rig.SmettiDiLeggere();
+    // Page after page, each drawn (pages typed past at once are not), until
+    // the terminal takes no more and the program reads no more keys.
+    for (int k = 0; k < 300; ++k) {
+      rig.Invia(" ");
+      std::this_thread::sleep_for(5ms);
+    }
+    std::this_thread::sleep_for(500ms);
+    ASSERT_FALSE(rig.AttendiTerminato(0ms));
+    ASSERT_TRUE(rig.UscitaPiena()) << "the program is not held by the terminal";
+    const auto inizio = std::chrono::steady_clock::now();
+    if (segnale != 0)
+      rig.Segnale(segnale);
+    else
+      rig.Invia("\x03");
+    const bool terminato = rig.AttendiTerminato(3s);
+    const auto durata = std::chrono::steady_clock::now() - inizio;
+    rig.RiprendiALeggere();
+    ASSERT_TRUE(terminato) << "the signal did not end the program";
+    EXPECT_LT(durata, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(durata).count() << " ms";
+    EXPECT_TRUE(segnale != 0 ? rig.UccisoPulito(segnale) : rig.FinitoPulito(255));
   }
 }
 

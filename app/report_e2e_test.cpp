@@ -139,6 +139,20 @@ TEST_F(EsecuzioneNelTerminale, AReadErrorRightAfterTheFrameLeavesNothingTypedFor
   EXPECT_EQ(rig.NonLetto(), "");
 }
 
+// A file behind a path longer than PATH_MAX (2,600 folders) is found, as
+// any other, whatever the letter case of its name.
+TEST(EsecuzioneNelTerminaleLunga, AFileBehindAPathLongerThanPathMaxIsReported) {
+  CartellaTemporanea cartella;
+  std::string percorso = cartella.FileProfondo(2'600, "d", "LUNGO.FST", "Tebro. Morvalesi. 01/04/1972.\r\n");
+  percorso.replace(percorso.size() - 9, 9, "lungo.fst");
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {percorso, "4"}, {}, cartella().string());
+  EXPECT_TRUE(rig.AttendiTesto("Morvalesi"));
+  EXPECT_TRUE(rig.AttendiTesto("nel file D/D/D/D/D/D/D/D/D/D/D/D/D/D/D/D/D")) << "the name as typed, upper-cased";
+  rig.Invia(" ");
+  EXPECT_TRUE(rig.FinitoPulito(0));
+}
+
 TEST_F(EsecuzioneNelTerminale, MissingDefaultFileMessageUnderThePromptAndCode128) {
   VtermRig rig;
   rig.Prepara("$ festiva4\r\n");

@@ -44,12 +44,17 @@ void Tastiera::AlDecodificatore(std::string_view byte) {
     decodificatore_.Aggiungi(byte);
     return;
   }
+  // Several Ctrl-Z read at once (typed while the program was busy) are one
+  // stop, as at the terminal, where the first stops the job and the others
+  // find it stopped.
+  bool sospendi = false;
   for (auto z = byte.find('\x1a'); z != std::string_view::npos; z = byte.find('\x1a')) {
     decodificatore_.Aggiungi(byte.substr(0, z));
     byte.remove_prefix(z + 1);
-    sistema_.Sospendi();
+    sospendi = true;
   }
   decodificatore_.Aggiungi(byte);
+  if (sospendi) sistema_.Sospendi();
   if (decodificatore_.InSospeso()) scadenza_sequenza_ = sistema_.Adesso() + kAttesaSequenzaNs;
 }
 

@@ -32,6 +32,7 @@ class Tastiera {
 
   // Keys from a terminal in raw mode (a Ctrl-Z suspends), not from a file.
   void DaTerminale(bool si) { da_terminale_ = si; }
+  bool DaTerminale() const { return da_terminale_; }
   // The terminal has just been asked where its cursor is.
   void PosizioneChiesta();
   // Waits, no longer than the terminal was given, for its answer.
@@ -59,6 +60,8 @@ class Tastiera {
   bool Vuoto() const { return trattieni_ || decodificatore_.Vuoto(); }
   std::uint8_t Preleva() { return decodificatore_.Preleva(); }
   bool TogliFinoAInterruzione() { return !trattieni_ && decodificatore_.TogliFinoAInterruzione(); }
+  // A break that came another way: Ctrl-C before raw mode, as SIGINT.
+  void AggiungiInterruzione() { decodificatore_.Aggiungi("\x03"); }
   bool ConInterruzione() const { return !trattieni_ && decodificatore_.ConInterruzione(); }
 
  private:

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -21,12 +23,28 @@ struct Ripristino {
   volatile std::sig_atomic_t termios_salvato = 0;
   termios grezzo{};
   volatile std::sig_atomic_t grezzo_salvato = 0;
+  // Where the restore and the frames are written: a description of the
+  // terminal of the program's own that never blocks, or standard output.
+  int uscita = STDOUT_FILENO;
+  volatile std::sig_atomic_t uscita_propria = 0;
 };
 
 Ripristino g_ripristino;
 volatile std::sig_atomic_t g_ridimensionato = 0;
 volatile std::sig_atomic_t g_ripreso = 0;
 volatile std::sig_atomic_t g_sospensione_possibile = 0;
+// The signals blocked when the program started: they stay blocked.
+sigset_t g_maschera_iniziale;
+
+// Ctrl-C before raw mode is on: the terminal makes it SIGINT, and it is
+// noted here as a break until the console takes the keyboard.
+volatile std::sig_atomic_t g_interruzione_precoce = 0;
+volatile std::sig_atomic_t g_attesa_precoce = 0;
+
+// How long the restore's bytes may take to reach a terminal that has
+// stopped reading (a frozen emulator, a dead link): then they are given up,
+// so that a signal that kills ends the program all the same.
+constexpr std::int64_t kAttesaRipristinoNs = 300'000'000;
 
 // The watch of long work: a one-shot timer that raises the flag (and breaks
 // a blocked call off), armed again at every look, so that it stops ticking
@@ -56,20 +74,69 @@ constexpr int kFataliSincroni[] = {SIGSYS, SIGTRAP, SIGSEGV, SIGBUS, SIGFPE, SIG
 // The other signals that may arrive at any moment, and wait as well.
 constexpr int kAltriAsincroni[] = {SIGWINCH, SIGTSTP, SIGCONT};
 
+int SegnaleSorveglianza() { return SIGRTMIN; }
+
+// The real-time signals end the process by default too; the first one is
+// the program's own watch, and sent from elsewhere it only brings the next
+// look at the keyboard forward.
 template <class F>
-void OgniFatale(F f) {
+void OgniFataleAsincrono(F f) {
   for (const int s : kFataliAsincroni) f(s);
-  for (const int s : kFataliSincroni) f(s);
+  for (int s = SegnaleSorveglianza() + 1; s <= SIGRTMAX; ++s) f(s);
 }
 
-int SegnaleSorveglianza() { return SIGRTMIN; }
+template <class F>
+void OgniFatale(F f) {
+  OgniFataleAsincrono(f);
+  for (const int s : kFataliSincroni) f(s);
+}
 
 // Whether the keyboard's terminal is this process's to change: a job in the
 // background that changed it would be stopped by SIGTTOU.
 bool InPrimoPiano() { return g_ripristino.fd < 0 || tcgetpgrp(g_ripristino.fd) == getpgrp(); }
 
+// Set at once: TCSADRAIN and TCSAFLUSH wait until the terminal has taken
+// every byte written, which a terminal that reads no more never does.
 void ImpostaTermios(const termios& t) {
-  while (tcsetattr(g_ripristino.fd, TCSAFLUSH, &t) != 0 && errno == EINTR) {
+  while (tcsetattr(g_ripristino.fd, TCSANOW, &t) != 0 && errno == EINTR) {
+  }
+}
+
+// The terminal's own settings again; what was typed for the program and not
+// read goes with it, rather than to the shell.
+void ImpostaTermiosOriginale() {
+  tcflush(g_ripristino.fd, TCIFLUSH);
+  ImpostaTermios(g_ripristino.originale);
+}
+
+std::int64_t OraNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The restore's bytes, given up at `scadenza`. Written only when poll says
+// there is room: on the program's own description a write then takes what
+// fits; on standard output, which blocks, one byte at a time, since a
+// larger write could wait for room that never comes.
+void ScriviEntro(const char* p, std::size_t n, std::int64_t scadenza) {
+  const int fd = g_ripristino.uscita;
+  const bool propria = g_ripristino.uscita_propria != 0;
+  while (n > 0) {
+    const std::int64_t resto = scadenza - OraNs();
+    if (resto <= 0) return;
+    pollfd pfd{fd, POLLOUT, 0};
+    const int pronti = poll(&pfd, 1, static_cast<int>(std::max<std::int64_t>(1, resto / 1'000'000)));
+    if (pronti < 0 && errno != EINTR) return;
+    if (pronti <= 0) continue;
+    if ((pfd.revents & POLLOUT) == 0) return;  // the terminal is gone
+    const ssize_t scritti = write(fd, p, propria ? n : 1);
+    if (scritti > 0) {
+      p += scritti;
+      n -= static_cast<std::size_t>(scritti);
+    } else if (scritti < 0 && errno != EINTR && errno != EAGAIN) {
+      return;
+    }
   }
 }
 
@@ -87,8 +154,36 @@ bool ScriviTutto(int fd, const char* p, std::size_t n) {
 }
 
 void RipristinaTerminale() {
-  ScriviTutto(STDOUT_FILENO, g_ripristino.byte, static_cast<std::size_t>(g_ripristino.lunghezza));
-  if (g_ripristino.termios_salvato) ImpostaTermios(g_ripristino.originale);
+  ScriviEntro(g_ripristino.byte, static_cast<std::size_t>(g_ripristino.lunghezza), OraNs() + kAttesaRipristinoNs);
+  if (g_ripristino.termios_salvato) ImpostaTermiosOriginale();
+}
+
+void ApriUscitaPropria() {
+  if (g_ripristino.uscita_propria) return;
+  // The same terminal opened again: O_NONBLOCK on standard output's own
+  // description would reach the shell and every job that shares it.
+  const int fd = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat propria {}, uscita {};
+  if (fstat(fd, &propria) != 0 || fstat(STDOUT_FILENO, &uscita) != 0 || !S_ISCHR(propria.st_mode) ||
+      propria.st_rdev != uscita.st_rdev) {
+    close(fd);
+    return;
+  }
+  g_ripristino.uscita = fd;
+  g_ripristino.uscita_propria = 1;
+}
+
+int UscitaTerminale() { return g_ripristino.uscita; }
+bool UscitaPropria() { return g_ripristino.uscita_propria != 0; }
+
+sigset_t ConFataliAmmessi() {
+  sigset_t maschera;
+  pthread_sigmask(SIG_BLOCK, nullptr, &maschera);
+  OgniFataleAsincrono([&](int s) {
+    if (!sigismember(&g_maschera_iniziale, s)) sigdelset(&maschera, s);
+  });
+  return maschera;
 }
 
 void SalvaTermios(int fd, const termios& originale) {
@@ -161,6 +256,8 @@ void SuRidimensionamento(int) { g_ridimensionato = 1; }
 // Continued: the program's settings again. A job continued in the
 // background is stopped again by this very change (SIGTTOU), before it
 // draws anything over the shell, until `fg` continues it once more.
+// The keys that came meanwhile stay: a key typed as the program goes on is
+// a key like any other.
 void Riprendi() {
   if (g_ripristino.grezzo_salvato && g_ripristino.termios_salvato) ImpostaTermios(g_ripristino.grezzo);
   g_ripreso = 1;
@@ -196,6 +293,8 @@ void SuSospensione(int) {
 
 void SuSorveglianza(int) { g_sorvegliare = 1; }
 
+void SuInterruzionePrecoce(int) { g_interruzione_precoce = 1; }
+
 // Every handler holds back every signal handled here, so that none writes
 // into the middle of another's restore.
 sigset_t TuttiIGestiti() {
@@ -228,7 +327,7 @@ void ApriDescrittoriStandard() {
 sigset_t Asincroni() {
   sigset_t insieme;
   sigemptyset(&insieme);
-  for (const int s : kFataliAsincroni) sigaddset(&insieme, s);
+  OgniFataleAsincrono([&](int s) { sigaddset(&insieme, s); });
   for (const int s : kAltriAsincroni) sigaddset(&insieme, s);
   sigaddset(&insieme, SegnaleSorveglianza());
   return insieme;
@@ -241,8 +340,27 @@ SegnaliTrattenuti::SegnaliTrattenuti() {
 
 SegnaliTrattenuti::~SegnaliTrattenuti() { pthread_sigmask(SIG_SETMASK, &prima_, nullptr); }
 
+void AttendiInterruzionePrecoce() {
+  g_attesa_precoce = 1;
+  Installa(SIGINT, SuInterruzionePrecoce, SA_RESTART);
+}
+
+bool FineInterruzionePrecoce() {
+  if (g_attesa_precoce) {
+    g_attesa_precoce = 0;
+    Installa(SIGINT, SuSegnaleFatale, SA_RESETHAND);
+  }
+  const bool interruzione = g_interruzione_precoce != 0;
+  g_interruzione_precoce = 0;
+  return interruzione;
+}
+
 void InstallaGestori() {
-  OgniFatale([](int s) { Installa(s, SuSegnaleFatale, SA_RESETHAND); });
+  pthread_sigmask(SIG_BLOCK, nullptr, &g_maschera_iniziale);
+  // Until raw mode is on, Ctrl-C is still the terminal's SIGINT, and a break.
+  OgniFatale([](int s) {
+    if (s != SIGINT || !g_attesa_precoce) Installa(s, SuSegnaleFatale, SA_RESETHAND);
+  });
   // Other parts of the program read files; a resize or a continuation must
   // not fail them.
   Installa(SIGWINCH, SuRidimensionamento, SA_RESTART);
@@ -274,8 +392,14 @@ void RimuoviGestori() {
   signal(SegnaleSorveglianza(), SIG_IGN);
   signal(SegnaleSorveglianza(), SIG_DFL);
   OgniFatale([](int s) { signal(s, SIG_DFL); });
+  g_attesa_precoce = 0;
   signal(SIGWINCH, SIG_DFL);
   signal(SIGCONT, SIG_DFL);
   if (g_sospensione_possibile) signal(SIGTSTP, SIG_DFL);
   g_sospensione_possibile = 0;
+  if (g_ripristino.uscita_propria) {
+    g_ripristino.uscita_propria = 0;
+    close(g_ripristino.uscita);
+    g_ripristino.uscita = STDOUT_FILENO;
+  }
 }

@@ -50,9 +50,29 @@ void SalvaTermios(int fd, const termios& originale);
 void SalvaTermiosGrezzo(const termios& grezzo);
 // After the restore of a normal end: the settings are no longer put back.
 void DimenticaTermios();
-// The bytes the restore writes to standard output.
+// The bytes the restore writes to the terminal. A terminal that takes none
+// of them for a while (it has stopped reading) does not hold the restore
+// up: they are given up, and the settings are put back all the same.
 void ImpostaByteRipristino(std::string_view byte);
 void RipristinaTerminale();
+
+// The terminal on standard output opened once more, on a description of
+// the program's own that never blocks, so that a frame the terminal does
+// not take keeps no signal out; standard output itself when that cannot be.
+void ApriUscitaPropria();
+int UscitaTerminale();
+bool UscitaPropria();
+// The signal mask of now with the signals that kill let through: the wait
+// for a terminal to take a frame is where they may end the program.
+sigset_t ConFataliAmmessi();
+
+// Ctrl-C from the program's first instruction until the console has the
+// keyboard in raw mode: the terminal still makes it SIGINT, which is noted
+// as a break instead of ending the program. FineInterruzionePrecoce, once
+// raw mode is on, makes SIGINT a signal that kills again and tells whether
+// a Ctrl-C came before.
+void AttendiInterruzionePrecoce();
+bool FineInterruzionePrecoce();
 
 // Standard input, output and error, when closed at start, are opened on
 // the null device: no file the program opens later can take their place
@@ -82,7 +102,7 @@ bool PrelevaRipresa();
 // retry loop can look too.
 bool TempoDiSorvegliare();
 
-// The signals that may arrive at any moment.
+// The signals that may arrive at any moment (the real-time ones among them).
 sigset_t Asincroni();
 
 // Holds the asynchronous signals back for as long as it lives.

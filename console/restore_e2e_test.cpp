@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "console/crt.h"
 #include "testing/console_demo_draw.h"
@@ -102,6 +104,53 @@ TEST_F(Sospensione, AfterSigstopTheContinuationRedrawsEverythingInRawMode) {
   RiprendeComePrima(rig, modello, grezzo);
 }
 
+// A key that comes as the program is continued is a key: raw mode is taken
+// again without dropping what arrived, and the screen is drawn at once.
+TEST(Continuazione, AKeyThatComesWithTheContinuationIsReadAndAResizeAfterItRedrawn) {
+  VtermRig rig;
+  rig.Avvia(FESTIVA_DEMO, {"tasti"});
+  ASSERT_TRUE(rig.AttendiTesto("Tasti:"));
+  rig.Segnale(SIGSTOP);
+  ASSERT_TRUE(rig.AttendiFermo());
+  rig.Invia("a");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // in the terminal's queue, unread
+  rig.Segnale(SIGCONT);
+  EXPECT_TRUE(rig.AttendiTesto("Tasti: 97")) << "the key typed as the program went on";
+  ASSERT_TRUE(rig.Ridimensiona(30, 100));
+  EXPECT_TRUE(rig.AttendiTesto("Tasti: 97"));
+  EXPECT_TRUE(NienteFuoriDalloSchermo(rig.Fotografia())) << "the resize redrawn";
+  rig.Invia("q");
+  EXPECT_TRUE(rig.FinitoPulito(0));
+}
+
+// Ctrl-Z typed three times while the program was busy comes in one read:
+// one stop, as the terminal's own Ctrl-Z would make, and one `fg` brings
+// the program back.
+TEST_F(Sospensione, ABurstOfCtrlZIsOneStop) {
+  VtermRig rig;
+  const Screen modello = AvviaDimostrazione(rig);
+  rig.Invia("\x1a\x1a\x1a");
+  ASSERT_TRUE(rig.AttendiFermo());
+  rig.Segnale(SIGCONT);
+  ASSERT_TRUE(rig.AttendiFermo(false));
+  EXPECT_TRUE(rig.AttendiModello(modello));
+  EXPECT_FALSE(rig.AttendiFermo(true, std::chrono::milliseconds(500))) << "stopped again";
+  rig.Invia("x");
+  EXPECT_TRUE(rig.FinitoPulito(0));
+}
+
+// The program's own watch of long work is SIGRTMIN: sent from elsewhere it
+// does nothing.
+TEST_F(Sospensione, SigrtminFromElsewhereDoesNothing) {
+  VtermRig rig;
+  const Screen modello = AvviaDimostrazione(rig);
+  for (int k = 0; k < 3; ++k) rig.Segnale(SIGRTMIN);
+  EXPECT_FALSE(rig.AttendiFine(std::chrono::milliseconds(300)).finito);
+  EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), modello));
+  rig.Invia("x");
+  EXPECT_TRUE(rig.FinitoPulito(0));
+}
+
 // Every signal whose default action ends the process: the terminal as it
 // was found, a visible cursor of the terminal's own shape, the last screen
 // kept, and the process dead of that very signal.
@@ -132,9 +181,11 @@ TEST_P(SegnaleFatale, RestoresTheTerminalThenDiesOfIt) {
 INSTANTIATE_TEST_SUITE_P(OgniSegnale, SegnaleFatale,
                          ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE,
                                            SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT,
-                                           SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS),
+                                           SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS,
+                                           SIGRTMIN + 1, SIGRTMIN + 16, SIGRTMAX),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
+                           const char* nome = sigabbrev_np(info.param);
+                           return nome != nullptr ? std::string(nome) : "RT" + std::to_string(info.param);
                          });
 
 }  // namespace

@@ -88,6 +88,9 @@ void TerminalDevice::Avvia(Screen& schermo) {
     grezzo.c_cc[VTIME] = 0;
     sistema_->ImpostaTastiera(grezzo);
   }
+  // A Ctrl-C that came before raw mode was on is the program's break all
+  // the same.
+  if (sistema_->InterruzionePrecoce()) tastiera_.AggiungiInterruzione();
   MisuraTerminale();
   if (tastiera_terminale && terminale_in_uscita_) {
     Invia(Presenter::kDomandaPosizione);
@@ -117,11 +120,46 @@ void TerminalDevice::MisuraTerminale() {
 
 // ---- Output ---------------------------------------------------------------
 
-void TerminalDevice::Invia(std::string_view byte) {
+bool TerminalDevice::Invia(std::string_view byte, std::string_view ripristino) {
+  // What is still to go, as the last write found it.
+  std::string_view resto = byte;
+  bool rinuncia = false;
+  const auto scrivi = [&](const char* p, std::size_t n) -> long {
+    if (rinuncia) {
+      errno = ECANCELED;
+      return -1;
+    }
+    resto = std::string_view(p, n);
+    return sistema_->ScriviUscita(p, n);
+  };
+  const auto attendi = [&] {
+    if (resto.size() < byte.size() && !ripristino.empty()) RipristinoDopoTaglio(resto, ripristino);
+    // While the terminal takes nothing, the keyboard may still send (a
+    // console whose output is held by Scroll Lock): a break typed then ends
+    // the program as at any other moment, and the frame is given up.
+    while (!interrotto_in_uscita_ && !sistema_->AttendiScrivibile(tastiera_.DaTerminale() && !tastiera_.Finita())) {
+      tastiera_.LeggiPronti(0);
+      interrotto_in_uscita_ = tastiera_.ConInterruzione();
+    }
+    rinuncia = interrotto_in_uscita_;
+  };
   // A terminal that is gone shows nothing more: the program goes on to its end.
-  ScriviTuttoCon(
-      byte.data(), byte.size(), [this](const char* p, std::size_t n) { return sistema_->ScriviUscita(p, n); },
-      [this] { sistema_->AttendiScrivibile(); });
+  ScriviTuttoCon(byte.data(), byte.size(), scrivi, attendi);
+  return !rinuncia;
+}
+
+void TerminalDevice::RipristinoDopoTaglio(std::string_view resto, std::string_view ripristino) {
+  // The terminal has taken part of a frame and waits for room, and a signal
+  // that kills may come now: the terminal shows this frame's beginning, so
+  // the restore is this frame's, after the bytes that complete a character
+  // cut in two. An escape sequence cut in two needs nothing: the restore's
+  // first Esc starts afresh.
+  std::size_t seguito = 0;
+  const auto continuazione = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  while (seguito < resto.size() && seguito < 3 && continuazione(resto[seguito])) ++seguito;
+  taglio_.assign(resto.substr(0, seguito));
+  taglio_.append(ripristino);
+  sistema_->ByteRipristino(taglio_);
 }
 
 void TerminalDevice::Mostra(Screen& schermo) {
@@ -137,8 +175,11 @@ void TerminalDevice::Mostra(Screen& schermo) {
     cadenza_.Riparti();
   }
   const std::string& quadro = presenter_.Quadro(schermo, modifiche_);
-  if (!quadro.empty()) Invia(quadro);
-  sistema_->ByteRipristino(presenter_.Ripristino());
+  if (quadro.empty() || Invia(quadro, presenter_.Ripristino())) {
+    sistema_->ByteRipristino(presenter_.Ripristino());
+  } else {
+    presenter_.Dimentica();  // what the terminal shows is no longer known
+  }
 }
 
 // ---- Tones and time -------------------------------------------------------
@@ -175,11 +216,10 @@ void TerminalDevice::Attendi(std::uint16_t ms) {
     }
     tastiera_.LeggiPronti(resto);
     if (tastiera_.ConInterruzione()) return;
-    // A resize redraws and the wait goes on; back from a stop, this wait is
-    // over and the next starts afresh.
-    const bool ripreso = sistema_->Ripreso();
+    // A resize or a continuation redraws, and the wait goes on to its
+    // deadline: a stop, or a stray SIGCONT, does not cut it short. The
+    // waits after a stop start afresh.
     Ridisegna();
-    if (ripreso) return;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "console/device.h"
@@ -49,16 +50,25 @@ class TerminalDevice : public Device {
   // Back from a stop, or a resize: the whole screen drawn anew.
   void Ridisegna();
 
-  void Invia(std::string_view byte);
+  // Sends bytes whole; `ripristino`, the restore that goes with them, is the
+  // one a signal finds while the terminal has taken only part of them.
+  // False when they were given up: the terminal has stopped reading and a
+  // break came meanwhile.
+  bool Invia(std::string_view byte, std::string_view ripristino = {});
+  void RipristinoDopoTaglio(std::string_view resto, std::string_view ripristino);
   void MisuraTerminale();
 
   std::unique_ptr<GeneratoreToni> toni_;
   SistemaTerminale* sistema_;
   Presenter presenter_;
+  std::string taglio_;  // the restore after a frame cut short
   RegistroModifiche modifiche_;  // what the model tells of its changes
   Tastiera tastiera_;
   Cadenza cadenza_;
   bool avviato_ = false;
+  // A break came while a frame waited for a terminal that reads no more:
+  // the end is on its way, and such a terminal is given nothing more.
+  bool interrotto_in_uscita_ = false;
   bool terminale_in_uscita_ = false;
   Screen* schermo_ = nullptr;
 };

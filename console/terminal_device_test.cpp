@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/vterm_rig.h"
@@ -28,6 +30,8 @@ class SistemaFinto : public SistemaTerminale {
   std::deque<long> scritture;
   std::vector<std::string> scritti;  // one per write that took bytes
   int attese_scrivibile = 0;
+  std::string ripristino;                    // the restore's bytes of now
+  std::vector<std::string> ripristini_in_attesa;  // the restore at each wait for room
   std::vector<std::int64_t> sonni;  // where each sleep was asked to end
 
   struct Arrivo {
@@ -39,6 +43,9 @@ class SistemaFinto : public SistemaTerminale {
   bool tastiera_terminale = true;
   int sospensioni = 0;
   int righe = 25, colonne = 80;
+  // When the process is continued (SIGCONT): a wait for keys ends there.
+  std::deque<std::int64_t> riprese;
+  bool ripreso = false;
 
   std::int64_t ora = kInizio;
 
@@ -67,9 +74,26 @@ class SistemaFinto : public SistemaTerminale {
     scritti.emplace_back(byte, n);
     return static_cast<long>(n);
   }
-  void AttendiScrivibile() override { ++attese_scrivibile; }
+  // Room comes at once, unless a key to come is watched for: a terminal
+  // that refuses writes then makes no room before it.
+  bool AttendiScrivibile(bool guarda_tastiera) override {
+    ++attese_scrivibile;
+    ripristini_in_attesa.push_back(ripristino);
+    if (!guarda_tastiera || tastiera.empty() || scritture.empty()) return true;
+    ora = std::max(ora, tastiera.front().ns);
+    return false;
+  }
   int AttendiTastiera(std::int64_t attesa_ns) override {
     if (!tastiera.empty() && tastiera.front().ns <= ora) return 1;
+    if (ripreso) return 0;
+    const std::int64_t tasto = tastiera.empty() ? INT64_MAX : tastiera.front().ns;
+    if (!riprese.empty() && riprese.front() <= tasto && (attesa_ns < 0 || riprese.front() <= ora + attesa_ns)) {
+      ora = std::max(ora, riprese.front());
+      riprese.pop_front();
+      ripreso = true;
+      errno = EINTR;
+      return -1;
+    }
     if (attesa_ns < 0) {
       if (tastiera.empty()) throw std::logic_error("a wait for ever with no key to come");
       ora = tastiera.front().ns;
@@ -97,6 +121,8 @@ class SistemaFinto : public SistemaTerminale {
     return tastiera_terminale;
   }
   void ImpostaTastiera(const termios&) override {}
+  bool interruzione_precoce = false;
+  bool InterruzionePrecoce() override { return interruzione_precoce; }
   bool SchermoTerminale() override { return true; }
   bool Misura(int& r, int& c) override {
     r = righe;
@@ -105,14 +131,14 @@ class SistemaFinto : public SistemaTerminale {
   }
   const char* Term() override { return term; }
   void InstallaRipristino(const termios*) override {}
-  void ByteRipristino(std::string_view) override {}
+  void ByteRipristino(std::string_view byte) override { ripristino = byte; }
   void Ripristina() override {}
   void RimuoviRipristino() override {}
   bool Ridimensionato() override { return false; }
   bool PrelevaRidimensionamento() override { return false; }
   void Sospendi() override { ++sospensioni; }
-  bool Ripreso() override { return false; }
-  bool PrelevaRipresa() override { return false; }
+  bool Ripreso() override { return ripreso; }
+  bool PrelevaRipresa() override { return std::exchange(ripreso, false); }
   bool TempoDiSorvegliare() override { return true; }
 };
 
@@ -146,6 +172,61 @@ TEST_F(Colla, AFrameRefusedInterruptedOrCutShortStillReachesTheTerminalWhole) {
   EXPECT_EQ(sistema.Tutto(), quadro);
   EXPECT_EQ(sistema.attese_scrivibile, 2) << "after each refusal it waits for room";
   EXPECT_EQ(sistema.scritti.size(), 4u);
+}
+
+// A terminal that takes part of a frame and then no more: while the frame
+// waits for room a signal may end the program, and the restore it writes
+// must fit what the terminal shows, the beginning of this frame.
+TEST_F(Colla, WhileAFrameWaitsForRoomTheRestoreIsThatFramesAfterTheRestOfACharacterCutInTwo) {
+  // The device's frames, and the same frames from a presenter of the test.
+  Avvia();
+  Screen copia;
+  RegistroModifiche modifiche;
+  copia.Osserva(&modifiche);
+  Presenter atteso;
+  schermo.ClrScr();
+  copia.ClrScr();
+  device.Mostra(schermo);
+  atteso.Quadro(copia, modifiche);
+  const std::string prima = sistema.ripristino;
+  for (Screen* s : {&schermo, &copia}) {
+    for (const char c : std::string_view("Citt\x85")) s->Scrivi(static_cast<std::uint8_t>(c));  // "Città"
+    s->GotoXY(3, 5);
+  }
+  const std::string quadro = atteso.Quadro(copia, modifiche);
+  const std::string dopo(atteso.Ripristino());
+  ASSERT_NE(dopo, prima) << "the cursor has moved";
+  const std::size_t a_grave = quadro.find("\xc3\xa0");
+  ASSERT_NE(a_grave, std::string::npos);
+
+  // Refused at once, then cut between the two bytes of the à, then refused.
+  sistema.scritture = {SistemaFinto::kRifiuta, static_cast<long>(a_grave + 1), SistemaFinto::kRifiuta};
+  device.Mostra(schermo);
+  EXPECT_EQ(sistema.Tutto().substr(sistema.Tutto().size() - quadro.size()), quadro);
+  ASSERT_EQ(sistema.ripristini_in_attesa.size(), 2u);
+  EXPECT_EQ(sistema.ripristini_in_attesa[0], prima) << "nothing of the frame shown yet: the last frame's restore";
+  EXPECT_EQ(sistema.ripristini_in_attesa[1], "\xa0" + dopo) << "the rest of the à, then this frame's restore";
+  EXPECT_EQ(sistema.ripristino, dopo);
+}
+
+// A terminal that takes nothing while its keyboard still sends (output held
+// by Scroll Lock): a break typed meanwhile ends the wait for room, the frame
+// is given up, and so is every frame after it on the way to the end.
+TEST_F(Colla, ABreakWhileAFrameWaitsForRoomGivesTheFrameUp) {
+  Avvia();
+  sistema.ora += 250 * kMs;  // the cursor report's wait is over
+  schermo.ClrScr();
+  schermo.Scrivi('x');
+  sistema.scritture.assign(1000, SistemaFinto::kRifiuta);
+  sistema.Arriva(sistema.ora, " ");
+  sistema.Arriva(sistema.ora + 10 * kMs, "\x03");
+  device.Mostra(schermo);
+  EXPECT_EQ(sistema.Tutto(), "") << "nothing taken";
+  EXPECT_TRUE(device.Interruzione());
+  const int attese = sistema.attese_scrivibile;
+  schermo.Scrivi('^');
+  device.Mostra(schermo);
+  EXPECT_EQ(sistema.attese_scrivibile, attese) << "no more waits for room";
 }
 
 TEST_F(Colla, WaitsRunAgainstOneDeadlineAndALateOneStartsAfresh) {
@@ -183,8 +264,49 @@ TEST_F(Colla, AWaitEndsAtABreakAndKeepsTheKeysTypedMeanwhile) {
   EXPECT_FALSE(device.TastoInAttesa()) << "the x before the break goes with it";
 }
 
+// A stop, or a SIGCONT from elsewhere, in the middle of a wait: the screen is
+// drawn anew at once and the wait goes on to its deadline (the abort
+// screen's two seconds stay two seconds); the wait after it starts afresh.
+TEST_F(Colla, AContinuationRedrawsAtOnceAndTheWaitKeepsItsDeadline) {
+  Avvia();
+  schermo.ClrScr();
+  schermo.Scrivi('x');
+  device.Mostra(schermo);
+  const std::string disegno = sistema.Tutto();
+  sistema.scritti.clear();
+  sistema.riprese = {kInizio + 100 * kMs, kInizio + 300 * kMs, kInizio + 310 * kMs};
+  device.Attendi(1000);
+  EXPECT_EQ(sistema.ora, kInizio + 1000 * kMs);
+  EXPECT_EQ(sistema.scritti.size(), 3u) << "one whole redraw per continuation";
+  for (const std::string& quadro : sistema.scritti) {
+    TerminaleInMemoria t(25, 80);
+    t.Alimenta(quadro);
+    EXPECT_EQ(t.Fotografia().At(1, 1).car, 'x') << "the whole screen, not a difference";
+  }
+  device.Attendi(10);
+  EXPECT_EQ(sistema.ora, kInizio + 1010 * kMs);
+}
+
+// Ctrl-C before raw mode was on came as SIGINT: it is the break all the same.
+// Like a Ctrl-C typed then, it waits with the keys for the terminal's answer
+// to where its cursor is, or for the 200 ms it is given.
+TEST(CollaInterruzione, ACtrlCBeforeRawModeIsTheBreak) {
+  for (const bool risponde : {true, false}) {
+    SCOPED_TRACE(risponde ? "the terminal answers" : "no answer");
+    SistemaFinto sistema;
+    sistema.interruzione_precoce = true;
+    if (risponde) sistema.Arriva(kInizio, "\x1b[12;5R");
+    TerminalDevice device(nullptr, &sistema);
+    Screen schermo;
+    device.Avvia(schermo);
+    if (!risponde) sistema.ora += 200 * kMs;
+    EXPECT_TRUE(device.Interruzione());
+  }
+}
+
 // Ctrl-Z typed on the terminal stops the program; a 26 in a file of keys
-// is a key, since no job control would ever continue the program.
+// is a key, since no job control would ever continue the program. Several
+// read at once are one stop.
 TEST_F(Colla, CtrlZStopsOnlyWhenTheKeysComeFromATerminal) {
   for (const bool terminale : {true, false}) {
     SCOPED_TRACE(terminale ? "a terminal" : "a file");
@@ -204,6 +326,17 @@ TEST_F(Colla, CtrlZStopsOnlyWhenTheKeysComeFromATerminal) {
       EXPECT_EQ(sistema_qui.sospensioni, 0);
     }
   }
+}
+
+TEST_F(Colla, SeveralCtrlZReadAtOnceAreOneStopAndEachReadItsOwn) {
+  sistema.Arriva(kInizio, "a\x1a\x1a" "b\x1a");
+  sistema.Arriva(kInizio + 500 * kMs, "\x1a" "c");
+  Avvia();
+  EXPECT_EQ(device.LeggiTasto(), 'a');
+  EXPECT_EQ(device.LeggiTasto(), 'b');
+  EXPECT_EQ(sistema.sospensioni, 1);
+  EXPECT_EQ(device.LeggiTasto(), 'c');
+  EXPECT_EQ(sistema.sospensioni, 2);
 }
 
 TEST_F(Colla, AnEscIsTheStartOfAKeysSequenceForFiftyMilliseconds) {

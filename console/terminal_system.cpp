@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -26,9 +27,31 @@ SistemaTerminale& SistemaReale() {
 
 std::int64_t SistemaTerminale::Adesso() { return OrologioAdesso(); }
 void SistemaTerminale::DormiFinoA(std::int64_t istante) { ::DormiFinoA(istante); }
-long SistemaTerminale::ScriviUscita(const char* byte, std::size_t n) { return write(kSchermo, byte, n); }
+long SistemaTerminale::ScriviUscita(const char* byte, std::size_t n) {
+  if (UscitaPropria()) return write(UscitaTerminale(), byte, n);  // never blocks
+  // Standard output blocks while the terminal takes no more: the signals
+  // that kill may end the program meanwhile.
+  const sigset_t ammessi = ConFataliAmmessi();
+  sigset_t prima;
+  pthread_sigmask(SIG_SETMASK, &ammessi, &prima);
+  const long scritti = write(kSchermo, byte, n);
+  const int errno_salvato = errno;
+  pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+  errno = errno_salvato;
+  return scritti;
+}
 
-void SistemaTerminale::AttendiScrivibile() { AttendiSpazio(kSchermo); }
+bool SistemaTerminale::AttendiScrivibile(bool tastiera) {
+  // A terminal that has stopped reading may never make room: the signals
+  // that kill are let through while the frame waits.
+  pollfd pfd[2] = {{UscitaTerminale(), POLLOUT, 0}, {kTastiera, POLLIN, 0}};
+  const sigset_t ammessi = ConFataliAmmessi();
+  for (nfds_t quanti = tastiera ? 2 : 1;; quanti = 1) {
+    if (ppoll(pfd, quanti, nullptr, &ammessi) < 0 || pfd[0].revents != 0) return true;
+    if ((pfd[1].revents & POLLIN) != 0) return false;
+    // The keyboard is gone (a hang-up without data): the output alone.
+  }
+}
 
 int SistemaTerminale::AttendiTastiera(std::int64_t attesa_ns) {
   pollfd pfd{kTastiera, POLLIN, 0};
@@ -62,6 +85,8 @@ void SistemaTerminale::ImpostaTastiera(const termios& impostazioni) {
   SalvaTermiosGrezzo(impostazioni);
   tcsetattr(kTastiera, TCSAFLUSH, &impostazioni);
 }
+
+bool SistemaTerminale::InterruzionePrecoce() { return FineInterruzionePrecoce(); }
 bool SistemaTerminale::SchermoTerminale() { return isatty(kSchermo) == 1; }
 
 bool SistemaTerminale::Misura(int& righe, int& colonne) {
@@ -76,6 +101,7 @@ const char* SistemaTerminale::Term() { return std::getenv("TERM"); }
 
 void SistemaTerminale::InstallaRipristino(const termios* originale) {
   if (originale != nullptr) SalvaTermios(kTastiera, *originale);
+  if (isatty(kSchermo) == 1) ApriUscitaPropria();
   InstallaGestori();
 }
 

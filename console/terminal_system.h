@@ -15,9 +15,13 @@ class SistemaTerminale {
 
   virtual std::int64_t Adesso();             // the console's clock, in ns
   virtual void DormiFinoA(std::int64_t istante);
-  // write(2) to standard output: the bytes taken, or -1 and errno.
+  // write(2) to the terminal on standard output: the bytes taken, or -1 and
+  // errno. A terminal that has stopped reading keeps no signal that kills
+  // out, here or in the wait for room after EAGAIN.
   virtual long ScriviUscita(const char* byte, std::size_t n);
-  virtual void AttendiScrivibile();          // after EAGAIN
+  // After EAGAIN: waits until the terminal takes more bytes (true) or, with
+  // `tastiera`, until keys are there to read (false).
+  virtual bool AttendiScrivibile(bool tastiera);
   // Waits at most `attesa_ns` (negative: for ever) for bytes from the
   // keyboard; a resize of the terminal ends the wait. > 0: bytes are there.
   virtual int AttendiTastiera(std::int64_t attesa_ns);
@@ -28,6 +32,8 @@ class SistemaTerminale {
   // program's own (raw mode), kept to be taken again after a stop.
   virtual bool TastieraTerminale(termios& impostazioni);
   virtual void ImpostaTastiera(const termios& impostazioni);
+  // Once raw mode is on: whether Ctrl-C came before it (see console/restore.h).
+  virtual bool InterruzionePrecoce();
   virtual bool SchermoTerminale();
   virtual bool Misura(int& righe, int& colonne);
   virtual const char* Term();

@@ -1,17 +1,69 @@
 #include "data/path_lookup.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "data/text.h"
 
 namespace {
 
+// The folder that holds the last name of a path too long for the system to
+// take whole, opened a stretch of folders at a time (each stretch shorter
+// than PATH_MAX, cut after a "/"); `nome` is then that last name, with the
+// final "/" it may have. -1 and errno on failure.
+int ApriCartellaDi(std::string_view percorso, std::string& nome) {
+  std::size_t fine = percorso.size();
+  while (fine > 0 && percorso[fine - 1] == '/') --fine;  // a final "/" goes with the name
+  const std::size_t barra = fine == 0 ? std::string_view::npos : percorso.rfind('/', fine - 1);
+  nome.assign(barra == std::string_view::npos ? percorso : percorso.substr(barra + 1));
+  std::string_view cartelle = barra == std::string_view::npos ? std::string_view() : percorso.substr(0, barra + 1);
+  int fd = open(cartelle.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  while (fd >= 0 && !cartelle.empty()) {
+    std::size_t tratto = cartelle.size();
+    if (tratto >= PATH_MAX) tratto = cartelle.rfind('/', PATH_MAX - 2) + 1;
+    if (tratto == 0) {  // no "/" in the first PATH_MAX bytes: a name longer than any folder's
+      close(fd);
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    const int dentro = openat(fd, std::string(cartelle.substr(0, tratto)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int errno_salvato = errno;
+    close(fd);
+    errno = errno_salvato;
+    fd = dentro;
+    cartelle.remove_prefix(tratto);
+  }
+  return fd;
+}
+
+bool StatPercorso(const std::string& percorso, struct stat& st) {
+  if (stat(percorso.c_str(), &st) == 0) return true;
+  if (errno != ENAMETOOLONG) return false;
+  std::string nome;
+  const int cartella = ApriCartellaDi(percorso, nome);
+  if (cartella < 0) return false;
+  const bool trovato = fstatat(cartella, nome.empty() ? "." : nome.c_str(), &st, 0) == 0;
+  close(cartella);
+  return trovato;
+}
+
+DIR* ApriCartella(const std::string& percorso) {
+  const int fd = ApriPercorso(percorso, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* cartella = fdopendir(fd);
+  if (cartella == nullptr) close(fd);
+  return cartella;
+}
+
 bool Esiste(const std::string& percorso, bool solo_cartella) {
   struct stat st;
-  if (percorso.empty() || stat(percorso.c_str(), &st) != 0) return false;
+  if (percorso.empty() || !StatPercorso(percorso, st)) return false;
   return !solo_cartella || S_ISDIR(st.st_mode);
 }
 
@@ -35,7 +87,7 @@ std::string Unisci(const std::string& base, std::string_view nome) {
 // on the order the directory lists them in.
 std::string Componente(const std::string& base, std::string_view nome, bool solo_cartella) {
   if (Esiste(Unisci(base, nome), solo_cartella)) return std::string(nome);
-  DIR* cartella = opendir(base.empty() ? "." : base.c_str());
+  DIR* cartella = ApriCartella(base.empty() ? "." : base);
   if (cartella == nullptr) return {};
   std::string scelto;
   while (const dirent* voce = readdir(cartella)) {
@@ -76,6 +128,19 @@ std::string CercaSenzaMaiuscole(std::string_view nome) {
 }
 
 }  // namespace
+
+int ApriPercorso(const std::string& percorso, int flag) {
+  const int fd = open(percorso.c_str(), flag);
+  if (fd >= 0 || errno != ENAMETOOLONG) return fd;
+  std::string nome;
+  const int cartella = ApriCartellaDi(percorso, nome);
+  if (cartella < 0) return -1;
+  const int aperto = openat(cartella, nome.empty() ? "." : nome.c_str(), flag);
+  const int errno_salvato = errno;
+  close(cartella);
+  errno = errno_salvato;
+  return aperto;
+}
 
 std::string TrovaFile(std::string_view upper, std::string_view come_scritto) {
   if (Esiste(std::string(upper), false)) return std::string(upper);

@@ -10,6 +10,9 @@
 // case-insensitive match of each component of the path; empty when none
 // exists.
 std::string TrovaFile(std::string_view upper, std::string_view come_scritto);
+// open(2) of a path of any length: one longer than the system takes whole
+// (PATH_MAX) is opened folder by folder. -1 and errno on failure.
+int ApriPercorso(const std::string& percorso, int flag);
 // The typed name with a-z upper-cased: the name the program shows.
 std::string NomeMaiuscolo(std::string_view nome);
 // The path to open for a typed name: the file TrovaFile finds, or the

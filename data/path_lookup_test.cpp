@@ -1,6 +1,12 @@
 #include "data/path_lookup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <string>
@@ -53,6 +59,29 @@ TEST_F(RicercaFile, AbsolutePaths) {
   EXPECT_EQ(TrovaFile(NomeMaiuscolo(base + "/dati/tebro.fst"), base + "/dati/tebro.FST"), base + "/Dati/Tebro.fst");
   EXPECT_EQ(TrovaFile(NomeMaiuscolo(base + "/maiusc.fst"), base + "/maiusc.fst"), base + "/MAIUSC.FST");
   EXPECT_EQ(TrovaFile("/", "/"), "/");
+}
+
+// A file behind a path longer than PATH_MAX is found, whatever the letter
+// case of its name, and opens.
+TEST(RicercaFileLunga, APathLongerThanPathMaxIsFoundAndOpened) {
+  CartellaTemporanea cartella;
+  cartella.Entra();
+  const std::string vero = cartella.FileProfondo(2'600, "d", "Lungo.fst", "Tebro.");
+  std::string scritto = vero;
+  scritto.replace(scritto.size() - 9, 9, "LUNGO.FST");
+  ASSERT_GT(scritto.size(), static_cast<std::size_t>(PATH_MAX));
+  EXPECT_EQ(FileDaAprire(scritto), vero);
+  EXPECT_EQ(FileDaAprire(cartella().string() + "/" + scritto), cartella().string() + "/" + vero);
+  EXPECT_EQ(TrovaFile(NomeMaiuscolo(vero + "x"), vero + "x"), "");
+
+  const int fd = ApriPercorso(vero, O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  char letto[16] = {};
+  EXPECT_EQ(read(fd, letto, sizeof letto), 6);
+  EXPECT_STREQ(letto, "Tebro.");
+  close(fd);
+  EXPECT_LT(ApriPercorso(vero + "x", O_RDONLY | O_CLOEXEC), 0);
+  EXPECT_EQ(errno, ENOENT);
 }
 
 }  // namespace

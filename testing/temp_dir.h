@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class CartellaTemporanea {
  public:
@@ -19,8 +20,18 @@ class CartellaTemporanea {
   // Makes it the current directory, until the destructor puts back the one
   // before.
   void Entra();
+  // A chain of `livelli` folders named `cartella` with a file at its bottom,
+  // deeper than any path the system takes whole (made and removed a folder
+  // at a time); returns the file's path from the directory.
+  std::string FileProfondo(int livelli, const std::string& cartella, const std::string& nome,
+                           const std::string& byte);
 
  private:
+  struct Catena {
+    int livelli;
+    std::string cartella, nome;
+  };
   std::filesystem::path percorso_;
   std::filesystem::path precedente_;
+  std::vector<Catena> catene_;
 };

@@ -307,6 +307,10 @@ void VtermRig::Avvia(const std::string& programma, const std::vector<std::string
       dup2(uscita_ >= 0 ? uscita_ : slave_, 1);
       dup2(errori_ >= 0 ? errori_ : slave_, 2);
       if (chiudi_ingresso_) close(0);
+      for (const auto& [risorsa, valore] : limiti_) {
+        const rlimit limite{valore, valore};
+        if (setrlimit(risorsa, &limite) != 0) _exit(124);
+      }
       sigset_t nessuno;
       sigemptyset(&nessuno);
       sigprocmask(SIG_SETMASK, &nessuno, nullptr);
@@ -340,6 +344,10 @@ void VtermRig::Avvia(const std::string& programma, const std::vector<std::string
 
 void VtermRig::Pompa() {
   while (!ferma_) {
+    if (!legge_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
     pollfd pfd{master_, POLLIN, 0};
     if (poll(&pfd, 1, 10) <= 0) continue;
     char buf[4096];
@@ -431,6 +439,11 @@ std::string VtermRig::NonLetto() {
   }
 }
 
+bool VtermRig::UscitaPiena() const {
+  pollfd pfd{slave_, POLLOUT, 0};
+  return poll(&pfd, 1, 0) == 0;
+}
+
 std::size_t VtermRig::ByteArrivati() const {
   const std::lock_guard<std::mutex> lock(mutex_);
   return arrivati_;
@@ -445,6 +458,21 @@ bool VtermRig::Fermo() const {
   std::getline(stat, riga);
   const std::size_t chiusa = riga.rfind(')');
   return chiusa != std::string::npos && chiusa + 2 < riga.size() && riga[chiusa + 2] == 'T';
+}
+
+bool VtermRig::AttendiTerminato(std::chrono::milliseconds limite) const {
+  const auto fine = std::chrono::steady_clock::now() + limite;
+  for (;;) {
+    // Gone, or a zombie that its parent has yet to collect.
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string riga;
+    if (!std::getline(stat, riga)) return true;
+    const std::size_t chiusa = riga.rfind(')');
+    if (chiusa != std::string::npos && chiusa + 2 < riga.size() && (riga[chiusa + 2] == 'Z' || riga[chiusa + 2] == 'X'))
+      return true;
+    if (std::chrono::steady_clock::now() > fine) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 bool VtermRig::AttendiFermo(bool fermo, std::chrono::milliseconds limite) {

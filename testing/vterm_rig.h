@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/screen.h"
@@ -133,10 +135,24 @@ class VtermRig {
 
   // Before Avvia: the program starts with standard input closed.
   void ChiudiIngresso() { chiudi_ingresso_ = true; }
+  // Before Avvia: the program starts with this resource limit (setrlimit),
+  // soft and hard.
+  void Limite(int risorsa, rlim_t valore) { limiti_.push_back({risorsa, valore}); }
+
+  // The terminal stops reading what the program writes, as a frozen
+  // emulator or a dead link does, and later reads again.
+  void SmettiDiLeggere() { legge_ = false; }
+  void RiprendiALeggere() { legge_ = true; }
+  // Waits until the program's process has ended, without reading the
+  // terminal; false when it still runs at the limit.
+  bool AttendiTerminato(std::chrono::milliseconds limite) const;
 
   void Invia(std::string_view byte);  // as typed on the keyboard
   // What was typed and is still waiting to be read from the terminal.
   std::string NonLetto();
+  // Whether the terminal has no room for what the program writes (once it
+  // has stopped reading).
+  bool UscitaPiena() const;
   // How many bytes have reached the terminal, echoes included.
   std::size_t ByteArrivati() const;
   void Segnale(int segnale);
@@ -188,6 +204,8 @@ class VtermRig {
   pid_t pid_ = -1;    // the program
   pid_t shell_ = -1;  // its parent, which hands its end on
   bool chiudi_ingresso_ = false;
+  std::vector<std::pair<int, rlim_t>> limiti_;
+  std::atomic<bool> legge_{true};
   EsitoProcesso esito_;
   termios termios_iniziali_{};
   std::thread pompa_;
