@@ -26,6 +26,7 @@
 #include "console/system_date.h"
 #include "help/help_screen.h"
 #include "report/frame.h"
+#include "testing/child_process.h"
 #include "testing/command_line.h"
 #include "testing/console_fixture.h"
 #include "testing/temp_dir.h"
@@ -60,15 +61,6 @@ bool BloccatoInScrittura(pid_t pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
-}
-
-std::string Leggi(int fd) {
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;)
-    if (n > 0) out.append(buf, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
-  return out;
 }
 
 // The bytes that plain text must never hold: every control code but the
@@ -187,7 +179,7 @@ class UscitaInTesto : public ConsoleTest {
       EXPECT_FALSE(rig.AttendiFine(std::chrono::milliseconds(50)).finito);
       EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali())) << "while the program runs";
       EXPECT_EQ(rig.ByteArrivati(), eco.size()) << "the program wrote to the terminal";
-      corsa.testo = Leggi(lettura).substr(riempito);
+      corsa.testo = LeggiFinoAllaFine(lettura).substr(riempito);
       close(lettura);
     }
     corsa.esito = rig.AttendiFine(std::chrono::seconds(60));
@@ -360,6 +352,20 @@ TEST_F(UscitaInTesto, MonthZeroAnEmptyMonthAndTodaysBirthdaysAsListings) {
     EXPECT_EQ(corsa.esito.codice, 0);
     EXPECT_EQ(corsa.testo, caso.testo);
     EXPECT_EQ(corsa.errori, "");
+  }
+}
+
+// Started with standard output closed (`>&-`), standard error closed, or
+// both, the program opens them on the null device, for writing: the report
+// goes nowhere, and the run ends with 0 like any other.
+TEST_F(UscitaInTesto, ClosedOutputsAreOpenedForWritingAndTheRunEndsWith0) {
+  cartella_.File("maggio.fst", "Maggio. Uno. 01/05/1990.\r\n");
+  for (const std::string chiusi : {">&-", "2>&-", ">&- 2>&-"}) {
+    SCOPED_TRACE(chiusi);
+    const Corsa corsa = Esegui({"maggio.fst", "5"}, Uscita::kFile, {}, {"/bin/sh", "-c", "exec \"$0\" \"$@\" " + chiusi});
+    EXPECT_EQ(StatoPerLaShell(corsa.esito), 0);
+    const bool uscita_chiusa = chiusi.front() == '>';
+    EXPECT_EQ(corsa.testo.empty(), uscita_chiusa) << corsa.testo;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "console/cp437.h"
 
+#include "console/utf8.h"
+
 namespace cp437 {
 namespace {
 
@@ -12,20 +14,9 @@ constexpr TabellaUtf8 Costruisci() {
   TabellaUtf8 t;
   for (std::size_t i = 0; i < 256; ++i) {
     const char32_t c = kGlifi[i];
-    auto& b = t.byte[i];
-    if (c < 0x80) {
-      b[0] = static_cast<char>(c);
-      t.lunghezza[i] = 1;
-    } else if (c < 0x800) {
-      b[0] = static_cast<char>(0xC0 | (c >> 6));
-      b[1] = static_cast<char>(0x80 | (c & 0x3F));
-      t.lunghezza[i] = 2;
-    } else {
-      b[0] = static_cast<char>(0xE0 | (c >> 12));
-      b[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      b[2] = static_cast<char>(0x80 | (c & 0x3F));
-      t.lunghezza[i] = 3;
-    }
+    const ByteUtf8 u = CodificaUtf8(c);
+    for (std::size_t k = 0; k < u.n; ++k) t.byte[i][k] = u.byte[k];
+    t.lunghezza[i] = u.n;
   }
   return t;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/utf8.h"
+
 namespace cp437 {
 
 // The glyph of every code, including those of 0-31 and 127, which the PC
@@ -64,15 +66,15 @@ consteval Testo437<N> Da(const char (&utf8)[N]) {
   std::size_t i = 0;
   while (i + 1 < N) {  // the last byte is the literal's terminator
     const auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t c;
-    std::size_t len;
-    if (b < 0x80) { c = b; len = 1; }
-    else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; len = 2; }
-    else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; len = 3; }
-    else { c = b & 0x07; len = 4; }
-    for (std::size_t k = 1; k < len; ++k)
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += len;
+    char32_t c = b;
+    if (b >= 0x80) {
+      const LetturaUtf8 letta = LeggiUtf8(std::string_view(utf8 + i, N - 1 - i));
+      if (!letta.valida) throw "a text that is no UTF-8";
+      c = letta.c;
+      i += letta.byte;
+    } else {
+      ++i;
+    }
     const int code = Codice(c);
     if (code < 0) throw "character outside code page 437";
     out.byte[out.lunghezza++] = static_cast<char>(code);

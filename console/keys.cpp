@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 // Terminals send a key without a character as an escape sequence:
 //   CSI  = Esc [  parameters (0x30-0x3F)  intermediates (0x20-0x2F)  final (0x40-0x7E)
@@ -158,35 +159,13 @@ TastoDecodificato Escape(std::string_view s, bool completo) {
 // dropped. The glyphs that code page 437 shows for codes 1-31 and 127 are not
 // keys: typing a heart must not be taken as code 3, the break.
 TastoDecodificato Utf8(std::string_view s, bool completo) {
-  const std::uint8_t b = Byte(s, 0);
-  std::size_t lunghezza;
-  char32_t c;
-  std::uint8_t minimo = 0x80, massimo = 0xBF;  // the range of the second byte
-  if (b >= 0xC2 && b <= 0xDF) {
-    lunghezza = 2;
-    c = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    lunghezza = 3;
-    c = b & 0x0F;
-    if (b == 0xE0) minimo = 0xA0;  // overlong
-    if (b == 0xED) massimo = 0x9F;  // surrogates
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    lunghezza = 4;
-    c = b & 0x07;
-    if (b == 0xF0) minimo = 0x90;
-    if (b == 0xF4) massimo = 0x8F;
-  } else {
-    return Scartato(1);
-  }
-  for (std::size_t k = 1; k < lunghezza; ++k) {
-    if (k == s.size()) return completo ? Scartato(k) : DaCompletare();
-    const std::uint8_t seguito = Byte(s, k);
-    if (seguito < (k == 1 ? minimo : 0x80) || seguito > (k == 1 ? massimo : 0xBF)) return Scartato(k);
-    c = (c << 6) | (seguito & 0x3F);
-  }
-  const int codice = cp437::Codice(c);
-  if (codice < 128) return Scartato(lunghezza);
-  return Codice(lunghezza, static_cast<std::uint8_t>(codice));
+  const LetturaUtf8 letta = LeggiUtf8(s);
+  if (letta.troncata && !completo) return DaCompletare();
+  // The bytes that were right go, and decoding goes on at the wrong one.
+  if (!letta.valida) return Scartato(letta.byte == 0 ? 1 : letta.byte);
+  const int codice = cp437::Codice(letta.c);
+  if (codice < 128) return Scartato(letta.byte);
+  return Codice(letta.byte, static_cast<std::uint8_t>(codice));
 }
 
 }  // namespace

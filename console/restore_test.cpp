@@ -30,7 +30,10 @@ TEST(DescrittoriStandard, ThoseClosedAtStartAreOpenedOnTheNullDeviceTheOthersKep
     ApriDescrittoriStandard();
     struct stat uscita_dopo {};
     fstat(STDOUT_FILENO, &uscita_dopo);
+    // Standard error for writing, as standard output would be.
     const bool giusti = EIlDispositivoNullo(STDIN_FILENO) && EIlDispositivoNullo(STDERR_FILENO) &&
+                        (fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) == O_RDONLY &&
+                        (fcntl(STDERR_FILENO, F_GETFL) & O_ACCMODE) == O_WRONLY &&
                         uscita_prima.st_ino == uscita_dopo.st_ino && uscita_prima.st_dev == uscita_dopo.st_dev;
     // A closed input reads as an input at its end.
     char c;

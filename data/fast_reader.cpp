@@ -163,9 +163,12 @@ bool DataComune(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uin
   }
 }
 
-// The date of a date field: DataComune where it can, else SpezzaData.
-inline void LeggiData(std::string_view d, TipoData& data) {
-  if (!DataComune(d, data.Giorno, data.Mese, data.Anno)) SpezzaData(d, data.Giorno, data.Mese, data.Anno);
+// The date of a date field as the line holds it: DataComune where it can,
+// else SpezzaData over the field's first 40 characters (a TipoFrase).
+inline void LeggiData(std::string_view campo, TipoData& data) {
+  if (DataComune(campo, data.Giorno, data.Mese, data.Anno)) [[likely]]
+    return;
+  SpezzaData(campo.substr(0, TipoFrase::kCapacita), data.Giorno, data.Mese, data.Anno);
 }
 
 // Copies `n` bytes at `da` into a TipoFrase's characters from `a` on, as
@@ -192,7 +195,7 @@ void AssegnaDaRiga(TipoFrase& t, std::string_view campo) {
 // margins of a RigaInPosto, and the margin after the decoded line can be
 // read. Between two bytes of 128 or more the ASCII is copied sixteen bytes
 // at a time; the two-byte letters of code page 437 are looked up at once,
-// and only any other sequence goes through SequenzaUtf8 and Cp437Di.
+// and only any other sequence goes through LeggiUtf8 and Cp437Di.
 std::size_t RigaDecodificata(std::string_view byte, char* uscita) {
 #if defined(__SSE2__)
   const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
@@ -210,21 +213,20 @@ std::size_t RigaDecodificata(std::string_view byte, char* uscita) {
     p += k;
     d += k;
     if (alti == 0 || p >= fine) continue;
-    if (const unsigned code = p + 1 < fine ? CodiceDueByte(p[0], p[1]) : 0; code != 0) {
+    if (const unsigned code = p + 1 < fine ? CodiceDueByte(reinterpret_cast<const char*>(p)) : 0; code != 0) {
       *d++ = static_cast<char>(code);
       p += 2;
       continue;
     }
-    char32_t c = 0;
-    const int n = SequenzaUtf8(p, static_cast<std::size_t>(fine - p), c);
-    if (n == 0) {
+    const LetturaUtf8 letta = LeggiUtf8({reinterpret_cast<const char*>(p), static_cast<std::size_t>(fine - p)});
+    if (!letta.valida) {
       *d++ = static_cast<char>(*p++);  // no valid sequence: the byte stays itself
       continue;
     }
-    const Carattere437 letto = Cp437Di(c);
+    const Carattere437 letto = Cp437Di(letta.c);
     std::memcpy(d, letto.byte, letto.n);
     d += letto.n;
-    p += n;
+    p += letta.byte;
   }
   const std::size_t oltre = p > fine ? static_cast<std::size_t>(p - fine) : 0;
   return std::min(static_cast<std::size_t>(d - uscita) - oltre, TipoRiga::kCapacita);
@@ -402,8 +404,8 @@ constexpr unsigned IndiceLettera(unsigned char b0, unsigned char b1) { return (b
 std::array<std::uint8_t, 0x4000> codici_semplici = [] {
   std::array<std::uint8_t, 0x4000> t{};
   for (unsigned c = 0x80; c < 0x800; ++c) {
-    const auto b0 = static_cast<unsigned char>(0xC0u | c >> 6), b1 = static_cast<unsigned char>(0x80u | (c & 0x3Fu));
-    if (kCodiciDueByte[c] != 0) t[IndiceLettera(b0, b1)] = kCodiciDueByte[c];
+    const ByteUtf8 u = CodificaUtf8(c);
+    if (kCodiciDueByte[c] != 0) t[IndiceLettera(static_cast<unsigned char>(u.byte[0]), static_cast<unsigned char>(u.byte[1]))] = kCodiciDueByte[c];
   }
   return t;
 }();
@@ -418,11 +420,13 @@ std::array<bool, 0x4000> non_semplici = [] {
 
 // LetteraSemplice for a pair the load did not find: a letter not looked up
 // yet goes through Cp437Di, once.
-[[gnu::noinline]] unsigned ImparaLettera(unsigned char b0, unsigned char b1) {
-  const unsigned indice = IndiceLettera(b0, b1);
+[[gnu::noinline]] unsigned ImparaLettera(const char* p) {
+  const unsigned indice = IndiceLettera(static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]));
   if (codici_semplici[indice] != 0) return codici_semplici[indice];  // a big-endian processor's look-up
   if (non_semplici[indice]) return 0;
-  const Carattere437 letto = Cp437Di((b0 & 0x1Fu) << 6 | (b1 & 0x3Fu));
+  // A lead byte C2-DF (non_semplici has the others) and a continuation
+  // byte (the caller's masks): a valid pair.
+  const Carattere437 letto = Cp437Di(LeggiUtf8({p, 2}).c);
   const char uno = letto.byte[0];
   if (letto.n != 1 || uno == '\0' || uno == SeparatoreCampi || Blank(uno) || uno == CarIdentNota) {
     non_semplici[indice] = true;
@@ -443,7 +447,7 @@ inline unsigned LetteraSemplice(const char* p) {
     if (const unsigned code = codici_semplici[coppia & 0x3F3Fu]; code != 0) [[likely]]
       return code;
   }
-  return ImparaLettera(static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]));
+  return ImparaLettera(p);
 }
 
 // A field of a stored line, its two-byte letters at the bits of `lettere`
@@ -547,7 +551,7 @@ bool LettereSemplici(std::string_view s, std::uint64_t lettere) {
                 : (lettere_nome & 1) != 0 && LetteraSemplice(nome.data()) == 0)
     return Esito::kAltro;
   TipoData data_nas;
-  LeggiData(data.substr(0, TipoFrase::kCapacita), data_nas);
+  LeggiData(data, data_nas);
   if (mese == 0 || data_nas.Mese == mese) {
     if (!AssegnaDecodificato(p.Nome, nome, lettere_nome) || !AssegnaDecodificato(p.Cognome, cognome, lettere(cognome)))
       return Esito::kAltro;
@@ -565,8 +569,7 @@ bool RecordConScansione(const Scansione& scansione, TipoPersona& p, TipoMese mes
   TreCampi campi;
   if (!scansione.Campi(campi)) return false;
   const auto [nome, cognome, data] = campi;
-  // The date field is a TipoFrase: its first 40 characters.
-  LeggiData(data.substr(0, TipoFrase::kCapacita), p.DataNas);
+  LeggiData(data, p.DataNas);
   if (mese != 0 && p.DataNas.Mese != mese) return true;
   AssegnaDaRiga(p.Nome, nome);
   AssegnaDaRiga(p.Cognome, cognome);

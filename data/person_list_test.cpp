@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/child_process.h"
 #include "testing/console_fixture.h"
 
 namespace {
@@ -266,6 +268,34 @@ TEST_F(MemoriaEsaurita, Exit203WithTheRuntimeLineAndTheListKept) {
   EXPECT_EQ(Nomi(*l), attesi);
 }
 
+// The list's blocks grow: a million persons take a few dozen allocations,
+// not one per person or per small block. Each block doubles the one before
+// from 4 KiB up to 2 MiB, then stays 2 MiB.
+std::vector<std::size_t> blocchi_chiesti;
+void* AllocatoreCheConta(std::size_t byte) {
+  blocchi_chiesti.push_back(byte);
+  return std::malloc(byte);
+}
+
+TEST(Lista, AMillionPersonsTakeFewBlocksThatGrow) {
+  const AllocatoreLista precedente = ImpostaAllocatoreLista(AllocatoreCheConta);
+  blocchi_chiesti.clear();
+  {
+    ListaDiProva l;
+    for (int i = 0; i < 1'000'000; ++i) InsOrdinatoLista(*l, Persona("Tebro", 1 + i % 28, 1 + i % 12));
+    EXPECT_EQ(NumElemLista(*l), 1'000'000);
+  }
+  ImpostaAllocatoreLista(precedente);
+  // The index, then the blocks: 16 + 8 bytes a person (the element and its
+  // name rounded up), 24 MB in 20 blocks, 10 growing to 2 MiB and 10 of it.
+  ASSERT_GE(blocchi_chiesti.size(), 2u);
+  const std::vector<std::size_t> blocchi(blocchi_chiesti.begin() + 1, blocchi_chiesti.end());
+  EXPECT_EQ(blocchi.front(), 4096u);
+  for (std::size_t i = 1; i < blocchi.size(); ++i)
+    ASSERT_EQ(blocchi[i], std::min<std::size_t>(blocchi[i - 1] * 2, std::size_t{2} << 20)) << "block " << i;
+  EXPECT_EQ(blocchi_chiesti.size(), 21u) << "allocations";
+}
+
 // The same with the system's own allocator, in a child process whose
 // address space is limited: `new (std::nothrow)` really returns nothing and
 // the process ends with 203.
@@ -275,12 +305,7 @@ TEST_F(MemoriaDiSistema, MemoryExhaustedForRealEndsWith203) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space; a limit on it cannot be set";
 #else
-  int tubo[2];
-  ASSERT_EQ(pipe(tubo), 0);
-  const pid_t figlio = fork();
-  ASSERT_GE(figlio, 0);
-  if (figlio == 0) {
-    close(tubo[0]);
+  const EsitoFiglio esito = InUnFiglio([](int fd) {
     static Lista lista;
     InizializzaLista(lista);
     long pagine = 0;
@@ -302,18 +327,12 @@ TEST_F(MemoriaDiSistema, MemoryExhaustedForRealEndsWith203) {
     for (int x = 1; x <= Screen::kColonne; ++x) riga[x - 1] = static_cast<char>(SchermoConsole().At(x, WhereY() - 1).car);
     std::size_t lunghezza = Screen::kColonne;
     while (lunghezza > 0 && riga[lunghezza - 1] == ' ') --lunghezza;
-    if (write(tubo[1], riga, lunghezza) < 0) _exit(1);
+    if (write(fd, riga, lunghezza) < 0) _exit(1);
     _exit(codice);
-  }
-  close(tubo[1]);
-  char letto[128] = {};
-  const ssize_t n = read(tubo[0], letto, sizeof letto - 1);
-  close(tubo[0]);
-  int stato = 0;
-  ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
-  ASSERT_TRUE(WIFEXITED(stato));
-  EXPECT_EQ(WEXITSTATUS(stato), 203);
-  EXPECT_EQ(std::string(letto, n > 0 ? static_cast<std::size_t>(n) : 0), "Runtime error 203 at InsDopo.");
+  });
+  ASSERT_TRUE(esito.uscito);
+  EXPECT_EQ(esito.codice, 203);
+  EXPECT_EQ(esito.testo, "Runtime error 203 at InsDopo.");
 #endif
 }
 

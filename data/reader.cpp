@@ -11,14 +11,6 @@
 
 void ErroreLettura(int stato) { ErroreFileDati(stato, " durante la lettura dal file "); }
 
-// The end of the data: the physical end of the file, or its first Ctrl-Z
-// (the file layer's test).
-bool FineDati() {
-  const bool fine = FileDati.Fine();
-  if (const int stato = FileDati.Stato(); stato != 0) ErroreLettura(stato);
-  return fine;
-}
-
 // A line ends at a CR, an LF or a Ctrl-Z; the file layer skips the end
 // itself (a CR with the LF after it; a Ctrl-Z, which ends the data, stays).
 // Characters past the 255th are read and dropped.
@@ -32,17 +24,15 @@ void LeggiRiga(FileTesto& file, TipoRiga& riga) {
       file.SaltaFineRiga();
       return;
     }
-    // A byte of 128 or more may begin a UTF-8 sequence, whose bytes may
-    // still have to be read. No sequence holds a line end or a Ctrl-Z.
-    if (static_cast<unsigned char>(c) >= 0x80) prossimi = file.Prossimi(4);
-    char32_t lettera = 0;
-    const int n = SequenzaUtf8(reinterpret_cast<const unsigned char*>(prossimi.data()), prossimi.size(), lettera);
-    if (n == 0) {
+    // A lead byte announces a UTF-8 sequence, whose bytes may still have
+    // to be read. No sequence holds a line end or a Ctrl-Z.
+    if (const std::size_t n = LunghezzaUtf8(static_cast<unsigned char>(c)); n > 1) prossimi = file.Prossimi(n);
+    if (const LetturaUtf8 letta = LeggiUtf8(prossimi); letta.valida) {
+      riga += Cp437Di(letta.c).view();
+      file.Avanza(letta.byte);
+    } else {
       riga += c;  // no valid sequence: the byte is its own character
       file.Avanza(1);
-    } else {
-      riga += Cp437Di(lettera).view();
-      file.Avanza(static_cast<std::size_t>(n));
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/data_file.h"
 #include "data/text.h"
 #include "data/text_file.h"
 #include "data/types.h"
@@ -23,10 +24,20 @@ inline constexpr char CarIdentNota = ';';
 // character.
 constexpr bool Blank(char c) { return c == ' ' || c == '\t'; }
 
-// Whether FileDati has no character left before the end of its data. A
+// The end of the program on a failed read of FileDati (exit code 128).
+[[noreturn]] void ErroreLettura(int stato);
+
+// Whether FileDati has no character left before the end of its data: the
+// physical end of the file, or its first Ctrl-Z (the file layer's test). A
 // read that fails here is reported like any read failure (exit code 128):
-// an unreadable file must not look like an empty one.
-bool FineDati();
+// an unreadable file must not look like an empty one. Inline, since both
+// readers and their callers make this test before every line.
+inline bool FineDati() {
+  const bool fine = FileDati.Fine();
+  if (const int stato = FileDati.Stato(); stato != 0) ErroreLettura(stato);
+  return fine;
+}
+
 // The next line of `file`: its first 255 characters, each valid UTF-8
 // sequence read as its code-page-437 characters (utf8_decoder.h), every
 // other byte as itself; the rest of the line and its line end skipped. A
@@ -52,6 +63,3 @@ void PrelevaPersona(TipoPersona& p, bool& trovata, TipoMese mese);
 // PrelevaPersona with `mese`, read by the rules as they are stated, one
 // character at a time: what the program's reader must give.
 void PrelevaPersonaPiana(TipoPersona& p, bool& trovata, TipoMese mese = 0);
-
-// The end of the program on a failed read of FileDati (exit code 128).
-[[noreturn]] void ErroreLettura(int stato);

@@ -210,12 +210,10 @@ std::string_view FileTesto::RigaComposta(const char* q) {
         break;
       }
       // A sequence may go on in the next read: its bytes are awaited.
-      const std::size_t attesi = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-      if (fine_ - pos_ < attesi && b >= 0xC2 && b <= 0xF4) Disponibili(attesi);
-      const auto* u = reinterpret_cast<const unsigned char*>(buffer_ + pos_);
-      char32_t c = 0;
-      const int n = SequenzaUtf8(u, fine_ - pos_, c);
-      if (n == 0) {
+      if (const std::size_t attesi = LunghezzaUtf8(b); fine_ - pos_ < attesi) Disponibili(attesi);
+      const LetturaUtf8 letta = LeggiUtf8({buffer_ + pos_, fine_ - pos_});
+      const char32_t c = letta.c;
+      if (!letta.valida) {
         Aggiungi(buffer_ + pos_, 1);
       } else if (c < 0x800 && kCodiciDueByte[c] != 0) {
         const char code = static_cast<char>(kCodiciDueByte[c]);
@@ -224,7 +222,7 @@ std::string_view FileTesto::RigaComposta(const char* q) {
         const Carattere437 letto = Cp437Di(c);
         Aggiungi(letto.byte, letto.n);
       }
-      pos_ += n == 0 ? 1 : static_cast<std::size_t>(n);
+      pos_ += letta.valida ? letta.byte : 1;
     }
     if (pos_ == fine_ && !Disponibili(1)) break;  // the data ended, or a read failed
     q = CopiaFinoASpeciale(buffer_ + pos_, buffer_ + fine_);

@@ -31,6 +31,15 @@ inline unsigned FiniRiga16(__m128i v) {
 }
 #endif
 
+// The bytes the line end `fine` takes, `dopo` the byte after it (0 when
+// there is none): a CR with the LF that follows it, a CR or an LF alone; 0
+// for a Ctrl-Z, which ends the data and is never consumed. The one place
+// where CR LF is decided.
+constexpr std::size_t MisuraFineRiga(char fine, char dopo) {
+  if (fine == kCtrlZ) return 0;
+  return fine == kCR && dopo == kLF ? 2 : 1;
+}
+
 // Whether the line whose end is byte `n` of `byte` has that end whole
 // there: after a CR, the byte that may be its LF too.
 constexpr bool FineRigaIntera(std::string_view byte, std::size_t n) {
@@ -76,13 +85,11 @@ class FileTesto {
   // Consumes `n` of the bytes Prossimi gave.
   void Avanza(std::size_t n) { pos_ += n; }
   // Consumes the line end at the read position, which Prossimi or
-  // InAttesa showed: a CR with the LF that may follow it, or an LF. A
-  // Ctrl-Z ends the data and stays. The one place where CR LF is decided.
+  // InAttesa showed. After a CR the next byte is awaited, since it may be
+  // the CR's LF.
   void SaltaFineRiga() {
-    const char c = buffer_[pos_];
-    if (c == kCtrlZ) return;
-    ++pos_;
-    if (c == kCR && Carattere() == kLF) ++pos_;
+    if (buffer_[pos_] == kCR && fine_ - pos_ < 2) Disponibili(2);
+    pos_ += MisuraFineRiga(buffer_[pos_], fine_ - pos_ >= 2 ? buffer_[pos_ + 1] : 0);
   }
   // For a reader that finds a line's end in the same pass in which it
   // splits the line: the bytes not yet consumed in the read buffer, from
@@ -97,7 +104,7 @@ class FileTesto {
   // with its LF, an LF, or a Ctrl-Z, which stays.
   void ConsumaRiga(std::size_t n) {
     pos_ += n;
-    SaltaFineRiga();
+    pos_ += MisuraFineRiga(buffer_[pos_], buffer_[pos_ + 1]);
   }
   // Whether no character remains before the end of the data. A read that
   // fails here answers true and leaves its status.

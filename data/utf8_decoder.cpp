@@ -6,6 +6,7 @@
 #include <array>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace {
 
@@ -61,23 +62,10 @@ class Traslitteratore {
 
   Carattere437 Converti(char32_t c) {
     if (conversione_ == kNessuna) return UnByte('?');
-    char utf8[4];
-    std::size_t n;
-    if (c < 0x800) {
-      utf8[0] = static_cast<char>(0xC0 | (c >> 6));
-      n = 2;
-    } else if (c < 0x10000) {
-      utf8[0] = static_cast<char>(0xE0 | (c >> 12));
-      n = 3;
-    } else {
-      utf8[0] = static_cast<char>(0xF0 | (c >> 18));
-      n = 4;
-    }
-    for (std::size_t k = 1; k < n; ++k) utf8[k] = static_cast<char>(0x80 | ((c >> (6 * (n - 1 - k))) & 0x3F));
-
+    ByteUtf8 utf8 = CodificaUtf8(c);
     char uscita[16];
-    char* in = utf8;
-    std::size_t restano = n;
+    char* in = utf8.byte;
+    std::size_t restano = utf8.n;
     char* out = uscita;
     std::size_t spazio = sizeof uscita;
     const locale_t prima = locale_ != nullptr ? uselocale(locale_) : nullptr;

@@ -38,33 +38,6 @@ TEST(Cp437Di, AnswersStayTheSameAfterManyOtherCharacters) {
   EXPECT_EQ(Decodifica(U'€'), "EUR");
 }
 
-struct CasoSequenza {
-  std::string byte;
-  int lunghezza;
-  char32_t carattere;
-};
-
-TEST(SequenzaUtf8, ValidOnlyInShortestFormWithoutSurrogatesUpToU10FFFF) {
-  const CasoSequenza casi[] = {
-      {"\xC3\xA8", 2, U'è'},           {"\xC2\x80", 2, 0x80},          {"\xDF\xBF", 2, 0x7FF},
-      {"\xE0\xA0\x80", 3, 0x800},      {"\xED\x9F\xBF", 3, 0xD7FF},    {"\xEE\x80\x80", 3, 0xE000},
-      {"\xEF\xBF\xBF", 3, 0xFFFF},     {"\xF0\x90\x80\x80", 4, 0x10000}, {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
-      {"A", 0, 0},                     {"\x80\x80", 0, 0},             {"\xC0\x80", 0, 0},
-      {"\xC1\xBF", 0, 0},              {"\xE0\x9F\xBF", 0, 0},         {"\xED\xA0\x80", 0, 0},
-      {"\xF0\x8F\xBF\xBF", 0, 0},      {"\xF4\x90\x80\x80", 0, 0},     {"\xF5\x80\x80\x80", 0, 0},
-      {"\xFF", 0, 0},                  {"\xC3", 0, 0},                 {"\xE2\x82", 0, 0},
-      {"\xC3\x41", 0, 0},              {"\xE2\x82\x0D", 0, 0},         {"\xF0\x9F\x98", 0, 0},
-  };
-  for (const auto& caso : casi) {
-    char32_t c = 0;
-    const int n = SequenzaUtf8(reinterpret_cast<const unsigned char*>(caso.byte.data()), caso.byte.size(), c);
-    EXPECT_EQ(n, caso.lunghezza) << testing::PrintToString(caso.byte);
-    if (n > 0) {
-      EXPECT_EQ(c, caso.carattere) << testing::PrintToString(caso.byte);
-    }
-  }
-}
-
 TEST(AggiungiDecodificato, CountsCharactersAfterDecodingAndKeepsInvalidBytes) {
   std::string lungo;
   for (int i = 0; i < 45; ++i) lungo += "\xC3\xA8";

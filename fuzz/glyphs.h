@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 // The length of the glyph of a cell at the start of `s` (its shortest UTF-8
 // form), or 0 when no cell's glyph starts there.
@@ -18,26 +19,7 @@ inline std::size_t LunghezzaGlifo(std::string_view s) {
   }();
   if (s.empty()) return 0;
   const auto b = static_cast<unsigned char>(s[0]);
-  std::size_t n;
-  char32_t c;
-  if (b < 0x80) {
-    n = 1;
-    c = b;
-  } else if ((b & 0xE0) == 0xC0) {
-    n = 2;
-    c = b & 0x1F;
-  } else if ((b & 0xF0) == 0xE0) {
-    n = 3;
-    c = b & 0x0F;
-  } else {
-    return 0;  // every glyph lies below U+10000
-  }
-  if (s.size() < n) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto seguito = static_cast<unsigned char>(s[k]);
-    if ((seguito & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (seguito & 0x3F);
-  }
-  if ((n == 2 && c < 0x80) || (n == 3 && c < 0x800)) return 0;  // not the shortest form
-  return glifi[c] ? n : 0;
+  if (b < 0x80) return glifi[b] ? 1 : 0;
+  const LetturaUtf8 letta = LeggiUtf8(s);
+  return letta.valida && letta.c < glifi.size() && glifi[letta.c] ? letta.byte : 0;
 }
