@@ -87,6 +87,9 @@ void StampaElencoMese() {
 
   DescriviCampi();
   for (ElemPtr e = lista.primo; e != nullptr; e = e->Pun) {
+    // The elements lie in the order the file gave them, not in the list's:
+    // the next one is fetched while this row is written.
+    __builtin_prefetch(e->Pun);
     if (giorni > 0) {
       // The row's birthday is the next one: today's rows lead the list.
       StampaPersona(e->Inf(), e->chiave == 0, opzioni.eta ? ProssimoCompleanno(e->DataNas, inizio)->anno : 0);

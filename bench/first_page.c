@@ -18,7 +18,12 @@
    times PROGRAM to its exit instead, without a terminal, its output thrown
    away, and prints the same line; that is how the plain reading loop it is
    compared with is timed. Exit status 0, or 1 when TEXT never came (the
-   program ended first or 60 seconds passed). */
+   program ended first or 60 seconds passed).
+
+     first_page --record FILE TEXT PROGRAM [ARG...]
+
+   times it to TEXT as the first form does and also keeps in FILE every
+   byte it wrote up to then, for a program that only writes them again. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -71,6 +76,8 @@ static int ToExit(char** argv) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }
 
+static FILE* record = NULL; /* --record: where the bytes read go */
+
 static int ToText(const char* text, char** argv) {
   const size_t text_len = strlen(text);
   struct winsize size = {.ws_row = 25, .ws_col = 80};
@@ -98,6 +105,7 @@ static int ToText(const char* text, char** argv) {
     const ssize_t n = read(master, seen + kept, sizeof seen - kept - 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break; /* the program ended */
+    if (record != NULL) fwrite(seen + kept, 1, (size_t)n, record);
     const size_t end = kept + (size_t)n;
     seen[end] = '\0';
     if (memmem(seen, end, text, text_len) != NULL) {
@@ -132,9 +140,14 @@ static int ToText(const char* text, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: first_page TEXT PROGRAM [ARG...] | first_page --exit PROGRAM [ARG...]\n");
+    fprintf(stderr, "usage: first_page [--record FILE] TEXT PROGRAM [ARG...] | first_page --exit PROGRAM [ARG...]\n");
     return 2;
   }
   if (strcmp(argv[1], "--exit") == 0) return ToExit(argv + 2);
+  if (strcmp(argv[1], "--record") == 0) {
+    if (argc < 5 || (record = fopen(argv[2], "wb")) == NULL) return perror(argv[2]), 2;
+    const int status = ToText(argv[3], argv + 4);
+    return fclose(record) == 0 ? status : 2;
+  }
   return ToText(argv[1], argv + 2);
 }

@@ -8,6 +8,12 @@ colours, clears, scroll regions, line feeds) to count the cells each page
 turn changes. The writes of a page turn are those between two key reads.
 
     bench/frames.py build/release/app/festiva4 [people]
+    bench/frames.py build/release/app/festiva4 [people] --typed-ahead
+
+With --typed-ahead the program's output reaches the terminal through a
+9,600 B/s link, as over a slow serial line, and five keys are typed at once
+as soon as the first page stands: the script counts the bytes that cross the
+link until the screen is still again, and how long they take.
 """
 
 import os
@@ -96,9 +102,15 @@ class Terminale:
         return [list(riga) for riga in self.celle]
 
 
+LINK_BYTE_AL_SECONDO = 9600
+TASTI_AVANTI = 5
+
+
 def main():
-    programma = os.path.abspath(sys.argv[1])
-    persone = int(sys.argv[2]) if len(sys.argv) > 2 else 300
+    argomenti = [a for a in sys.argv[1:] if not a.startswith("--")]
+    avanti = "--typed-ahead" in sys.argv
+    programma = os.path.abspath(argomenti[0])
+    persone = int(argomenti[1]) if len(argomenti) > 1 else 300
     cartella = tempfile.mkdtemp()
     dati = os.path.join(cartella, "molti.fst")
     oggi = time.localtime()
@@ -113,6 +125,10 @@ def main():
     pid, master = pty.fork()
     if pid == 0:
         os.environ["TERM"] = "xterm-256color"
+        if avanti:
+            # The link counts the bytes; strace would slow the pages typed
+            # past until a frame is due for the time alone.
+            os.execv(programma, [programma, dati, "0"])
         os.execvp("strace", ["strace", "-o", traccia, "-e", "trace=read,write", "-e", "signal=none",
                              "-s", "0", programma, dati, "0"])
     terminale = Terminale()
@@ -120,15 +136,32 @@ def main():
     ultimo = time.time()
     visto = b""
     nuovo = False
+    # The link: at most LINK_BYTE_AL_SECONDO bytes a second cross it.
+    credito, orologio = 0.0, time.time()
+    tasti_inviati = None  # when the keys typed ahead went
+    sul_link = 0          # bytes that crossed the link after them
     while True:
-        pronti, _, _ = select.select([master], [], [], 0.05)
+        pronti, _, _ = select.select([master], [], [], 0.01 if avanti else 0.05)
         if pronti:
+            quanti = 65536
+            if avanti:
+                adesso = time.time()
+                credito = min(credito + (adesso - orologio) * LINK_BYTE_AL_SECONDO, 16)
+                orologio = adesso
+                quanti = int(credito)
+                if quanti < 1:
+                    time.sleep(1 / LINK_BYTE_AL_SECONDO)
+                    continue
             try:
-                byte = os.read(master, 65536)
+                byte = os.read(master, quanti)
             except OSError:
                 break
             if not byte:
                 break
+            credito -= len(byte)
+            if tasti_inviati is not None:
+                sul_link += len(byte)
+                fine_link = time.time()
             if b"\x1b[6n" in byte:
                 os.write(master, b"\x1b[1;1R")
             terminale.alimenta(byte)
@@ -140,8 +173,23 @@ def main():
             # so only the first one shows it): the next key.
             schermi.append(terminale.testo())
             nuovo = False
-            os.write(master, b"x")
+            if avanti and tasti_inviati is None:
+                tasti_inviati = fine_link = time.time()
+                os.write(master, b"x" * TASTI_AVANTI)
+            elif avanti:
+                break
+            else:
+                os.write(master, b"x")
             ultimo = time.time()
+    if avanti:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+        cambiate = sum(1 for ra, rb in zip(schermi[0], schermi[-1]) for x, y in zip(ra, rb) if x != y)
+        print("%s: %d keys typed ahead on a %d B/s link: %d bytes, %.3f s on the link, %d changed characters "
+              "(first page to the last), %.2f bytes per changed character"
+              % (programma, TASTI_AVANTI, LINK_BYTE_AL_SECONDO, sul_link, fine_link - tasti_inviati, cambiate,
+                 sul_link / max(cambiate, 1)))
+        return
     os.waitpid(pid, 0)
 
     segmenti, corrente = [], []
@@ -149,9 +197,11 @@ def main():
         if re.match(r'read\(0, .*\)\s+= 1$', riga.strip()):
             segmenti.append(corrente)
             corrente = []
-        m = re.match(r'write\(1, .*\)\s+= (\d+)', riga.strip())
-        if m:
-            corrente.append(int(m.group(1)))
+        # The frames go to the terminal, on standard output or a descriptor
+        # of its own; standard error is not the screen's.
+        m = re.match(r'write\((\d+), .*\)\s+= (\d+)', riga.strip())
+        if m and m.group(1) != "2":
+            corrente.append(int(m.group(2)))
     segmenti.append(corrente)
     # Page turns: from one key read to the next, after the first page and
     # before the closing screen.

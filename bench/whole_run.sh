@@ -43,23 +43,7 @@ trap 'rm -rf "$lavoro"' EXIT
 cc -O2 -o "$lavoro/first_page" "$qui/first_page.c"
 cc -O2 -o "$lavoro/fgets_loop" "$qui/fgets_loop.c"
 
-# Names of ordinary lengths, dates spread over the year; nobody is born on
-# today's day and month, so no birthday tone sounds on a first page.
-oggi=$(date +%d/%m)
-awk -v n="$persone" -v oggi="$oggi" 'BEGIN {
-  srand(42)
-  k = split("Anna Marco Giulia Luca Francesca Alessandro Sara Matteo Chiara Giovanni " \
-            "Elena Andrea Paola Stefano Laura Roberto Silvia Davide Marta Tebro", nomi, " ")
-  c = split("Rossi Bianchi Romano Colombo Ricci Marino Greco Bruno Gallo Conti " \
-            "Esposito Mancini Costa Giordano Rizzo Lombardi Moretti Barbieri Fontana Morvalesi", cognomi, " ")
-  printf "; %d compleanni\r\n", n
-  for (i = 0; i < n; ) {
-    g = int(rand() * 28) + 1; m = int(rand() * 12) + 1
-    if (sprintf("%02d/%02d", g, m) == oggi) continue
-    printf "%s. %s.   %02d/%02d/%04d.\r\n", nomi[int(rand() * k) + 1], cognomi[int(rand() * c) + 1], g, m, 1930 + int(rand() * 90)
-    i++
-  }
-}' >"$lavoro/PERSONE.FST"
+"$qui/make_persons.sh" "$persone" "$lavoro/PERSONE.FST"
 byte=$(stat -c %s "$lavoro/PERSONE.FST")
 giugno=$(grep -c '/06/' "$lavoro/PERSONE.FST" || true)
 
@@ -74,8 +58,7 @@ misura() {
     [ "$i" -eq 0 ] || echo "$a ${b%% *}"
   done
 }
-# The median of column $1 of the lines on standard input.
-mediana() { awk -v c="$1" '{ print $c }' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$qui/median.sh"
 
 echo "$(uname -m), $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
 echo "file: $persone persons, $byte bytes; $giri runs each after one not counted"

@@ -22,6 +22,7 @@
 // program silent and otherwise unchanged.
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -53,6 +54,63 @@ constexpr auto kAttesaChiusura = std::chrono::milliseconds(100);
 
 void Zitto(const char*, int, const char*, int, const char*, ...) {}
 
+// The functions of libasound the generator calls. The library is loaded at
+// the first tone, by the audio thread, not when the program starts: a run
+// without a birthday today never maps it nor pays for loading it, and a
+// system without it is silent, as one without a sound card.
+#define FESTIVA_FUNZIONI_ALSA(X) \
+  X(snd_lib_error_set_handler) \
+  X(snd_pcm_close) \
+  X(snd_pcm_drain) \
+  X(snd_pcm_drop) \
+  X(snd_pcm_hw_params) \
+  X(snd_pcm_hw_params_any) \
+  X(snd_pcm_hw_params_free) \
+  X(snd_pcm_hw_params_get_buffer_size) \
+  X(snd_pcm_hw_params_get_period_size) \
+  X(snd_pcm_hw_params_malloc) \
+  X(snd_pcm_hw_params_set_access) \
+  X(snd_pcm_hw_params_set_buffer_time_near) \
+  X(snd_pcm_hw_params_set_channels_near) \
+  X(snd_pcm_hw_params_set_format) \
+  X(snd_pcm_hw_params_set_period_time_near) \
+  X(snd_pcm_hw_params_set_rate_near) \
+  X(snd_pcm_nonblock) \
+  X(snd_pcm_open) \
+  X(snd_pcm_prepare) \
+  X(snd_pcm_recover) \
+  X(snd_pcm_sw_params) \
+  X(snd_pcm_sw_params_current) \
+  X(snd_pcm_sw_params_free) \
+  X(snd_pcm_sw_params_malloc) \
+  X(snd_pcm_sw_params_set_avail_min) \
+  X(snd_pcm_sw_params_set_start_threshold) \
+  X(snd_pcm_writei)
+
+struct Alsa {
+#define FESTIVA_PUNTATORE(nome) decltype(&::nome) nome = nullptr;
+  FESTIVA_FUNZIONI_ALSA(FESTIVA_PUNTATORE)
+#undef FESTIVA_PUNTATORE
+};
+
+// Loaded once for the whole process and never let go; null when the
+// library, or any function of it, is missing.
+const Alsa* CaricaAlsa() {
+  static const Alsa* const alsa = []() -> const Alsa* {
+    void* libreria = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (libreria == nullptr) return nullptr;
+    static Alsa caricata;
+    bool completa = true;
+#define FESTIVA_CARICA(nome)                                                          \
+  caricata.nome = reinterpret_cast<decltype(caricata.nome)>(dlsym(libreria, #nome)); \
+  completa = completa && caricata.nome != nullptr;
+    FESTIVA_FUNZIONI_ALSA(FESTIVA_CARICA)
+#undef FESTIVA_CARICA
+    return completa ? &caricata : nullptr;
+  }();
+  return alsa;
+}
+
 struct Cambio {
   std::int64_t istante;
   std::uint16_t hz;  // 0: silence
@@ -74,18 +132,19 @@ struct Condiviso {
 // The opened device, with the format it agreed to.
 class Uscita {
  public:
+  explicit Uscita(const Alsa& a) : a_(a) {}
   ~Uscita() {
-    if (pcm_) snd_pcm_close(pcm_);
+    if (pcm_) a_.snd_pcm_close(pcm_);
   }
 
   bool Apri() {
     // A card busy with another program would hold a blocking open until it
     // is free: such a card counts as missing. Writes then block as usual.
-    if (snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    if (a_.snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
       pcm_ = nullptr;
       return false;
     }
-    return snd_pcm_nonblock(pcm_, 0) >= 0 && Configura();
+    return a_.snd_pcm_nonblock(pcm_, 0) >= 0 && Configura();
   }
 
   unsigned CampioniAlSecondo() const { return campioni_al_secondo_; }
@@ -106,9 +165,9 @@ class Uscita {
     }
     snd_pcm_uframes_t restano = mono.size();
     while (restano > 0) {
-      const snd_pcm_sframes_t scritti = snd_pcm_writei(pcm_, dati, restano);
+      const snd_pcm_sframes_t scritti = a_.snd_pcm_writei(pcm_, dati, restano);
       if (scritti < 0) {
-        return snd_pcm_recover(pcm_, static_cast<int>(scritti), 1) >= 0 ? Esito::kRipreso : Esito::kPerso;
+        return a_.snd_pcm_recover(pcm_, static_cast<int>(scritti), 1) >= 0 ? Esito::kRipreso : Esito::kPerso;
       }
       restano -= static_cast<snd_pcm_uframes_t>(scritti);
       dati += static_cast<std::size_t>(scritti) * canali_;
@@ -117,49 +176,50 @@ class Uscita {
   }
 
   // Playback stops until Riprendi; queued silence is thrown away.
-  void Ferma() { snd_pcm_drop(pcm_); }
-  bool Riprendi() { return snd_pcm_prepare(pcm_) >= 0; }
-  void Svuota() { snd_pcm_drain(pcm_); }
+  void Ferma() { a_.snd_pcm_drop(pcm_); }
+  bool Riprendi() { return a_.snd_pcm_prepare(pcm_) >= 0; }
+  void Svuota() { a_.snd_pcm_drain(pcm_); }
 
  private:
   bool Configura() {
     snd_pcm_hw_params_t* hw = nullptr;
-    if (snd_pcm_hw_params_malloc(&hw) < 0) return false;
-    const std::unique_ptr<snd_pcm_hw_params_t, void (*)(snd_pcm_hw_params_t*)> libera_hw(hw, snd_pcm_hw_params_free);
+    if (a_.snd_pcm_hw_params_malloc(&hw) < 0) return false;
+    const std::unique_ptr<snd_pcm_hw_params_t, void (*)(snd_pcm_hw_params_t*)> libera_hw(hw, a_.snd_pcm_hw_params_free);
     unsigned periodo_us = kPeriodoRichiestoUs, buffer_us = kBufferRichiestoUs;
     campioni_al_secondo_ = kCampioniAlSecondo;
     canali_ = 1;
     int dir = 0;
-    if (snd_pcm_hw_params_any(pcm_, hw) < 0 ||
-        snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
-        snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_S16) < 0 ||
-        snd_pcm_hw_params_set_channels_near(pcm_, hw, &canali_) < 0 ||
-        snd_pcm_hw_params_set_rate_near(pcm_, hw, &campioni_al_secondo_, &dir) < 0) {
+    if (a_.snd_pcm_hw_params_any(pcm_, hw) < 0 ||
+        a_.snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
+        a_.snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_S16) < 0 ||
+        a_.snd_pcm_hw_params_set_channels_near(pcm_, hw, &canali_) < 0 ||
+        a_.snd_pcm_hw_params_set_rate_near(pcm_, hw, &campioni_al_secondo_, &dir) < 0) {
       return false;
     }
     // The device may not do such small sizes; what it grants is then used.
     dir = 0;
-    snd_pcm_hw_params_set_period_time_near(pcm_, hw, &periodo_us, &dir);
+    a_.snd_pcm_hw_params_set_period_time_near(pcm_, hw, &periodo_us, &dir);
     dir = 0;
-    snd_pcm_hw_params_set_buffer_time_near(pcm_, hw, &buffer_us, &dir);
-    if (snd_pcm_hw_params(pcm_, hw) < 0) return false;
-    if (snd_pcm_hw_params_get_period_size(hw, &periodo_, &dir) < 0 ||
-        snd_pcm_hw_params_get_buffer_size(hw, &buffer_) < 0 || canali_ == 0 || campioni_al_secondo_ == 0) {
+    a_.snd_pcm_hw_params_set_buffer_time_near(pcm_, hw, &buffer_us, &dir);
+    if (a_.snd_pcm_hw_params(pcm_, hw) < 0) return false;
+    if (a_.snd_pcm_hw_params_get_period_size(hw, &periodo_, &dir) < 0 ||
+        a_.snd_pcm_hw_params_get_buffer_size(hw, &buffer_) < 0 || canali_ == 0 || campioni_al_secondo_ == 0) {
       return false;
     }
 
     snd_pcm_sw_params_t* sw = nullptr;
-    if (snd_pcm_sw_params_malloc(&sw) < 0) return false;
-    const std::unique_ptr<snd_pcm_sw_params_t, void (*)(snd_pcm_sw_params_t*)> libera_sw(sw, snd_pcm_sw_params_free);
+    if (a_.snd_pcm_sw_params_malloc(&sw) < 0) return false;
+    const std::unique_ptr<snd_pcm_sw_params_t, void (*)(snd_pcm_sw_params_t*)> libera_sw(sw, a_.snd_pcm_sw_params_free);
     // Playback starts with the first samples: they are already on time.
-    return snd_pcm_sw_params_current(pcm_, sw) >= 0 && snd_pcm_sw_params_set_start_threshold(pcm_, sw, 1) >= 0 &&
-           snd_pcm_sw_params_set_avail_min(pcm_, sw, periodo_) >= 0 && snd_pcm_sw_params(pcm_, sw) >= 0;
+    return a_.snd_pcm_sw_params_current(pcm_, sw) >= 0 && a_.snd_pcm_sw_params_set_start_threshold(pcm_, sw, 1) >= 0 &&
+           a_.snd_pcm_sw_params_set_avail_min(pcm_, sw, periodo_) >= 0 && a_.snd_pcm_sw_params(pcm_, sw) >= 0;
   }
 
   std::int64_t InNs(snd_pcm_uframes_t campioni) const {
     return static_cast<std::int64_t>(campioni) * 1000 * kMs / campioni_al_secondo_;
   }
 
+  const Alsa& a_;
   snd_pcm_t* pcm_ = nullptr;
   unsigned campioni_al_secondo_ = 0;
   unsigned canali_ = 1;
@@ -169,8 +229,10 @@ class Uscita {
 
 // The audio thread: returns when the generator ends or the device is gone.
 void FiloAudio(Condiviso& c) {
-  snd_lib_error_set_handler(Zitto);
-  Uscita uscita;
+  const Alsa* alsa = CaricaAlsa();
+  if (alsa == nullptr) return;
+  alsa->snd_lib_error_set_handler(Zitto);
+  Uscita uscita(*alsa);
   if (!uscita.Apri()) return;
 
   // How far ahead of the clock the device is fed: two turns, or a turn more

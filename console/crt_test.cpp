@@ -193,6 +193,30 @@ TEST_F(Quadri, WhatWasDrawnBeforeALongReadIsShownWhileItGoesOn) {
   EXPECT_EQ(RigaSenzaCoda(device.mostrati.back(), 1), "Elenco");
 }
 
+// A device that shows nothing between the moments (plain text) is never
+// asked the time: a report of millions of rows reads no clock per change.
+TEST(QuadriSenzaTempo, ADeviceWithoutTimedFramesIsNeverAskedTheTime) {
+  class SenzaTempo : public ScriptedDevice {
+   public:
+    bool MostraEntroUnTempo() const override { return false; }
+    std::int64_t Orologio() override {
+      ++letture_orologio;
+      return ScriptedDevice::Orologio();
+    }
+    int letture_orologio = 0;
+  } device;
+  AvviaConsole(device);
+  for (int riga = 0; riga < 100; ++riga) {
+    GotoXY(13, 10);
+    WriteGlifi("Arturo");
+    device.Avanza(25);
+    WriteLn(" Bellandi");
+    Sorveglia();
+  }
+  EXPECT_EQ(device.letture_orologio, 0);
+  FermaConsole();
+}
+
 // Five keys typed at once while the first page shows: the pages they turn
 // past are never drawn, not even before their tones or when drawing one
 // takes long; the tones still sound. The page the last key leads to is

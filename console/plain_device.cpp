@@ -139,7 +139,12 @@ std::uint8_t PlainDevice::LeggiTasto() {
   return kTastoInvio;
 }
 
-DataSistema PlainDevice::Oggi() { return DataDelSistema(); }
+DataSistema PlainDevice::Oggi() {
+  // Nothing waits here, so a run is over in moments: the listing is of one
+  // day, read once rather than for every row.
+  if (!oggi_) oggi_ = DataDelSistema();
+  return *oggi_;
+}
 
 void PlainDevice::ElencaRighe(Screen& schermo, int da, int a, std::string_view segno) {
   schermo_ = &schermo;

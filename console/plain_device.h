@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,7 @@ class PlainDevice : public Device, private OsservatoreSchermo {
 
   int uscita_;  // standard output; standard error once a failure is reported
   int errori_;
+  std::optional<DataSistema> oggi_;  // read at the first row that asks
   // The screen row where the failure's message began, 0 before any failure.
   int riga_errore_ = 0;
   int errore_scrittura_ = 0;  // errno of the first failed write

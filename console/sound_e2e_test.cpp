@@ -120,4 +120,30 @@ TEST_F(SuonoDelProgramma, WithoutAUsableDeviceTheReportRunsAndLooksTheSame) {
   }
 }
 
+// Whether the process maps the sound library now.
+bool MappaLibreriaSuono(pid_t pid) {
+  std::ifstream mappe("/proc/" + std::to_string(pid) + "/maps");
+  std::string riga;
+  while (std::getline(mappe, riga))
+    if (riga.find("libasound.so") != std::string::npos) return true;
+  return false;
+}
+
+// The sound library is loaded at the first tone: a report without a
+// birthday today never maps it; one with a birthday has it after the tones.
+TEST_F(SuonoDelProgramma, TheSoundLibraryIsLoadedOnlyAtTheFirstTone) {
+  std::ofstream(casa_ / ".asoundrc") << Registratore();
+  std::ofstream(casa_ / "altri.fst", std::ios::binary) << "Ugo. Neri. 31/02/1980.\r\n";
+  for (const bool compleanno : {false, true}) {
+    SCOPED_TRACE(compleanno ? "a birthday today" : "no birthday today");
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {compleanno ? "oggi.fst" : "altri.fst", compleanno ? mese_ : "2"},
+              {"HOME=" + casa_.string()}, casa_.string());
+    ASSERT_TRUE(rig.AttendiTesto("<premi un tasto>"));
+    EXPECT_EQ(MappaLibreriaSuono(rig.Pid()), compleanno);
+    rig.Invia(" ");
+    EXPECT_TRUE(rig.FinitoPulito(0));
+  }
+}
+
 }  // namespace

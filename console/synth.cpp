@@ -1,7 +1,6 @@
 #include "console/synth.h"
 
 #include <algorithm>
-#include <cmath>
 #include <numbers>
 
 #include "console/tone.h"
@@ -40,12 +39,45 @@ std::int64_t CampioniIn(std::int64_t ns, unsigned campioni_al_secondo) {
 
 }  // namespace
 
+// ---- Arithmetic -------------------------------------------------------------
+
+double CosenoRialzato(double livello) {
+  // sin^2(pi/2 * livello), the sine as its series up to the 17th power:
+  // on 0..pi/2 the first term left out is below 5e-14.
+  const double y = std::numbers::pi / 2 * livello;
+  const double y2 = y * y;
+  double serie = 1;
+  for (const double d : {272.0, 210.0, 156.0, 110.0, 72.0, 42.0, 20.0, 6.0}) serie = 1 - y2 / d * serie;
+  const double seno = y * serie;
+  return seno * seno;
+}
+
+double Esponenziale(double x) {
+  // e^-x as a series of positive terms, so that none cancels another,
+  // then inverted.
+  const double a = -x;
+  double termine = 1, somma = 1;
+  for (int n = 1; n < 1000 && termine > somma * 1e-17; ++n) {
+    termine *= a / n;
+    somma += termine;
+  }
+  return 1 / somma;
+}
+
+long Arrotonda(double x) {
+  const auto intero = static_cast<long>(x);  // toward zero
+  const double resto = x - static_cast<double>(intero);
+  if (resto >= 0.5) return intero + 1;
+  if (resto <= -0.5) return intero - 1;
+  return intero;
+}
+
 // ---- Sintetizzatore -------------------------------------------------------
 
 Sintetizzatore::Sintetizzatore(unsigned campioni_al_secondo)
     : campioni_al_secondo_(campioni_al_secondo),
       passo_livello_(1.0 / std::max(1.0, kRampaSecondi * campioni_al_secondo)),
-      coeff_filtro_(1.0 - std::exp(-2.0 * std::numbers::pi * kTaglioFiltroHz / campioni_al_secondo)) {}
+      coeff_filtro_(1.0 - Esponenziale(-2.0 * std::numbers::pi * kTaglioFiltroHz / campioni_al_secondo)) {}
 
 void Sintetizzatore::Cambia(std::uint64_t campione, std::uint16_t hz) {
   if (!cambi_.empty()) campione = std::max(campione, cambi_.back().campione);
@@ -75,15 +107,16 @@ double Sintetizzatore::Campione() {
   if (livello_ > 0) {
     onda = fase_ < 0.5 ? 1.0 : -1.0;
     onda += CorrezioneGradino(fase_, passo_);
-    onda -= CorrezioneGradino(std::fmod(fase_ + 0.5, 1.0), passo_);
+    const double mezza = fase_ + 0.5;  // the phase of the downward jump
+    onda -= CorrezioneGradino(mezza >= 1 ? mezza - 1 : mezza, passo_);
     // A raised cosine along the ramp: no corner where the fade begins or ends.
-    onda *= 0.5 - 0.5 * std::cos(std::numbers::pi * livello_);
+    onda *= CosenoRialzato(livello_);
     fase_ += passo_;
     if (fase_ >= 1) fase_ -= 1;
   }
   filtro_ += coeff_filtro_ * (onda - filtro_);
   // Let the filter's tail end in true zeros: silence is exactly silent.
-  if (livello_ == 0 && std::abs(filtro_) < 1e-5) filtro_ = 0;
+  if (livello_ == 0 && filtro_ < 1e-5 && filtro_ > -1e-5) filtro_ = 0;
   return filtro_;
 }
 
@@ -93,7 +126,7 @@ void Sintetizzatore::Rendi(std::span<std::int16_t> uscita) {
       Applica(cambi_.front().hz);
       cambi_.pop_front();
     }
-    campione = static_cast<std::int16_t>(std::lround(Campione() * kAmpiezza * 32767));
+    campione = static_cast<std::int16_t>(Arrotonda(Campione() * kAmpiezza * 32767));
     ++posizione_;
   }
 }

@@ -12,6 +12,16 @@
 #include <deque>
 #include <span>
 
+// The synthesizer's arithmetic, done without the C maths library so that
+// the program never loads it (see doc/DEVELOPMENT.md, start-up); each
+// agrees with the library's function to 1e-12 or better where it is used.
+//   CosenoRialzato(l)  0.5 - 0.5 cos(pi l), for l in 0..1
+//   Esponenziale(x)    e^x, for x at or below 0
+//   Arrotonda(x)       the nearest integer, halves away from zero (lround)
+double CosenoRialzato(double livello);
+double Esponenziale(double x);
+long Arrotonda(double x);
+
 class Sintetizzatore {
  public:
   // Full scale is loud for a square wave; this is a beep at ordinary volume.

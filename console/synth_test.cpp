@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <vector>
 
 #include "testing/tone_analysis.h"
@@ -196,6 +197,29 @@ TEST(Scaletta, AfterFallingBehindTheToneThatSoundsKeepsItsLength) {
   const std::uint64_t b = scaletta.Colloca(kInizio + 20 * kMs, 0, Campione(12));
   EXPECT_EQ(b - a, Campione(20));
   EXPECT_EQ(scaletta.Colloca(kInizio + 300 * kMs, 500, Campione(100)), Campione(310 - 5));
+}
+
+}  // namespace
+
+namespace {
+
+// The synthesizer's own arithmetic against the C maths library, over the
+// ranges it is used on: the fade's whole ramp, the filter's coefficient for
+// sample rates from 8 to 192 kHz, samples up to full scale and every half.
+TEST(AritmeticaDelSintetizzatore, AgreesWithTheMathsLibrary) {
+  for (int i = 0; i <= 1000; ++i) {
+    const double l = i / 1000.0;
+    EXPECT_NEAR(CosenoRialzato(l), 0.5 - 0.5 * std::cos(std::numbers::pi * l), 1e-13) << l;
+  }
+  for (const unsigned al_secondo : {8000u, 11025u, 22050u, 44100u, 48000u, 96000u, 192000u}) {
+    const double x = -2.0 * std::numbers::pi * 9000 / al_secondo;
+    EXPECT_NEAR(Esponenziale(x) / std::exp(x), 1, 1e-13) << al_secondo;
+  }
+  EXPECT_EQ(Esponenziale(0), 1);
+  for (const double x : {0.0, 0.4999999999999999, 0.5, 1.5, 2.5, -0.5, -1.5, -2.4999, 8191.5, -8191.5, 32767.0,
+                         -32767.0, 123.456, -123.456}) {
+    EXPECT_EQ(Arrotonda(x), std::lround(x)) << x;
+  }
 }
 
 }  // namespace

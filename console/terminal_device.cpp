@@ -14,7 +14,9 @@
 // but the answer is waited for only when the program shows something before
 // it clears the whole screen.
 //
-// Waits and empty polls keep the console's pace (console/pacing.h).
+// Waits and empty polls keep the console's pace (console/pacing.h); empty
+// polls in a row are answered ahead of the clock, which catches up before
+// anything is shown or sounded (RaggiungiIPoll).
 //
 // Terminals that do not blink (alacritty, kitty) get no blink attribute:
 // while a key is awaited the program blinks the blinking cells itself.
@@ -164,6 +166,7 @@ void TerminalDevice::RipristinoDopoTaglio(std::string_view resto, std::string_vi
 
 void TerminalDevice::Mostra(Screen& schermo) {
   schermo_ = &schermo;
+  RaggiungiIPoll();  // what the polls changed shows when they made it
   const SegnaliTrattenuti trattenuti;
   const bool ripreso = sistema_->PrelevaRipresa();
   if (sistema_->PrelevaRidimensionamento() || ripreso) MisuraTerminale();
@@ -173,6 +176,7 @@ void TerminalDevice::Mostra(Screen& schermo) {
     // again and the waits start afresh.
     presenter_.Dimentica();
     cadenza_.Riparti();
+    poll_in_anticipo_ = false;
   }
   const std::string& quadro = presenter_.Quadro(schermo, modifiche_);
   if (quadro.empty() || Invia(quadro, presenter_.Ripristino())) {
@@ -186,6 +190,7 @@ void TerminalDevice::Mostra(Screen& schermo) {
 
 void TerminalDevice::Suona(std::uint16_t hz) {
   if (!toni_) return;
+  RaggiungiIPoll();
   // A thread the generator starts takes this mask: a signal then always
   // reaches this thread, where it waits while a frame is written.
   const SegnaliTrattenuti trattenuti;
@@ -194,8 +199,25 @@ void TerminalDevice::Suona(std::uint16_t hz) {
 
 void TerminalDevice::Silenzio() {
   if (!toni_) return;
+  RaggiungiIPoll();
   const SegnaliTrattenuti trattenuti;
   toni_->Silenzio();
+}
+
+void TerminalDevice::RaggiungiIPoll() {
+  // Empty polls in a row run ahead of the clock (see TastoInAttesa): before
+  // the user sees or hears what came after them, the clock catches up with
+  // the last of them, the keyboard watched all along. A key that comes
+  // meanwhile ends the sleep: the frame goes at once and the next poll
+  // finds the key.
+  if (!poll_in_anticipo_) return;
+  poll_in_anticipo_ = false;
+  for (;;) {
+    const std::int64_t resto = ultimo_poll_ - sistema_->Adesso();
+    if (resto <= 0 || !tastiera_.Vuoto() || tastiera_.InSospeso() || tastiera_.Finita() || sistema_->Ripreso())
+      return;
+    tastiera_.LeggiPronti(resto);
+  }
 }
 
 void TerminalDevice::Ridisegna() {
@@ -204,6 +226,7 @@ void TerminalDevice::Ridisegna() {
 
 void TerminalDevice::Attendi(std::uint16_t ms) {
   Ridisegna();  // after a stop: the redraw, and a fresh deadline
+  poll_in_anticipo_ = false;  // the wait sleeps their time too
   const std::int64_t fine = cadenza_.Attesa(sistema_->Adesso(), static_cast<std::int64_t>(ms) * kNsAlMs);
   // The keyboard is watched while the time passes, so that a break ends the
   // program at once even in a long wait (the help's closing wait, the abort
@@ -232,9 +255,18 @@ bool TerminalDevice::TastoInAttesa() {
   // stop.
   Ridisegna();
   if (tastiera_.Vuoto()) {
+    // The moments of empty polls are not slept poll by poll: polls in a row
+    // answer at once from a look at the keyboard, running ahead of the
+    // clock, which catches up before the next frame, tone or wait
+    // (RaggiungiIPoll), or when it has fallen a second behind. A pause then
+    // sleeps in the kernel between its frames, and a key typed during the
+    // sleep wakes it at once.
     const std::int64_t limite = cadenza_.Poll(sistema_->Adesso());
-    tastiera_.LeggiPronti(std::max<std::int64_t>(0, limite - sistema_->Adesso()));
+    const std::int64_t anticipo = limite - sistema_->Adesso();
+    tastiera_.LeggiPronti(anticipo > kAnticipoMassimoNs ? anticipo : 0);
     tastiera_.ChiudiSeScaduta();
+    poll_in_anticipo_ = tastiera_.Vuoto();
+    ultimo_poll_ = limite;
     if (tastiera_.Vuoto()) cadenza_.PollVuoto();
   }
   return !tastiera_.Vuoto();
@@ -281,11 +313,20 @@ std::uint8_t TerminalDevice::LeggiTasto() {
     Mostra(*schermo_);
   }
   cadenza_.Riparti();  // the time of a key read is no wait's business
+  poll_in_anticipo_ = false;
   return tastiera_.Preleva();
 }
 
 bool TerminalDevice::Interruzione() {
-  tastiera_.LeggiPronti(0);
+  // Asked before every output: the keyboard is looked at once a millisecond
+  // at most, so that a page of a hundred writes costs one look instead of a
+  // hundred system calls, and a break is still noticed within a
+  // millisecond of its coming, long before anything is shown.
+  const std::int64_t adesso = sistema_->Adesso();
+  if (adesso - ultima_occhiata_ >= kOcchiataNs) {
+    ultima_occhiata_ = adesso;
+    tastiera_.LeggiPronti(0);
+  }
   tastiera_.ChiudiSeScaduta();
   return tastiera_.TogliFinoAInterruzione();
 }

@@ -43,12 +43,19 @@ class TerminalDevice : public Device {
 
   // Half the period of the blink a terminal that does not blink is given.
   static constexpr std::int64_t kFaseLampeggioNs = 250'000'000;
+  // How far empty polls in a row may run ahead of the clock.
+  static constexpr std::int64_t kAnticipoMassimoNs = 1'000'000'000;
+  // How often the keyboard is looked at for a break between outputs.
+  static constexpr std::int64_t kOcchiataNs = 1'000'000;
 
  private:
   // No key can ever come: the end of a hang-up.
   [[noreturn]] void FineTastiera();
   // Back from a stop, or a resize: the whole screen drawn anew.
   void Ridisegna();
+  // Sleeps, watching the keyboard, until the moment of the last of the
+  // empty polls answered ahead of the clock.
+  void RaggiungiIPoll();
 
   // Sends bytes whole; `ripristino`, the restore that goes with them, is the
   // one a signal finds while the terminal has taken only part of them.
@@ -65,6 +72,10 @@ class TerminalDevice : public Device {
   RegistroModifiche modifiche_;  // what the model tells of its changes
   Tastiera tastiera_;
   Cadenza cadenza_;
+  // Empty polls answered ahead of the clock, up to the last one's moment.
+  bool poll_in_anticipo_ = false;
+  std::int64_t ultimo_poll_ = 0;
+  std::int64_t ultima_occhiata_ = INT64_MIN / 2;  // the last look for a break
   bool avviato_ = false;
   // A break came while a frame waited for a terminal that reads no more:
   // the end is on its way, and such a terminal is given nothing more.

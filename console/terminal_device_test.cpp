@@ -33,6 +33,7 @@ class SistemaFinto : public SistemaTerminale {
   std::string ripristino;                    // the restore's bytes of now
   std::vector<std::string> ripristini_in_attesa;  // the restore at each wait for room
   std::vector<std::int64_t> sonni;  // where each sleep was asked to end
+  int sonni_tastiera = 0;           // waits for a key that may sleep
 
   struct Arrivo {
     std::int64_t ns;
@@ -84,6 +85,7 @@ class SistemaFinto : public SistemaTerminale {
     return false;
   }
   int AttendiTastiera(std::int64_t attesa_ns) override {
+    if (attesa_ns != 0) ++sonni_tastiera;
     if (!tastiera.empty() && tastiera.front().ns <= ora) return 1;
     if (ripreso) return 0;
     const std::int64_t tasto = tastiera.empty() ? INT64_MAX : tastiera.front().ns;
@@ -353,6 +355,19 @@ TEST_F(Colla, AnEscIsTheStartOfAKeysSequenceForFiftyMilliseconds) {
   EXPECT_EQ(device.LeggiTasto(), 'A');
 }
 
+// Every output asks for a break; the keyboard itself is looked at once a
+// millisecond at most, so a break is noticed within one.
+TEST_F(Colla, ABreakIsNoticedWithinAMillisecondOfOutputs) {
+  Avvia();
+  sistema.ora += 300 * kMs;  // the cursor report's wait is over
+  EXPECT_FALSE(device.Interruzione());
+  sistema.Arriva(sistema.ora + 100'000, "\x03");
+  sistema.ora += 500'000;
+  EXPECT_FALSE(device.Interruzione()) << "looked at half a millisecond ago";
+  sistema.ora += 500'000;
+  EXPECT_TRUE(device.Interruzione());
+}
+
 // Whether a key is already there, asked before a key read: never a wait,
 // and an Esc whose sequence may still follow counts as a key on its way.
 TEST_F(Colla, AKeyAlreadyThereIsToldWithoutWaiting) {
@@ -442,12 +457,19 @@ TEST_F(Colla, TypedCharactersTakeJustTheirDelaysAndTwoThousandEmptyPollsHalfASec
     EXPECT_FALSE(device.TastoInAttesa());
   }
   EXPECT_EQ(sistema.ora - kInizio, 30'000 * kMs);
-  // A pause: its polls in a row; the first one's moment is waited at the
-  // second, and so on.
-  for (int k = 0; k < 2000; ++k) device.TastoInAttesa();
+  // A pause: its polls in a row, each a moment after the one before. They
+  // answer at once, running ahead of the clock, and what the user sees
+  // after them (the paused block's next phase) waits for the last one's
+  // moment: 2000 polls take half a second without a sleep of their own.
   const std::int64_t prima = sistema.ora;
+  const int sonni = sistema.sonni_tastiera;
   for (int k = 0; k < 2000; ++k) device.TastoInAttesa();
+  EXPECT_EQ(sistema.ora, prima);
+  EXPECT_EQ(sistema.sonni_tastiera, sonni);
+  schermo.Scrivi('x');
+  device.Mostra(schermo);
   EXPECT_EQ(sistema.ora - prima, 500 * kMs);
+  EXPECT_EQ(sistema.sonni_tastiera, sonni + 1);
   // At fast speed the waits are 0 ms, and so is the typing.
   for (int k = 0; k < 1000; ++k) {
     device.Attendi(0);
@@ -455,6 +477,35 @@ TEST_F(Colla, TypedCharactersTakeJustTheirDelaysAndTwoThousandEmptyPollsHalfASec
     EXPECT_FALSE(device.TastoInAttesa());
   }
   EXPECT_EQ(sistema.ora - prima, 500 * kMs);
+}
+
+// While a frame waits for the time the polls ran ahead, the keyboard is
+// watched: a key ends the wait at once, and the next poll has it.
+TEST_F(Colla, AKeyDuringAPauseIsNoticedAsItComes) {
+  Avvia();
+  sistema.ora += 300 * kMs;  // the cursor report's wait is over
+  const std::int64_t prima = sistema.ora;
+  sistema.Arriva(prima + 100 * kMs + 1, "p");
+  for (int k = 0; k < 2000; ++k) EXPECT_FALSE(device.TastoInAttesa());
+  schermo.Scrivi('x');
+  device.Mostra(schermo);
+  EXPECT_EQ(sistema.ora, prima + 100 * kMs + 1);
+  EXPECT_FALSE(sistema.scritti.empty()) << "the frame went when the key came";
+  EXPECT_TRUE(device.TastoInAttesa());
+  EXPECT_EQ(device.LeggiTasto(), 'p');
+}
+
+// Polls with nothing after them run at most a second ahead of the clock,
+// sleeping about once a second.
+TEST_F(Colla, PollsInARowRunAtMostASecondAhead) {
+  Avvia();
+  sistema.ora += 300 * kMs;
+  const std::int64_t prima = sistema.ora;
+  for (int k = 0; k < 12000; ++k) {
+    device.TastoInAttesa();
+    ASSERT_LE(prima + k * Cadenza::kPollVuotoNs - sistema.ora, TerminalDevice::kAnticipoMassimoNs) << k;
+  }
+  EXPECT_LE(sistema.sonni_tastiera, 3);
 }
 
 TEST_F(Colla, OnATerminalThatDoesNotBlinkTheBlinkingCellsBlinkWhileAKeyIsAwaited) {

@@ -42,8 +42,8 @@
 //
 // On x86-64 the reader's loop, with everything a usual line goes through
 // inlined into it, is compiled twice, for every processor and for those
-// with AVX2 and BMI2 (x86-64-v3), and the C library picks one when the
-// program starts: the same code, about a tenth fewer instructions and a
+// with AVX2 and BMI2 (x86-64-v3), and the first record read picks one by
+// what the C library found of the processor at start: the same code, about a tenth fewer instructions and a
 // share of the fgets loop's speed 0.05-0.07 higher on a UTF-8 file (the
 // tests of the reader also pass under `qemu-x86_64 -cpu Nehalem`, which
 // runs the other one). Measured figures are in doc/DEVELOPMENT.md.
@@ -65,9 +65,12 @@
 #include "data/utf8_decoder.h"
 
 #if defined(__x86_64__) && defined(__ELF__)
-#define PER_PROCESSORE [[gnu::target_clones("arch=x86-64-v3", "default")]]
-#else
-#define PER_PROCESSORE
+// The C library's header is written in C: its _Bool is C++'s bool (g++
+// takes _Bool as its own extension, clang does not).
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
+#define FESTIVA_DUE_LIVELLI 1
 #endif
 
 namespace {
@@ -602,9 +605,10 @@ bool RecordDaRigaDecodificata(std::string_view byte, TipoPersona& p, TipoMese me
 #endif
 
 // PrelevaPersona, from the read buffer wherever the line lies there. On
-// x86-64 compiled twice (PER_PROCESSORE), with what a usual line goes
-// through inlined into it.
-PER_PROCESSORE void PrelevaDalBuffer(TipoPersona& p, bool& trovata, TipoMese mese) {
+// x86-64 compiled twice, for every processor and for x86-64-v3 (AVX2,
+// BMI2), with what a usual line goes through inlined into it; the first
+// record read picks one (PrelevaDalBuffer below).
+[[gnu::always_inline]] inline void CorpoPrelevaDalBuffer(TipoPersona& p, bool& trovata, TipoMese mese) {
   trovata = true;
   for (;;) {
     if (FineDati()) {
@@ -636,6 +640,32 @@ PER_PROCESSORE void PrelevaDalBuffer(TipoPersona& p, bool& trovata, TipoMese mes
     if (riga.utf8 ? RecordDaRigaDecodificata(riga.byte, p, mese) : RecordDaRiga(riga.byte, p, mese)) return;
   }
 }
+
+#if defined(FESTIVA_DUE_LIVELLI)
+[[gnu::target("arch=x86-64-v3")]] void PrelevaDalBufferV3(TipoPersona& p, bool& trovata, TipoMese mese) {
+  CorpoPrelevaDalBuffer(p, trovata, mese);
+}
+void PrelevaDalBufferBase(TipoPersona& p, bool& trovata, TipoMese mese) { CorpoPrelevaDalBuffer(p, trovata, mese); }
+
+// Whether the processor has all of x86-64-v3, as the C library found it
+// when the program started: asking it costs no instruction of its own that
+// a virtual machine would trap (the cpuid calls of target_clones' chooser,
+// dozens of microseconds there).
+bool ProcessoreV3() {
+  return CPU_FEATURE_ACTIVE(AVX) && CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1) &&
+         CPU_FEATURE_ACTIVE(BMI2) && CPU_FEATURE_ACTIVE(F16C) && CPU_FEATURE_ACTIVE(FMA) &&
+         CPU_FEATURE_ACTIVE(LZCNT) && CPU_FEATURE_ACTIVE(MOVBE) && CPU_FEATURE_ACTIVE(CMPXCHG16B) &&
+         CPU_FEATURE_ACTIVE(LAHF64_SAHF64) && CPU_FEATURE_ACTIVE(POPCNT) && CPU_FEATURE_ACTIVE(SSE3) &&
+         CPU_FEATURE_ACTIVE(SSSE3) && CPU_FEATURE_ACTIVE(SSE4_1) && CPU_FEATURE_ACTIVE(SSE4_2);
+}
+
+void PrelevaDalBuffer(TipoPersona& p, bool& trovata, TipoMese mese) {
+  static const auto scelta = ProcessoreV3() ? PrelevaDalBufferV3 : PrelevaDalBufferBase;
+  scelta(p, trovata, mese);
+}
+#else
+void PrelevaDalBuffer(TipoPersona& p, bool& trovata, TipoMese mese) { CorpoPrelevaDalBuffer(p, trovata, mese); }
+#endif
 
 }  // namespace
 

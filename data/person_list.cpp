@@ -6,8 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include <sys/mman.h>
-
 #include "console/crt.h"
 
 struct IndiceChiavi {
@@ -19,6 +17,9 @@ struct IndiceChiavi {
   // one: the index then no longer tells where a key goes, and insertions
   // walk the list as their definition says.
   bool ordinata;
+  // The elements made so far, so that counting them does not walk a list
+  // of millions again, from one scattered element to the next.
+  std::int64_t elementi;
 };
 
 struct BloccoElem {
@@ -35,16 +36,12 @@ namespace {
 constexpr std::size_t kPrimoBlocco = 4096;
 constexpr std::size_t kBloccoMassimo = std::size_t{2} << 20;
 
-// A block of 2 MiB is asked for as one huge page where the system grants
-// them: a list of millions otherwise spends a third of its time in the
-// page faults of filling fresh memory, one every 4 KiB.
-constexpr std::size_t kPaginaGrande = std::size_t{2} << 20;
-void* MemoriaDiSistema(std::size_t byte) {
-  if (byte < kPaginaGrande) return std::malloc(byte);
-  void* m = std::aligned_alloc(kPaginaGrande, byte);
-  if (m != nullptr) madvise(m, byte, MADV_HUGEPAGE);
-  return m;
-}
+// Blocks come from the C library's heap in ordinary 4 KiB pages. Asked for
+// as huge pages they were filled faster on a quiet machine, but a huge page
+// the kernel must first clear and gather (after another large process let
+// its memory go) made a run of millions now and then twice as slow: small
+// pages are faster on the median and steady (doc/DEVELOPMENT.md).
+void* MemoriaDiSistema(std::size_t byte) { return std::malloc(byte); }
 
 AllocatoreLista allocatore = MemoriaDiSistema;
 
@@ -81,6 +78,7 @@ ElemPtr NuovoElem(Lista& l, const TipoPersona& p, int chiave, ElemPtr pun, std::
   l.libero += byte;
   const ElemPtr e = ::new (posto) Elem{pun, p.DataNas, static_cast<std::uint8_t>(nome),
                                        static_cast<std::uint8_t>(cognome), static_cast<std::int16_t>(chiave)};
+  ++l.indice->elementi;
   std::memcpy(posto + sizeof(Elem), p.Nome.begin(), nome);
   std::memcpy(posto + sizeof(Elem) + nome, p.Cognome.begin(), cognome);
   return e;
@@ -138,6 +136,7 @@ void InsTesta(Lista& l, const TipoPersona& p, int chiave) {
     l.indice = ::new (Memoria(sizeof(IndiceChiavi), "InsTestaLista")) IndiceChiavi;
     std::memset(l.indice->chiavi_presenti, 0, sizeof l.indice->chiavi_presenti);
     l.indice->ordinata = true;
+    l.indice->elementi = 0;
   }
   IndiceChiavi& indice = *l.indice;
   const ElemPtr vecchio = l.primo;
@@ -195,9 +194,10 @@ void RimuoviLista(Lista& l) {
 }
 
 std::int32_t NumElemLista(const Lista& l) {
-  std::int32_t n = 0;
-  for (ElemPtr e = l.primo; e != nullptr; e = e->Pun) ++n;
-  return n;
+  // Every element reachable from the head is one the list made, and none
+  // ever leaves it alone. A count past the 32 bits wraps as a 32-bit
+  // counter would.
+  return l.indice == nullptr ? 0 : static_cast<std::int32_t>(l.indice->elementi);
 }
 
 AllocatoreLista ImpostaAllocatoreLista(AllocatoreLista nuovo) {

@@ -1,7 +1,9 @@
 #!/bin/sh
 # `make deb` in small: CPack builds the Debian package from this build's
 # install rules; the package must be festiva4, depend on the libraries the
-# program links (found by dpkg-shlibdeps), and hold the program, the man page,
+# program links (found by dpkg-shlibdeps: the C library; the C++ runtime is
+# inside the program), recommend the sound library it loads at the first
+# tone, and hold the program, the man page,
 # the document and the example files, byte for byte as in the sources.
 # Usage: package_test.sh CPACK BUILD_DIR SOURCE_DIR
 cpack=$1 build=$2 source=$3
@@ -18,9 +20,12 @@ deb=$1
 
 [ "$(dpkg-deb -f "$deb" Package)" = festiva4 ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libasound2 libc6 libstdc++6; do
-  echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
+echo "$depends" | grep -q libc6 || fail "Depends lacks libc6: $depends"
+for library in libasound2 libstdc++6; do
+  echo "$depends" | grep -q "$library" && fail "Depends has $library: $depends"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[ "$recommends" = libasound2 ] || fail "Recommends is not libasound2: $recommends"
 dpkg-deb -f "$deb" Description | grep -q birthdays || fail "no description"
 
 dpkg-deb -c "$deb" >"$out/contents"

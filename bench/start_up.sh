@@ -1,0 +1,55 @@
+#!/bin/bash
+# Start-up: the first page of examples/DEFAULT.FST (month 0), beside the
+# floor of it, a static C program that writes the same bytes to the same
+# kind of pseudo-terminal (bench/static_frame.c).
+#
+#   bench/start_up.sh PROGRAM [RUNS] [OTHER_PROGRAM]
+#
+# PROGRAM is the built festiva4 (Release); RUNS the timed runs of each
+# (default 41, after one that is not counted); OTHER_PROGRAM, another build
+# of festiva4 (an earlier one), joins the turns when given. Each is timed by
+# first_page.c from just before its start to the arrival of the page
+# prompt's last word, in a fresh 80x25 pseudo-terminal, in turn with the
+# others; the ratio to the floor is taken run by run and the medians are
+# printed, with the peak resident memory at the first page. The floor's
+# frame is the one PROGRAM wrote in a first run, kept with --record. (On a
+# day with a birthday in the file's first page its tones would be timed
+# too.)
+set -euo pipefail
+
+if [ $# -lt 1 ]; then
+  echo "usage: $0 PROGRAM [RUNS] [OTHER_PROGRAM]" >&2
+  exit 2
+fi
+qui=$(cd "$(dirname "$0")" && pwd)
+programma=$(realpath "$1")
+giri=${2:-41}
+altro=${3:+$(realpath "$3")}
+
+lavoro=$(mktemp -d /tmp/festiva-start-XXXXXX)
+trap 'rm -rf "$lavoro"' EXIT
+cc -O2 -o "$lavoro/first_page" "$qui/first_page.c"
+cc -O2 -static -o "$lavoro/static_frame" "$qui/static_frame.c"
+cp "$qui/../examples/DEFAULT.FST" "$lavoro/"
+cd "$lavoro"
+"$lavoro/first_page" --record quadro.bin "tasto>" "$programma" DEFAULT.FST 0 >/dev/null
+
+righe=""
+for ((i = 0; i <= giri; i++)); do
+  a=$("$lavoro/first_page" "tasto>" "$programma" DEFAULT.FST 0)
+  f=$("$lavoro/first_page" "tasto>" "$lavoro/static_frame" quadro.bin)
+  b=${altro:+$("$lavoro/first_page" "tasto>" "$altro" DEFAULT.FST 0)}
+  [ "$i" -eq 0 ] || righe+="$a $f ${b:-0 0}"$'\n'
+done
+. "$qui/median.sh"
+
+echo "$(uname -m), $(nproc) processors; $giri runs each; frame of $(stat -c %s quadro.bin) bytes"
+printf 'festiva4: %.2f ms, %d KiB peak; static C floor: %.2f ms, %d KiB; ratio %.2f\n' \
+  "$(mediana 1 <<<"$righe" | awk '{ print $1 * 1000 }')" "$(mediana 2 <<<"$righe")" \
+  "$(mediana 3 <<<"$righe" | awk '{ print $1 * 1000 }')" "$(mediana 4 <<<"$righe")" \
+  "$(awk 'NF { print $1 / $3 }' <<<"$righe" | mediana 1)"
+if [ -n "$altro" ]; then
+  printf 'other build: %.2f ms, %d KiB peak; ratio to the floor %.2f\n' \
+    "$(mediana 5 <<<"$righe" | awk '{ print $1 * 1000 }')" "$(mediana 6 <<<"$righe")" \
+    "$(awk 'NF { print $5 / $3 }' <<<"$righe" | mediana 1)"
+fi
