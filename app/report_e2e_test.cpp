@@ -88,8 +88,8 @@ TEST_F(EsecuzioneNelTerminale, PagesTotalsAndTheClosingScreenAsTheModelShowsThem
 }
 
 // A file as a Linux user writes it (UTF-8, LF) under a UTF-8 name: the
-// terminal shows the decoded names in code page 437 glyphs, cell for cell as
-// the model; a bell inside a name shows as its glyph and never rings.
+// terminal shows the names as written, cell for cell as the model; a bell
+// inside a name shows as its glyph and never rings.
 TEST_F(EsecuzioneNelTerminale, AnLfFileWithUtf8NamesAsTheModelShowsIt) {
   const std::string nome = "compleanni_citt\xC3\xA0.fst";
   std::ofstream(nome, std::ios::binary) << "; compleanni di aprile\n"
@@ -102,7 +102,7 @@ TEST_F(EsecuzioneNelTerminale, AnLfFileWithUtf8NamesAsTheModelShowsIt) {
   const Screen pagina = device.SchermiAlleLetture()[0];
   ASSERT_EQ(RigaSenzaCoda(pagina, 6).substr(16), "Elenco delle persone nel file COMPLEANNI_CITT\x85.FST");
   ASSERT_EQ(Riga(pagina, 11, 13, 40), "Andr\x82" + std::string(15, ' ') + "Mu\xA4oz   ");
-  ASSERT_EQ(Riga(pagina, 12, 13, 40), "Lucja" + std::string(15, ' ') + "Nesic   ");
+  ASSERT_EQ(RigaUtf8(pagina, 12).substr(12, 28), "Łucja" + std::string(15, ' ') + "Nešić");
   ASSERT_EQ(Riga(pagina, 13, 13, 40), "Gi\aorgio" + std::string(12, ' ') + "Squillo ");
   ASSERT_EQ(RigaSenzaCoda(pagina, 14), std::string(20, ' ') + "3 Persone su 4 compiono gli anni in Aprile");
 
@@ -116,6 +116,65 @@ TEST_F(EsecuzioneNelTerminale, AnLfFileWithUtf8NamesAsTheModelShowsIt) {
   rig.Invia(" ");
   ASSERT_TRUE(rig.FinitoPulito(0));
   EXPECT_EQ(rig.Fotografia().campanelli, 0);
+}
+
+// The row of a page as the user reads it: each text from its column, blanks
+// between (a wide character takes two columns).
+std::string Colonne(const std::vector<std::pair<int, std::string>>& pezzi) {
+  std::string riga;
+  int colonna = 1;
+  for (const auto& [da, testo] : pezzi) {
+    for (; colonna < da; ++colonna) riga += ' ';
+    riga += testo;
+    colonna += unicode::Colonne(testo);
+  }
+  return riga;
+}
+
+// Every name as written, on a real terminal: Polish, Romanian, Greek,
+// Cyrillic and Chinese letters, emoji, accents stored apart (joined to their
+// letters), glyphs that look like control codes (themselves), bidirectional
+// controls ("?"), and a wide character that would start in column 80 of the
+// file line ("?", the rest of the name on the next row).
+TEST_F(EsecuzioneNelTerminale, NamesFromEveryScriptAsWrittenCellByCell) {
+  const std::string prima = "compleanni_dal_mondo_intero_2024_";  // 33 characters: up to column 79
+  ASSERT_EQ(prima.size(), 33u);
+  const std::string nome = prima + "中.fst";
+  fs::copy_file(fs::path(FESTIVA_SOURCE_DIR) / "examples" / "mondo.fst", nome);
+  Modello({nome, "4"});
+  ASSERT_EQ(device.SchermiAlleLetture().size(), 1u);
+  const Screen pagina = device.SchermiAlleLetture()[0];
+  EXPECT_EQ(RigaUtf8(pagina, 6), std::string(16, ' ') + "Elenco delle persone nel file COMPLEANNI_DAL_MONDO_INTERO_2024_?");
+  EXPECT_EQ(RigaUtf8(pagina, 7), ".FST");
+  const std::vector<std::string> righe = {
+      Colonne({{13, "Łukasz"}, {33, "Wiśniewski"}, {53, " 3 Aprile"}, {66, "198O"}}),
+      Colonne({{13, "Ștefan"}, {33, "Țurcanu"}, {53, " 4 Aprile"}, {66, "1981"}}),
+      Colonne({{13, "Γιώργος"}, {33, "Παπαδόπουλος"}, {53, " 5 Aprile"}, {66, "1982"}}),
+      Colonne({{13, "Дмитрий"}, {33, "Иванов"}, {53, " 6 Aprile"}, {66, "1983"}}),
+      Colonne({{13, "小明"}, {33, "王"}, {53, " 7 Aprile"}, {66, "1984"}}),
+      Colonne({{13, "Sofia 🎂"}, {33, "Festa 🎉"}, {53, " 8 Aprile"}, {66, "1985"}}),
+      Colonne({{13, "José"}, {33, "Müller"}, {53, " 9 Aprile"}, {66, "1986"}}),
+      Colonne({{13, "☺ Sorriso"}, {33, "♪ Nota ← ⌂"}, {53, "1O Aprile"}, {66, "1987"}}),
+      Colonne({{13, "?Anna?"}, {33, "Rossi? x?"}, {53, "11 Aprile"}, {66, "1988"}}),
+  };
+  for (std::size_t i = 0; i < righe.size(); ++i) EXPECT_EQ(RigaUtf8(pagina, 12 + static_cast<int>(i)), righe[i]) << i;
+  EXPECT_EQ(RigaSenzaCoda(pagina, 21), std::string(20, ' ') + "9 Persone su 9 compiono gli anni in Aprile");
+  // The accents stored apart are joined: one cell, no mark left over.
+  EXPECT_EQ(pagina.At(16, 18).car, U'é');
+  EXPECT_EQ(pagina.At(16, 18).segni, 0);
+
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {nome, "4"}, {}, Cartella());
+  ASSERT_TRUE(rig.AttendiModello(pagina));
+  const Schermata s = rig.Fotografia();
+  EXPECT_EQ(s.RigaUtf8(16), RigaUtf8(pagina, 16));
+  EXPECT_TRUE(s.At(13, 16).larga);
+  EXPECT_TRUE(s.At(14, 16).destra);
+  EXPECT_EQ(s.At(80, 6).glifo, U'?');
+  EXPECT_EQ(s.At(13, 20).glifo, U'?');
+  EXPECT_TRUE(s.At(16, 18).segni.empty());
+  rig.Invia(" ");
+  ASSERT_TRUE(rig.FinitoPulito(0));
 }
 
 // A directory opens but cannot be read: the error comes under the frame at

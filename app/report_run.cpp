@@ -10,7 +10,6 @@
 #include "data/path_lookup.h"
 #include "data/person_list.h"
 #include "data/reader.h"
-#include "data/utf8_decoder.h"
 #include "report/birthday.h"
 #include "report/frame.h"
 #include "report/row.h"
@@ -41,8 +40,7 @@ void ApreFileDati() {
   // like the file's text, a-z upper-cased, its first 40 characters. On a
   // file system that tells case apart, the file it means may be stored under
   // the name as typed or under another mix of cases.
-  NomeFile.Svuota();
-  AggiungiDecodificato(NomeFile, come_scritto);
+  AssegnaLetto(NomeFile, come_scritto);
   for (char& c : NomeFile) c = Maiuscola(c);
   FileDati.Apri(FileDaAprire(come_scritto));
   const int stato = FileDati.Stato();

@@ -15,6 +15,7 @@
 #include "app/arguments.h"
 #include "data/data_file.h"
 #include "data/reader.h"
+#include "testing/reader_records.h"
 #include "testing/temp_dir.h"
 #include "testing/console_fixture.h"
 #include "testing/command_line.h"
@@ -35,6 +36,12 @@ const std::string kFileAccentato = [] {  // 45 characters of two bytes each
 }();
 const std::string kTitoli = std::string(12, ' ') + "NOME" + std::string(16, ' ') + "COGNOME" +
                             std::string(16, ' ') + "DATA NASCITA";
+
+std::string Ripeti(std::string_view s, int volte) {
+  std::string r;
+  for (int i = 0; i < volte; ++i) r += s;
+  return r;
+}
 
 std::string Maiuscolo(std::string s) {
   for (char& c : s)
@@ -112,9 +119,9 @@ TEST_P(Scelta, TheArgumentsChooseTheMonthAndTheFile) {
   EXPECT_EQ(SceltaMese(), caso.mese);
   ApreFileDati();
   EXPECT_EQ(NomeFile, caso.nome_file);
-  TipoRiga riga;
+  RigaLetta riga;
   LeggiRiga(FileDati, riga);
-  EXPECT_EQ(riga.view(), caso.prima_riga);
+  EXPECT_EQ(Utf8DellaRiga(riga), caso.prima_riga);
   // Nothing is drawn when the file opens.
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(RigaSenzaCoda(SchermoConsole(), r), "") << r;
 }
@@ -137,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoScelta{{kFileLungo}, 6, Maiuscolo(kFileLungo).substr(0, 40), "Lungo."},
                       // Shown decoded, opened by the bytes typed; 40 characters,
                       // however many bytes they take.
-                      CasoScelta{{"citt\xC3\xA0.fst"}, 6, "CITT\x85.FST", "Citt\x85."},
-                      CasoScelta{{kFileAccentato}, 6, std::string(40, '\x8A'), "Accenti."}));
+                      CasoScelta{{"citt\xC3\xA0.fst"}, 6, "CITTà.FST", "Città."},
+                      CasoScelta{{kFileAccentato}, 6, Ripeti("è", 40), "Accenti."}));
 
 struct CasoMancante {
   std::vector<std::string> argomenti;
@@ -293,7 +300,7 @@ TEST_F(Esecuzione, TheFrameShowsTheFileNameDecoded) {
   File(nome, "Ugo. Neri. 10/04/1970.\n");
   Esegui({nome, "4"});
   const Screen& s = Pagina(0);
-  EXPECT_EQ(RigaSenzaCoda(s, 6), std::string(16, ' ') + "Elenco delle persone nel file COMPLEANNI_D'ESTATE_L\xA2" "DZ.FST");
+  EXPECT_EQ(RigaUtf8(s, 6), std::string(16, ' ') + "Elenco delle persone nel file COMPLEANNI_D’ESTATE_ŁóDź.FST");
   EXPECT_EQ(RigaSenzaCoda(s, 11), RigaAprile(0).substr(0, 12) + "Ugo" + std::string(17, ' ') + "Neri" +
                                       std::string(16, ' ') + "1O Aprile    197O");
 }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kPersone = 1'000'000;
 
-enum class Testo { kCp437, kUtf8 };
+enum class Testo { kCp437, kUtf8, kAlfabeti };
 
 class FileDiProva {
  public:
@@ -36,6 +36,16 @@ class FileDiProva {
       for (int i = 0; i < kPersone; ++i) {
         const int n = std::snprintf(riga, sizeof riga, "Nome%d. Cognome%d.   %02d/%02d/%04d.\r\n", i, i * 7,
                                     i % 31 + 1, i % 12 + 1, 1900 + i % 125);
+        out.write(riga, n);
+      }
+    } else if (testo == Testo::kAlfabeti) {
+      // Names in Greek, Cyrillic, Chinese and Polish, one script each in turn.
+      static const char* const kNomi[] = {"Γιώργος", "Дмитрий", "小明", "Łukasz"};
+      static const char* const kCognomi[] = {"Παπαδόπουλος", "Иванов", "王", "Wiśniewski"};
+      out << "; un milione di compleanni, in quattro alfabeti\n";
+      for (int i = 0; i < kPersone; ++i) {
+        const int n = std::snprintf(riga, sizeof riga, "%s%d. %s%d.\t%02d/%02d/%04d.\n", kNomi[i % 4], i,
+                                    kCognomi[(i / 4) % 4], i * 7, i % 31 + 1, i % 12 + 1, 1900 + i % 125);
         out.write(riga, n);
       }
     } else {
@@ -65,6 +75,10 @@ class FileDiProva {
 const FileDiProva& File(Testo testo) {
   static const FileDiProva cp437(Testo::kCp437);
   static const FileDiProva utf8(Testo::kUtf8);
+  if (testo == Testo::kAlfabeti) {
+    static const FileDiProva alfabeti(Testo::kAlfabeti);
+    return alfabeti;
+  }
   return testo == Testo::kCp437 ? cp437 : utf8;
 }
 
@@ -176,6 +190,7 @@ BENCHMARK_CAPTURE(BM_Fgets, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GetlineIfstream, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_QuotaDiFgets, cp437, Testo::kCp437)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_QuotaDiFgets, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QuotaDiFgets, alfabeti, Testo::kAlfabeti)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SoloRighe, cp437, Testo::kCp437)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SoloRighe, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
 

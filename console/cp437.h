@@ -1,7 +1,9 @@
-// Code page 437: the character set of every screen cell and of the birthday
-// file. The program's texts are written in the source as UTF-8 and turned
-// into code-page-437 bytes when the program is compiled, so the source reads
-// "Velocità" while the cell holds 133.
+// Code page 437: the character set of the program's own texts and of every
+// byte of a birthday file that is not part of UTF-8. The program's texts are
+// written in the source as UTF-8 and turned into code-page-437 bytes when
+// the program is compiled, so the source reads "Velocità" while the text
+// holds 133; a code becomes its glyph's character where it is written into
+// a cell (Screen::Scrivi), so the cell holds "à".
 #pragma once
 
 #include <array>

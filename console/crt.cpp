@@ -172,7 +172,7 @@ void Write(char c) { Write(std::string_view(&c, 1)); }
 void WriteGlifi(std::string_view testo) {
   ControllaInterruzione();
   TrovaCursore();
-  for (const char c : testo) LaConsole().schermo.ScriviGlifo(static_cast<std::uint8_t>(c));
+  unicode::PerGrafema(testo, [](const unicode::Grafema& g) { LaConsole().schermo.ScriviGrafema(g); });
   Cambiato();
 }
 

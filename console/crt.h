@@ -32,8 +32,11 @@ void SetTextAttr(std::uint8_t attr);
 void Write(std::string_view testo);
 void Write(char c);
 void WriteLn(std::string_view testo = {});
-// Writes a text's codes as glyphs only: control codes show as their symbols
-// and never move the cursor, ring or end a line. For data read from outside.
+// Writes a text read from outside (a name, a file name) as the characters
+// it holds: valid UTF-8 as the characters it encodes, any other byte as its
+// code-page-437 glyph (control codes show as their symbols and never move
+// the cursor, ring or end a line), each mark in the cell of the character
+// before it; what must never reach the terminal as it is shows as "?".
 void WriteGlifi(std::string_view testo);
 
 void Sound(std::uint16_t hz);

@@ -15,9 +15,10 @@ class Crt : public ConsoleTest {};
 TEST_F(Crt, TextsFromTheSourceReachTheCellsAsCodePage437) {
   Write("Velocità è ò ù █─┘⌂☺▼"_437);
   const Screen& s = SchermoConsole();
-  const int attesi[] = {'V', 'e', 'l', 'o', 'c', 'i', 't', 133, ' ', 138, ' ', 149, ' ', 151, ' ', 219, 196, 217,
-                        127, 1,   31};
-  for (int i = 0; i < static_cast<int>(std::size(attesi)); ++i) EXPECT_EQ(s.At(i + 1, 1).car, attesi[i]) << i;
+  // Each code becomes the character of its glyph in the cell.
+  EXPECT_EQ(RigaUtf8(s, 1), "Velocità è ò ù █─┘⌂☺▼");
+  EXPECT_EQ(s.At(8, 1).car, cp437::kGlifi[133]);
+  EXPECT_EQ(s.At(19, 1).car, cp437::kGlifi[127]);
 }
 
 // Codes that Write acts on (CR, LF, backspace, bell) become cells like any
@@ -26,12 +27,12 @@ TEST_F(Crt, GlyphsOnlyWriteEveryCodeAsACell) {
   GotoXY(76, 2);
   WriteGlifi(std::string_view("a\r\n\b\a\x1A\x7F\0z", 9));
   const Screen& s = SchermoConsole();
-  const int attesi[] = {'a', 13, 10, 8, 7};
+  const char32_t attesi[] = {U'a', U'♪', U'◙', U'◘', U'•'};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(s.At(76 + i, 2).car, attesi[i]) << i;
-  EXPECT_EQ(s.At(1, 3).car, 26);
-  EXPECT_EQ(s.At(2, 3).car, 127);
-  EXPECT_EQ(s.At(3, 3).car, 0);
-  EXPECT_EQ(s.At(4, 3).car, 'z');
+  EXPECT_EQ(s.At(1, 3).car, U'→');
+  EXPECT_EQ(s.At(2, 3).car, U'⌂');
+  EXPECT_EQ(s.At(3, 3).car, U' ');  // code 0 looks blank
+  EXPECT_EQ(s.At(4, 3).car, U'z');
   EXPECT_EQ(WhereX(), 5);
   EXPECT_EQ(WhereY(), 3);
 }

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/cp437.h"
 #include "console/restore.h"
 #include "console/system_date.h"
 
@@ -23,7 +22,7 @@ void ScriviNumero(int n, char* dove) {
   *fine = 0;
 }
 
-bool Bianca(const Cella& c) { return c.car == ' ' || c.car == 0; }
+bool Bianca(const Cella& c) { return c.car == ' ' && c.segni == 0; }
 
 bool RigaBianca(const Cella* celle) {
   for (int x = 0; x < Screen::kColonne; ++x)
@@ -42,7 +41,7 @@ bool RigaLampeggia(const Cella* celle) {
 void AccodaRiga(const Cella* celle, std::string& testo) {
   int fine = Screen::kColonne;
   while (fine > 0 && Bianca(celle[fine - 1])) --fine;
-  for (int x = 0; x < fine; ++x) testo += cp437::Utf8(celle[x].car);
+  for (int x = 0; x < fine; ++x) AccodaGlifo(celle[x], testo);
   testo += '\n';
 }
 
@@ -99,7 +98,7 @@ void PlainDevice::ScriviRigheUscite() {
       FaiSpazio(1);
       testo_ += '\n';
     }
-    FaiSpazio(Screen::kColonne * 3 + 1);
+    FaiSpazio(Screen::kColonne * kMassimoByteCella + 1);
     AccodaRiga(riga.data(), testo_);
     corsa_iniziata_ = true;
   }
@@ -151,7 +150,7 @@ void PlainDevice::ElencaRighe(Screen& schermo, int da, int a, std::string_view s
   ScriviRigheUscite();
   for (int y = std::max(da, 1); y <= std::min(a, Screen::kRighe); ++y) {
     const Cella* celle = &schermo.At(1, y);
-    FaiSpazio(Screen::kColonne * 3 + segno.size() + 1);
+    FaiSpazio(Screen::kColonne * kMassimoByteCella + segno.size() + 1);
     AccodaRiga(celle, testo_);
     if (RigaLampeggia(celle)) {
       testo_.pop_back();  // the mark goes after the row's last character
@@ -182,7 +181,7 @@ void PlainDevice::ScriviErrore() {
   int ultima = Screen::kRighe;
   while (ultima >= prima && RigaBianca(&schermo_->At(1, ultima))) --ultima;
   for (int y = prima; y <= ultima; ++y) {
-    FaiSpazio(Screen::kColonne * 3 + 1);
+    FaiSpazio(Screen::kColonne * kMassimoByteCella + 1);
     AccodaRiga(&schermo_->At(1, y), testo_);
   }
 }

@@ -27,12 +27,13 @@
 #include "console/device.h"
 #include "console/screen.h"
 
-// The most text one screen can give: 25 rows of 80 glyphs of up to three
-// UTF-8 bytes, each row with its line end.
-inline constexpr std::size_t kMassimoTestoSchermo = Screen::kRighe * (Screen::kColonne * 3 + 1);
+// The most text one screen can give: 25 rows of 80 cells of up to
+// kMassimoByteCella UTF-8 bytes, each row with its line end.
+inline constexpr std::size_t kMassimoTestoSchermo = Screen::kRighe * (Screen::kColonne * kMassimoByteCella + 1);
 
-// Appends a row of cells as one line: the UTF-8 glyph of every cell,
-// trailing blanks removed, then LF. Code 0 looks blank and counts as one.
+// Appends a row of cells as one line: the UTF-8 of every cell (a wide
+// character once, marks after their character), trailing blanks removed,
+// then LF.
 void AccodaRiga(const Cella* celle, std::string& testo);
 // Appends the whole screen, a line per row, blank rows at its end dropped:
 // an empty screen gives nothing. Neither call allocates when `testo` has

@@ -83,6 +83,8 @@ TEST_F(TestoSemplice, AScreenIsItsGlyphsRowByRowWithoutTrailingBlanksOrBlankRows
        "a\nb\u00A0\n"},
       {"codes below 32 and 127 show as their glyphs, never as control bytes",
        [] { Write("\x01\x09\x1B\x7F"); }, "☺○←⌂\n"},
+      {"a wide character once, marks after their character, \"?\" for what would act",
+       [] { WriteGlifi("中文 e\u0301\u202E😀"); }, "中文 e\u0301?😀\n"},
       {"blank rows between texts stay",
        [] {
          Write("uno");

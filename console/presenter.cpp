@@ -1,8 +1,10 @@
 // The PC screen on a terminal.
 //
-// Cells. Every cell is sent as the UTF-8 glyph of its code-page-437 code,
-// so no cell byte ever acts as a control character; the terminal is taken to
-// be UTF-8. Colours are set explicitly for every cell (SGR 30-37/90-97 for
+// Cells. Every cell is sent as the UTF-8 of its character and then of its
+// marks; a wide character is sent once, for its two cells. No cell holds a
+// character that acts on a terminal (a code-page-437 code is held as its
+// glyph, a control or layout character as "?"), so no cell byte ever acts as
+// a control character; the terminal is taken to be UTF-8. Colours are set explicitly for every cell (SGR 30-37/90-97 for
 // the 16 foregrounds, 40-47 for the 8 backgrounds, 5 for blink), so the
 // screen looks the same whatever the terminal's own colours are. A frame is
 // the difference from a shadow copy of what the terminal shows; scrolls of
@@ -40,7 +42,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "console/cp437.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ Presenter::Presenter(OpzioniTerminale opzioni) : opzioni_(opzioni) {
   // Room for the largest frame (every cell with its own position and
   // colours), so that drawing never allocates: when memory has run out, the
   // program's last message must still reach the screen.
-  quadro_.reserve(Screen::kColonne * Screen::kRighe * 48);
+  quadro_.reserve(Screen::kColonne * Screen::kRighe * (36 + kMassimoByteCella));
   ripristino_.reserve(64);
   ripristino_ = "\x1b[0m";
   ripristino_ += SequenzaForma(FormaCursore{}, opzioni_.console_linux);
@@ -171,7 +172,11 @@ void Presenter::Dimentica() {
 
 Cella Presenter::Mostrata(const Cella& c) const {
   if (opzioni_.lampeggia || !(c.attr & 128)) return c;
-  return {fase_accesa_ ? c.car : std::uint8_t{' '}, static_cast<std::uint8_t>(c.attr & 127)};
+  Cella spenta{' ', static_cast<std::uint8_t>(c.attr & 127)};
+  if (!fase_accesa_) return spenta;  // a wide character's two halves become two blanks
+  spenta = c;
+  spenta.attr = static_cast<std::uint8_t>(c.attr & 127);
+  return spenta;
 }
 
 int Presenter::ScartoPerCursore(int riga_cursore) const {
@@ -245,7 +250,8 @@ void Presenter::VaiA(int riga, int colonna, const Screen& schermo, int riga_mode
     for (int x = colonna_t_; si && x < colonna; ++x) {
       const Ombra& o = OmbraDi(x, riga_modello);
       const Cella m = Mostrata(schermo.At(x, riga_modello));
-      si = o.nota && o.cella == m && m.attr == *attr_t_ && m.car >= 32 && m.car < 127;
+      si = o.nota && o.cella == m && m.attr == *attr_t_ && m.car >= 32 && m.car < 127 && m.segni == 0 &&
+           m.parte == Cella::kIntera;
     }
     if (si) {
       for (int x = colonna_t_; x < colonna; ++x) quadro_ += static_cast<char>(OmbraDi(x, riga_modello).cella.car);
@@ -275,11 +281,27 @@ void Presenter::DisegnaCelle(const Screen& schermo) {
       // narrow window's scroll has since filled from the shell's text below.
       if (!pulito_ && !schermo.Toccata(x, y) && !ombra.nota) continue;
       const Cella mostrata = Mostrata(cella);
-      if (ombra.nota && ombra.cella == mostrata) continue;
+      // The second half of a wide character is drawn with its first.
+      if (mostrata.parte == Cella::kDestra) continue;
+      const bool larga = mostrata.parte == Cella::kSinistra;
+      const auto uguale = [&](int colonna, const Cella& m) {
+        const Ombra& o = OmbraDi(colonna, y);
+        return o.nota && o.cella == m;
+      };
+      const Cella seconda = larga ? Mostrata(schermo.At(x + 1, y)) : Cella{};
+      if (uguale(x, mostrata) && (!larga || uguale(x + 1, seconda))) continue;
       VaiA(riga, x, schermo, y);
       ImpostaAttributo(mostrata.attr);
-      quadro_ += cp437::Utf8(mostrata.car);
       ombra = {mostrata, true};
+      if (larga && x + 1 > colonne_) {
+        // No column for its second half on this terminal: a blank, which
+        // the shadow takes for the character, so it is not sent again.
+        quadro_ += ' ';
+        colonna_t_ = 0;
+        continue;
+      }
+      AccodaGlifo(mostrata, quadro_);
+      if (larga) OmbraDi(++x, y) = {seconda, true};
       // After the terminal's last column a wrap is pending: place anew.
       colonna_t_ = x == colonne_ ? 0 : x + 1;
     }

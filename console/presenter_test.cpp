@@ -42,6 +42,10 @@ void Scrivi(Screen& s, std::string_view testo) {
   for (const char c : testo) s.Scrivi(static_cast<std::uint8_t>(c));
 }
 
+void ScriviTesto(Screen& s, std::string_view utf8) {
+  unicode::PerGrafema(utf8, [&](const unicode::Grafema& g) { s.ScriviGrafema(g); });
+}
+
 // The frame after a first one that drew a cleared screen, grey on black
 // with the usual cursor at the top-left corner.
 struct Fotogramma {
@@ -92,6 +96,12 @@ TEST(Presenter, EachChangeCostsTheBytesOfItsOwnSequences) {
        "\x1b[?25l\x1b[0m\x1b[6;24r\x1b[24H\n\x1b[r\x1b[24H" + riga24 + "\x1b[24H\x1b[?25h"},
       {"a blinking cell on a terminal that does not blink", [](Screen& s) { s.TextColor(28); Scrivi(s, "x"); },
        "\x1b[?25l\x1b[91mx\x1b[?25h", {false, false}},
+      {"a wide character is sent once for its two cells", [](Screen& s) { ScriviTesto(s, "中x"); },
+       "\x1b[?25l中x\x1b[?25h"},
+      {"marks after their character", [](Screen& s) { ScriviTesto(s, "e\u0301\u0327z"); },
+       "\x1b[?25le\u0301\u0327z\x1b[?25h"},
+      {"what must not act is sent as \"?\"", [](Screen& s) { ScriviTesto(s, "\u202Ea\u009B"); },
+       "\x1b[?25l?a?\x1b[?25h"},
   };
   for (const Fotogramma& c : casi) {
     SCOPED_TRACE(c.nome);
@@ -103,6 +113,41 @@ TEST(Presenter, EachChangeCostsTheBytesOfItsOwnSequences) {
     c.modifica(s);
     EXPECT_EQ(Leggibile(p.Quadro(s, r)), Leggibile(c.atteso));
   }
+}
+
+// The terminal blanks the other half of a wide character written over, as
+// the model does: the frame draws the blank half, then the new character.
+TEST(Presenter, AHalfOfAWideCharacterWrittenOverIsDrawnWithTheBlankOtherHalf) {
+  Screen s;
+  Registro r(s);
+  Presenter p;
+  s.ClrScr();
+  ScriviTesto(s, "中");
+  p.Quadro(s, r);
+  s.GotoXY(2, 1);
+  ScriviTesto(s, "x");
+  EXPECT_EQ(Leggibile(p.Quadro(s, r)), Leggibile("\x1b[?25l\x1b[H x\x1b[?25h"));
+  // A terminal one column short of the second half shows a blank there.
+  Presenter stretto;
+  stretto.Dimensioni(25, 3);
+  Screen t;
+  Registro rt(t);
+  t.ClrScr();
+  t.GotoXY(3, 1);
+  ScriviTesto(t, "中");
+  const std::string quadro = stretto.Quadro(t, rt);
+  EXPECT_EQ(quadro.find("中"), std::string::npos) << Leggibile(quadro);
+  // On a terminal that does not blink, the off phase of a blinking wide
+  // character is two blanks.
+  Presenter fermo({false, false});
+  Screen u;
+  Registro ru(u);
+  u.ClrScr();
+  fermo.Quadro(u, ru);
+  u.TextColor(28);
+  ScriviTesto(u, "中");
+  fermo.FaseLampeggio(false);
+  EXPECT_EQ(Leggibile(fermo.Quadro(u, ru)), Leggibile("\x1b[?25l\x1b[91m  \x1b[?25h"));
 }
 
 TEST(Presenter, AClearIsSentInDefaultColoursThenEveryCellIsDrawn) {

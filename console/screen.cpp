@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+void AccodaGlifo(const Cella& c, std::string& out) {
+  if (c.parte == Cella::kDestra) return;
+  unicode::AccodaUtf8(c.car, out);
+  for (const char32_t segno : unicode::Segni(c.segni)) unicode::AccodaUtf8(segno, out);
+}
+
 void Screen::Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
   if (x1 < 1 || x1 > x2 || x2 > kColonne || y1 < 1 || y1 > y2 || y2 > kRighe) return;
   finestra_ = {x1, y1, x2, y2};
@@ -9,11 +15,38 @@ void Screen::Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint
   y_ = y1;
 }
 
-void Screen::Riempi(int x1, int x2, int riga) {
-  for (int x = x1; x <= x2; ++x) {
-    celle_[Indice(x, riga)] = {' ', attr_};
-    toccate_.set(static_cast<std::size_t>(Indice(x, riga)));
+// The two halves of a wide character stay together: where the cells at
+// `colonna` - 1 and `colonna` are no longer the two halves of one
+// character, a half that has lost its other half becomes a blank in its
+// own colours. The screen's edges count as cells of no character.
+void Screen::SistemaBordo(int colonna, int riga) {
+  Cella* sinistra = colonna > 1 ? &Presso(colonna - 1, riga) : nullptr;
+  Cella* destra = colonna <= kColonne ? &Presso(colonna, riga) : nullptr;
+  const bool apre = sinistra != nullptr && sinistra->parte == Cella::kSinistra;
+  const bool chiude = destra != nullptr && destra->parte == Cella::kDestra;
+  if (!apre && !chiude) return;
+  if (apre && chiude && sinistra->car == destra->car && sinistra->segni == destra->segni &&
+      sinistra->attr == destra->attr)
+    return;
+  if (apre) {
+    *sinistra = {' ', sinistra->attr};
+    toccate_.set(static_cast<std::size_t>(Indice(colonna - 1, riga)));
   }
+  if (chiude) {
+    *destra = {' ', destra->attr};
+    toccate_.set(static_cast<std::size_t>(Indice(colonna, riga)));
+  }
+}
+
+void Screen::Metti(int colonna, int riga, const Cella& c) {
+  Presso(colonna, riga) = c;
+  toccate_.set(static_cast<std::size_t>(Indice(colonna, riga)));
+}
+
+void Screen::Riempi(int x1, int x2, int riga) {
+  for (int x = x1; x <= x2; ++x) Metti(x, riga, {' ', attr_});
+  SistemaBordo(x1, riga);
+  SistemaBordo(x2 + 1, riga);
 }
 
 void Screen::ClrScr() {
@@ -55,6 +88,9 @@ void Screen::ScorriFinestra() {
     std::copy_n(&celle_[Indice(f.x1, y + 1)], larghezza, &celle_[Indice(f.x1, y)]);
     for (int x = f.x1; x <= f.x2; ++x)
       toccate_[static_cast<std::size_t>(Indice(x, y))] = toccate_[static_cast<std::size_t>(Indice(x, y + 1))];
+    // A narrow window may cut a wide character in two at its edges.
+    SistemaBordo(f.x1, y);
+    SistemaBordo(f.x2 + 1, y);
   }
   Riempi(f.x1, f.x2, f.y2);
 }
@@ -80,13 +116,44 @@ void Screen::Scrivi(std::uint8_t code) {
   }
 }
 
-void Screen::ScriviGlifo(std::uint8_t code) {
-  celle_[Indice(x_, y_)] = {code, attr_};
-  toccate_.set(static_cast<std::size_t>(Indice(x_, y_)));
+void Screen::Avanza(int colonne) {
   // Past the window's last column the cursor goes on at once, so the
   // bottom-right cell scrolls the window as soon as it is written.
-  if (++x_ > finestra_.x2) {
+  x_ += colonne;
+  if (x_ > finestra_.x2) {
     x_ = finestra_.x1;
     ACapo();
   }
+}
+
+void Screen::ScriviGlifo(std::uint8_t code) {
+  Metti(x_, y_, {cp437::kGlifi[code], attr_});
+  SistemaBordo(x_, y_);
+  SistemaBordo(x_ + 1, y_);
+  Avanza(1);
+}
+
+void Screen::ScriviGrafema(const unicode::Grafema& g) {
+  Cella c{g.car, attr_};
+  if (g.segni > 0) {
+    c.segni = unicode::RegistraSegni({g.segno, g.segni});
+    if (c.segni == 0) c.car = unicode::kSostituto;  // no room left to keep them
+  }
+  if (g.largo && c.car != unicode::kSostituto) {
+    if (x_ < finestra_.x2) {
+      c.parte = Cella::kSinistra;
+      Metti(x_, y_, c);
+      c.parte = Cella::kDestra;
+      Metti(x_ + 1, y_, c);
+      SistemaBordo(x_, y_);
+      SistemaBordo(x_ + 2, y_);
+      Avanza(2);
+      return;
+    }
+    c = {unicode::kSostituto, attr_};
+  }
+  Metti(x_, y_, c);
+  SistemaBordo(x_, y_);
+  SistemaBordo(x_ + 1, y_);
+  Avanza(1);
 }

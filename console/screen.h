@@ -7,12 +7,31 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <string>
 
+#include "console/unicode.h"
+
+// One cell: one character with the marks that belong to it, and its
+// attribute. A wide character takes two cells, each holding it: the first
+// marked kSinistra, the second kDestra; nothing ever stands in one half
+// without the other.
 struct Cella {
-  std::uint8_t car = ' ';   // code-page-437 code
+  enum Parte : std::uint8_t { kIntera, kSinistra, kDestra };
+  char32_t car = U' ';      // a code-page-437 code is held as its glyph
   std::uint8_t attr = 7;    // bits 0-3 foreground, 4-6 background, 7 blink
+  Parte parte = kIntera;
+  std::uint16_t segni = 0;  // its marks: unicode::Segni(segni)
   friend bool operator==(const Cella&, const Cella&) = default;
 };
+// Two screens of cells and the presenter's shadow stay small.
+static_assert(sizeof(Cella) == 8);
+
+// The UTF-8 a terminal is sent for the cell: its character, then its marks;
+// nothing for the second half of a wide character, whose first half draws
+// both.
+void AccodaGlifo(const Cella& c, std::string& out);
+// The most bytes AccodaGlifo appends for one cell.
+inline constexpr std::size_t kMassimoByteCella = 4 * (1 + unicode::Grafema::kMassimoSegni);
 
 // The cursor spans scan lines `inizio` to `fine` of its 8-line cell.
 struct FormaCursore {
@@ -70,6 +89,11 @@ class Screen {
   // Writes one code at the cursor as its glyph, whatever it is: for texts
   // that come from outside the program, which must never act on the screen.
   void ScriviGlifo(std::uint8_t code);
+  // Writes one character with its marks at the cursor (never acting). A
+  // wide one takes two cells, or shows as unicode::kSostituto when it would
+  // start in the window's last column: rows never wrap in the middle of a
+  // character.
+  void ScriviGrafema(const unicode::Grafema& g);
 
   // Screen coordinates, 1-based, independent of the window.
   const Cella& At(int colonna, int riga) const { return celle_[Indice(colonna, riga)]; }
@@ -89,6 +113,10 @@ class Screen {
 
  private:
   static int Indice(int colonna, int riga) { return (riga - 1) * kColonne + (colonna - 1); }
+  Cella& Presso(int colonna, int riga) { return celle_[static_cast<std::size_t>(Indice(colonna, riga))]; }
+  void Metti(int colonna, int riga, const Cella& c);
+  void SistemaBordo(int colonna, int riga);
+  void Avanza(int colonne);
   void Riempi(int x1, int x2, int riga);
   void ScorriFinestra();
   void ACapo();

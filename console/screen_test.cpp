@@ -2,20 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "testing/console_fixture.h"
 #include "testing/screen_log.h"
 
 namespace {
 
 void Scrivi(Screen& s, std::string_view testo) {
   for (const char c : testo) s.Scrivi(static_cast<std::uint8_t>(c));
-}
-
-std::string Riga(const Screen& s, int riga, int da, int a) {
-  std::string out;
-  for (int x = da; x <= a; ++x) out += static_cast<char>(s.At(x, riga).car);
-  return out;
 }
 
 TEST(Screen, WritingWrapsAtTheWindowEdgeAndTheBottomRightCellScrollsAtOnce) {
@@ -54,8 +50,8 @@ TEST(Screen, ControlCodesActInsteadOfShowing) {
   EXPECT_EQ(s.WhereX(), 1);
   // Other control codes show their glyph.
   Scrivi(s, "\x01\x1A");
-  EXPECT_EQ(s.At(1, 2).car, 1);
-  EXPECT_EQ(s.At(2, 2).car, 26);
+  EXPECT_EQ(s.At(1, 2).car, U'☺');
+  EXPECT_EQ(s.At(2, 2).car, U'→');
 }
 
 TEST(Screen, BackspaceStopsAtTheLeftEdgeOfANarrowerWindow) {
@@ -73,8 +69,8 @@ TEST(Screen, GlyphsNeverAct) {
   s.Osserva(&diario);
   s.GotoXY(80, 1);
   for (const char c : std::string_view("\r\n\b\a")) s.ScriviGlifo(static_cast<std::uint8_t>(c));
-  EXPECT_EQ(s.At(80, 1).car, 13);  // then the cursor wraps as after any cell
-  EXPECT_EQ(Riga(s, 2, 1, 3), "\n\b\a");
+  EXPECT_EQ(s.At(80, 1).car, U'♪');  // then the cursor wraps as after any cell
+  EXPECT_EQ(RigaUtf8(s, 2), "◙◘•");
   EXPECT_EQ(s.WhereX(), 4);
   EXPECT_EQ(s.WhereY(), 2);
   EXPECT_EQ(diario.campanelli, 0);
@@ -212,3 +208,142 @@ TEST(Screen, ColourBitRules) {
 }
 
 }  // namespace
+
+namespace {
+
+void ScriviTesto(Screen& s, std::string_view utf8) {
+  unicode::PerGrafema(utf8, [&](const unicode::Grafema& g) { s.ScriviGrafema(g); });
+}
+
+// What a row of cells holds: one entry per cell, "·" for the second half of
+// a wide character, a mark after its character.
+std::string Celle(const Screen& s, int riga, int da, int a) {
+  std::string out;
+  for (int x = da; x <= a; ++x) {
+    const Cella& c = s.At(x, riga);
+    if (c.parte == Cella::kDestra) {
+      out += "·";
+      continue;
+    }
+    AccodaGlifo(c, out);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Screen, AWideCharacterTakesTwoCellsAndTheCursorMovesTwoColumns) {
+  Screen s;
+  ScriviTesto(s, "a中b");
+  EXPECT_EQ(Celle(s, 1, 1, 5), "a中·b ");
+  EXPECT_EQ(s.At(2, 1).parte, Cella::kSinistra);
+  EXPECT_EQ(s.At(3, 1).parte, Cella::kDestra);
+  EXPECT_EQ(s.At(3, 1).car, U'中');
+  EXPECT_EQ(s.WhereX(), 5);
+}
+
+// Writing or clearing over either half of a wide character leaves the
+// other half a blank in the colours it had; rows never wrap in the middle
+// of a character.
+TEST(Screen, WritingOverEitherHalfOfAWideCharacterBlanksTheOther) {
+  struct Caso {
+    const char* nome;
+    std::function<void(Screen&)> scrivi;
+    std::string riga;  // columns 1-6 of row 1
+  };
+  const Caso casi[] = {
+      {"over the first half", [](Screen& s) { s.GotoXY(2, 1); ScriviTesto(s, "x"); }, "ax b  "},
+      {"over the second half", [](Screen& s) { s.GotoXY(3, 1); ScriviTesto(s, "x"); }, "a xb  "},
+      {"a code page 437 code over the second half", [](Screen& s) { s.GotoXY(3, 1); s.Scrivi(1); }, "a ☺b  "},
+      {"a wide character one column on", [](Screen& s) { s.GotoXY(3, 1); ScriviTesto(s, "文"); }, "a 文·  "},
+      {"a clear from the second half", [](Screen& s) { s.GotoXY(3, 1); s.ClrEol(); }, "a     "},
+      {"a narrow window's clear cuts it", [](Screen& s) { s.Window(3, 1, 10, 5); s.ClrScr(); }, "a     "},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Screen s;
+    s.SetTextAttr(0x1E);
+    ScriviTesto(s, "a中b");
+    s.SetTextAttr(0x70);
+    caso.scrivi(s);
+    EXPECT_EQ(Celle(s, 1, 1, 6), caso.riga);
+    EXPECT_EQ(s.At(2, 1).parte == Cella::kSinistra, s.At(3, 1).parte == Cella::kDestra);
+  }
+  Screen s;
+  s.SetTextAttr(0x1E);
+  ScriviTesto(s, "a中b");
+  s.SetTextAttr(0x70);
+  s.GotoXY(3, 1);
+  ScriviTesto(s, "x");
+  EXPECT_EQ(s.At(2, 1), (Cella{' ', 0x1E}));  // the half left keeps its colours
+}
+
+TEST(Screen, AWideCharacterThatWouldStartInTheLastColumnShowsAsAQuestionMark) {
+  Screen s;
+  s.GotoXY(79, 1);
+  ScriviTesto(s, "中文");
+  EXPECT_EQ(Celle(s, 1, 79, 80), "中·");
+  EXPECT_EQ(Celle(s, 2, 1, 3), "文· ");
+  s.GotoXY(80, 3);
+  ScriviTesto(s, "文");
+  EXPECT_EQ(Celle(s, 3, 80, 80), "?");
+  EXPECT_EQ(s.WhereY(), 4);
+  EXPECT_EQ(s.WhereX(), 1);
+  // The last column of a narrower window is a row's last column too.
+  s.Window(1, 10, 10, 12);
+  s.GotoXY(10, 1);
+  ScriviTesto(s, "文");
+  EXPECT_EQ(Celle(s, 10, 10, 12), "?  ");
+}
+
+TEST(Screen, ANarrowWindowsScrollThatCutsAWideCharacterBlanksItsHalves) {
+  Screen s;
+  s.GotoXY(4, 2);
+  ScriviTesto(s, "中");  // columns 4-5 of row 2
+  s.Window(5, 1, 20, 2);
+  s.GotoXY(1, 2);
+  s.Scrivi('\n');  // row 2 of the window rises into row 1
+  EXPECT_EQ(Celle(s, 1, 3, 6), "    ");
+  EXPECT_EQ(Celle(s, 2, 3, 6), "    ");
+}
+
+// Marks stay in the cell of the character before them; a character that
+// would act on the terminal, or change how it lays out the row, is "?".
+TEST(Screen, EachCharacterOfATextAsTheCellsHoldIt) {
+  struct Caso {
+    const char* nome;
+    std::string testo;
+    std::string celle;  // the first cells of row 1
+  };
+  const Caso casi[] = {
+      {"a combining accent joins its letter", "e\u0301x", "e\u0301x"},
+      {"two marks, and a joiner", "a\u0308\u0301\u200D\U0001F600", "a\u0308\u0301\u200D\U0001F600·"},
+      {"a non-joiner stays with the letter before it", "\u0645\u200C\u0645", "\u0645\u200C\u0645"},
+      {"a mark with nothing before it", "\u0301a", "?a"},
+      {"C1 controls", "a\u0085\u009Bb", "a??b"},
+      {"bidirectional controls", "\u202Eab\u2066\u200F\u061C", "?ab???"},
+      {"a byte order mark inside a text", "a\uFEFFb", "a?b"},
+      {"a character of no width that is no mark", "a\u200Bb", "a?b"},
+      {"an unassigned character", "a\u0378b", "a?b"},
+      {"a width that utf8proc and the C library disagree on", "a\u1160b", "a?b"},
+      {"code page 437 bytes among UTF-8", "\x01\xE9t\xC3\xA9", "☺Θté"},
+      {"look-alike glyphs are themselves", "☺♪←⌂", "☺♪←⌂"},
+      {"more marks than a cell keeps", "a\u0300\u0301\u0302\u0303\u0304\u0305b", "?b"},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Screen s;
+    ScriviTesto(s, caso.testo);
+    std::string celle = Celle(s, 1, 1, 10);
+    celle.erase(celle.find_last_not_of(' ') + 1);
+    EXPECT_EQ(celle, caso.celle);
+  }
+}
+
+TEST(Screen, TheSameMarksAreKeptOnceWhateverCellsHoldThem) {
+  Screen s;
+  ScriviTesto(s, "e\u0301a\u0301e\u0301");
+  EXPECT_NE(s.At(1, 1).segni, 0);
+  EXPECT_EQ(s.At(1, 1).segni, s.At(2, 1).segni);
+  EXPECT_EQ(s.At(1, 1), s.At(3, 1));
+}

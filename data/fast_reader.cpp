@@ -18,27 +18,15 @@
 // longer or reaching the end of the buffer, goes through the file layer's
 // own line reading (LeggiRigaInPosto).
 //
-// UTF-8's lead and continuation bytes are all 128 or more, so full stops,
-// blanks and semicolons can be found in a line as stored: a line of up to 63
-// bytes whose high bytes are all two-byte letters and whose last byte is
-// ASCII is split over the masks of its stored bytes, and only its two names
-// are decoded, in place: the name copied sixteen bytes at a time and, after
-// each letter, its code and the rest of the name over what follows, the 40
-// characters counted after decoding. Each letter is looked up with one load
-// of its two bytes in a fixed table of codes by their low six bits each; it
-// starts as the letters of code page 437, and any other letter is looked up
-// once through the C library's transliteration and goes in when it reads as
-// one plain character (a second table keeps the pairs known not to). Any
-// other line with UTF-8 letters is decoded whole before the split: its
-// ASCII is copied sixteen bytes at a time, a two-byte letter that code page
-// 437 has is looked up by its two bytes, and only other characters go
-// through the C library's transliteration (cached). Nothing is written to
-// the person before the letters that decide the split are known to be plain
-// where that matters: a report of one month checks every letter before the
-// date first; a report of every month checks a letter that opens the line
-// (it may make a note), and a letter found later to be no plain one sends
-// the line to the whole decoding, which gives the record its own names
-// again.
+// A byte of 128 or more is either part of a UTF-8 sequence or a
+// code-page-437 character, never a blank, a full stop or a semicolon, so a
+// line with such bytes is split as it is stored, with the same masks; only
+// its last character, which belongs to no field, may take several bytes
+// (InizioUltimo). Its fields are then read as AssegnaLetto reads a text:
+// a name of Latin letters (every such byte one of a two-byte sequence below
+// U+0300: each letter one column, none changed by NFC) is copied as it is,
+// sixteen bytes at a time, when it has at most 40 characters; any other
+// goes through AssegnaLetto, which decodes, normalises and counts columns.
 //
 // On x86-64 the reader's loop, with everything a usual line goes through
 // inlined into it, is compiled twice, for every processor and for those
@@ -62,7 +50,7 @@
 
 #include "data/data_file.h"
 #include "data/text_file.h"
-#include "data/utf8_decoder.h"
+#include "console/unicode.h"
 
 #if defined(__x86_64__) && defined(__ELF__)
 // The C library's header is written in C: its _Bool is C++'s bool (g++
@@ -121,6 +109,29 @@ std::string_view Campo(std::string_view s, std::size_t& i, std::size_t ultimo) {
 }
 
 std::size_t Ultimo(std::string_view s) { return s.empty() ? 0 : s.size() - 1; }
+
+bool TuttoAscii(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Where the last character of a line as stored begins: its last byte when
+// that is ASCII, else the start of the last character read from the line's
+// last ASCII byte on (no UTF-8 sequence holds an ASCII byte).
+std::size_t InizioUltimo(std::string_view s) {
+  if (s.empty()) return 0;
+  if (static_cast<unsigned char>(s.back()) < 0x80) return s.size() - 1;
+  std::size_t i = s.size() - 1;
+  while (i > 0 && static_cast<unsigned char>(s[i - 1]) >= 0x80) --i;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  std::size_t inizio = i;
+  for (std::size_t k = 0; i < s.size(); i += k) {
+    inizio = i;
+    unicode::LeggiCarattere(p + i, s.size() - i, k);
+  }
+  return inizio;
+}
 
 // DD/MM/YYYY, as nearly every date is written: when the day, the month and
 // the year are two, two and four decimal digits, their values (which
@@ -190,55 +201,6 @@ void CopiaInFrase(char* frase, std::size_t a, const char* da, std::size_t n) {
 void AssegnaDaRiga(TipoFrase& t, std::string_view campo) {
   CopiaInFrase(t.begin(), 0, campo.data(), campo.size());
   t.ImpostaLunghezza(campo.size());
-}
-
-// A line read in place with its UTF-8 letters still in it (at most 255
-// bytes), decoded into `uscita`: what AggiungiDecodificato gives a line
-// text, its length returned. `uscita` has room for a line text and two
-// margins of a RigaInPosto, and the margin after the decoded line can be
-// read. Between two bytes of 128 or more the ASCII is copied sixteen bytes
-// at a time; the two-byte letters of code page 437 are looked up at once,
-// and only any other sequence goes through LeggiUtf8 and Cp437Di.
-std::size_t RigaDecodificata(std::string_view byte, char* uscita) {
-#if defined(__SSE2__)
-  const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
-  const auto* const fine = p + byte.size();
-  char* d = uscita;
-  char* const pieno = uscita + TipoRiga::kCapacita;
-  while (p < fine && d < pieno) {
-    // RigaInPosto::kMargine: the sixteen bytes from p can be read. Past the
-    // end of the line both p and d may run ahead by the same count, taken
-    // back below.
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
-    const auto alti = static_cast<unsigned>(_mm_movemask_epi8(v));
-    const int k = alti == 0 ? 16 : std::countr_zero(alti);
-    p += k;
-    d += k;
-    if (alti == 0 || p >= fine) continue;
-    if (const unsigned code = p + 1 < fine ? CodiceDueByte(reinterpret_cast<const char*>(p)) : 0; code != 0) {
-      *d++ = static_cast<char>(code);
-      p += 2;
-      continue;
-    }
-    const LetturaUtf8 letta = LeggiUtf8({reinterpret_cast<const char*>(p), static_cast<std::size_t>(fine - p)});
-    if (!letta.valida) {
-      *d++ = static_cast<char>(*p++);  // no valid sequence: the byte stays itself
-      continue;
-    }
-    const Carattere437 letto = Cp437Di(letta.c);
-    std::memcpy(d, letto.byte, letto.n);
-    d += letto.n;
-    p += letta.byte;
-  }
-  const std::size_t oltre = p > fine ? static_cast<std::size_t>(p - fine) : 0;
-  return std::min(static_cast<std::size_t>(d - uscita) - oltre, TipoRiga::kCapacita);
-#else
-  TipoRiga riga;
-  AggiungiDecodificato(riga, byte);
-  std::memcpy(uscita, riga.begin(), riga.size());
-  return riga.size();
-#endif
 }
 
 // The fields a record is made of.
@@ -339,9 +301,11 @@ class ScansioneMaschere {
  public:
   static constexpr std::size_t kMassimo = 63;
 
-  ScansioneMaschere(std::string_view s, const Maschere& m)
-      // Only positions below the last character are ever scanned.
-      : s_(s), ultimo_(Ultimo(s)), punti_(m.punti & Primi(ultimo_)), blank_(m.blank & Primi(ultimo_)) {}
+  // Only positions below the last character, which begins at `ultimo`,
+  // are ever scanned.
+  ScansioneMaschere(std::string_view s, const Maschere& m, std::size_t ultimo)
+      : s_(s), ultimo_(ultimo), punti_(m.punti & Primi(ultimo_)), blank_(m.blank & Primi(ultimo_)) {}
+  ScansioneMaschere(std::string_view s, const Maschere& m) : ScansioneMaschere(s, m, Ultimo(s)) {}
 
   std::size_t Salta(std::size_t i) const {
     if (i >= ultimo_) return i;
@@ -390,180 +354,6 @@ class ScansioneMaschere {
 };
 #endif
 
-#if defined(__SSE2__)
-// What a line read in place with bytes of 128 or more gives when it is
-// split as it is stored, without decoding it whole first.
-enum class Esito { kPersona, kNota, kAltro };
-
-// Where a pair of a lead byte (C0-FF) and a continuation byte stands in
-// the tables below: the continuation byte's six low bits above the lead
-// byte's, as one load of the two bytes gives them on a little-endian
-// processor once the top two bits of each are taken away.
-constexpr unsigned IndiceLettera(unsigned char b0, unsigned char b1) { return (b1 & 0x3Fu) << 8 | (b0 & 0x3Fu); }
-
-// The codes of the two-byte letters known to read as one plain character
-// (LetteraSemplice), 0 for any other pair: the letters of code page 437 at
-// first, any other added the first time it comes.
-std::array<std::uint8_t, 0x4000> codici_semplici = [] {
-  std::array<std::uint8_t, 0x4000> t{};
-  for (unsigned c = 0x80; c < 0x800; ++c) {
-    const ByteUtf8 u = CodificaUtf8(c);
-    if (kCodiciDueByte[c] != 0) t[IndiceLettera(static_cast<unsigned char>(u.byte[0]), static_cast<unsigned char>(u.byte[1]))] = kCodiciDueByte[c];
-  }
-  return t;
-}();
-
-// The pairs known to read as anything else: every lead byte that begins no
-// two-byte letter (C0, C1, E0 on), and the letters looked up and found so.
-std::array<bool, 0x4000> non_semplici = [] {
-  std::array<bool, 0x4000> t{};
-  for (unsigned i = 0; i < t.size(); ++i) t[i] = (i & 0x3Fu) < 2 || (i & 0x3Fu) >= 0x20;
-  return t;
-}();
-
-// LetteraSemplice for a pair the load did not find: a letter not looked up
-// yet goes through Cp437Di, once.
-[[gnu::noinline]] unsigned ImparaLettera(const char* p) {
-  const unsigned indice = IndiceLettera(static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]));
-  if (codici_semplici[indice] != 0) return codici_semplici[indice];  // a big-endian processor's look-up
-  if (non_semplici[indice]) return 0;
-  // A lead byte C2-DF (non_semplici has the others) and a continuation
-  // byte (the caller's masks): a valid pair.
-  const Carattere437 letto = Cp437Di(LeggiUtf8({p, 2}).c);
-  const char uno = letto.byte[0];
-  if (letto.n != 1 || uno == '\0' || uno == SeparatoreCampi || Blank(uno) || uno == CarIdentNota) {
-    non_semplici[indice] = true;
-    return 0;
-  }
-  codici_semplici[indice] = static_cast<std::uint8_t>(uno);
-  return static_cast<unsigned char>(uno);
-}
-
-// The code page 437 character of the two bytes at `p` (a lead byte C0-FF
-// and a continuation byte) when they are a two-byte letter that reads as
-// one character that is not a full stop, a blank, a tab or a semicolon,
-// else 0.
-inline unsigned LetteraSemplice(const char* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint16_t coppia;
-    std::memcpy(&coppia, p, 2);
-    if (const unsigned code = codici_semplici[coppia & 0x3F3Fu]; code != 0) [[likely]]
-      return code;
-  }
-  return ImparaLettera(p);
-}
-
-// A field of a stored line, its two-byte letters at the bits of `lettere`
-// (from its first byte), given to `t` decoded: its first 40 characters.
-// False when one of its letters is not one plain character
-// (LetteraSemplice): `t` may then be part written.
-[[gnu::always_inline]] inline bool AssegnaDecodificato(TipoFrase& t, std::string_view campo, std::uint64_t lettere) {
-  char* const frase = t.begin();
-  const char* const p = campo.data();
-  const std::size_t misura = campo.size();
-  const auto sedici = [](char* a, const char* da) { std::memcpy(a, da, 16); };
-  if (misura <= 24) [[likely]] {
-    // The field, then after each letter its code and the rest of the field
-    // over what follows it, sixteen bytes at a time (what lies past the
-    // decoded characters means nothing). A rest of more than 16 bytes
-    // follows a letter among the first six bytes: every byte written lies
-    // among the 40.
-    sedici(frase, p);
-    if (misura > 16) sedici(frase + 16, p + 16);
-    std::size_t k = 0;
-    for (; lettere != 0; lettere &= lettere - 1, ++k) {
-      const auto j = PrimoBit(lettere);
-      const unsigned code = LetteraSemplice(p + j);
-      if (code == 0) return false;
-      char* const a = frase + j - k;
-      *a = static_cast<char>(code);
-      sedici(a + 1, p + j + 2);
-      if (misura > j + 18) sedici(a + 17, p + j + 18);
-    }
-    t.ImpostaLunghezza(misura - k);
-    return true;
-  }
-  // Past the first 40 characters the letters are still looked at.
-  std::size_t n = 0, i = 0;
-  for (; lettere != 0; lettere &= lettere - 1) {
-    const auto j = PrimoBit(lettere);
-    const unsigned code = LetteraSemplice(p + j);
-    if (code == 0) return false;
-    if (n < TipoFrase::kCapacita) {
-      CopiaInFrase(frase, n, p + i, j - i);
-      n += j - i;
-      if (n < TipoFrase::kCapacita) frase[n++] = static_cast<char>(code);
-    }
-    i = j + 2;
-  }
-  if (n < TipoFrase::kCapacita) {
-    CopiaInFrase(frase, n, p + i, misura - i);
-    n += misura - i;
-  }
-  t.ImpostaLunghezza(n);
-  return true;
-}
-
-// Whether every two-byte letter of a stored line at the bits of `lettere`
-// is one plain character.
-bool LettereSemplici(std::string_view s, std::uint64_t lettere) {
-  for (; lettere != 0; lettere &= lettere - 1) {
-    const auto j = PrimoBit(lettere);
-    if (LetteraSemplice(s.data() + j) == 0) return false;
-  }
-  return true;
-}
-
-// A line of at most 63 stored bytes whose bytes of 128 or more are all
-// two-byte letters that read as one character each, never a separator or a
-// blank, and whose last byte is ASCII: each decoded character stands where
-// its bytes stand, so the fields split on the stored bytes are those of the
-// decoded line, and only the names are decoded. Any other line (a date
-// with such a letter too) gives kAltro and is decoded whole.
-[[gnu::always_inline]] inline Esito RecordDueByte(std::string_view s, const Maschere& m, TipoPersona& p, TipoMese mese) {
-  // A letter last on the line is no field's, yet its lead byte would end
-  // the stored field: mostly the count after decoding drops it, but not as
-  // a field's 40th character.
-  if (static_cast<unsigned char>(s.back()) >= 0x80) return Esito::kAltro;
-  // Each lead byte followed by one continuation byte, and no other
-  // continuation byte; LetteraSemplice checks the lead bytes themselves.
-  const std::uint64_t testa = m.alti & ~m.coda;
-  if (m.coda != testa << 1) return Esito::kAltro;
-  // A letter at the first non-blank character begins the first field: it
-  // is no semicolon unless it is no plain character, which the name's
-  // letters are checked for below.
-  TreCampi campi;
-  if (!ScansioneMaschere(s, m).Campi(campi)) return Esito::kNota;
-  const auto [nome, cognome, data] = campi;
-  const auto da = [&](std::string_view campo) { return static_cast<std::size_t>(campo.data() - s.data()); };
-  // Every field lies below the line's last byte: fewer than 63.
-  const auto lettere = [&](std::string_view campo) { return testa >> da(campo) & ((std::uint64_t{1} << campo.size()) - 1); };
-  // Every letter before the end of the date lies in a name, since blanks
-  // never hold one; those after it change no field, nor the last
-  // character, which is ASCII.
-  if (lettere(data) != 0) return Esito::kAltro;
-  // A line read whole after all may be a note, or hold a record of another
-  // month: the person handed in is then left alone. So a report of one
-  // month checks every letter before the date before anything is written.
-  // A report of every month checks only a letter that begins the line,
-  // which may read as a semicolon or as nothing before one: after any
-  // other the line's first character stays what it is, so the line read
-  // whole is a record, and its names replace what was written of these.
-  const std::uint64_t lettere_nome = lettere(nome);
-  if (mese != 0 ? !LettereSemplici(s, testa & Primi(da(data)))
-                : (lettere_nome & 1) != 0 && LetteraSemplice(nome.data()) == 0)
-    return Esito::kAltro;
-  TipoData data_nas;
-  LeggiData(data, data_nas);
-  if (mese == 0 || data_nas.Mese == mese) {
-    if (!AssegnaDecodificato(p.Nome, nome, lettere_nome) || !AssegnaDecodificato(p.Cognome, cognome, lettere(cognome)))
-      return Esito::kAltro;
-  }
-  p.DataNas = data_nas;
-  return Esito::kPersona;
-}
-#endif
-
 // A decoded line's fields, taken in one pass over it: false for a note.
 // The names are copied only for a record of `mese`, or of every month when
 // `mese` is 0. The line lies in a buffer with the margin of a RigaInPosto.
@@ -588,21 +378,90 @@ bool RecordDaRiga(std::string_view s, TipoPersona& p, TipoMese mese) {
   return RecordConScansione(ScansioneSemplice{s, Ultimo(s)}, p, mese);
 }
 
-// RecordDaRiga for a line as stored with its UTF-8 letters still in it,
-// decoded whole first.
-bool RecordDaRigaDecodificata(std::string_view byte, TipoPersona& p, TipoMese mese) {
-  char decodificata[TipoRiga::kCapacita + 2 * RigaInPosto::kMargine];
-  return RecordDaRiga({decodificata, RigaDecodificata(byte, decodificata)}, p, mese);
+// A line with bytes of 128 or more, as it is stored (at most 255
+// characters): no UTF-8 sequence and no code-page-437 character holds a
+// blank, a full stop or a semicolon, so its fields are found in its stored
+// bytes, all but those of its last character, and only they are read, as
+// AssegnaLetto reads a text. The line lies with the margin of a
+// RigaInPosto after it.
+template <class Scansione>
+bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
+  TreCampi campi;
+  if (!scansione.Campi(campi)) return false;
+  const auto [nome, cognome, data] = campi;
+  if (TuttoAscii(data)) {
+    LeggiData(data.substr(0, TipoFrase::kCapacita), p.DataNas);
+  } else {
+    TipoFrase d;
+    AssegnaLetto(d, data);
+    LeggiData(d, p.DataNas);
+  }
+  if (mese != 0 && p.DataNas.Mese != mese) return true;
+  AssegnaLetto(p.Nome, nome);
+  AssegnaLetto(p.Cognome, cognome);
+  return true;
 }
 
 #if defined(__SSE2__)
-// The same for a line of at most 63 stored bytes with its masks `m`: split
-// as it is stored where RecordDueByte can, else decoded whole.
-[[gnu::always_inline]] inline bool RecordDaRigaUtf8(std::string_view s, const Maschere& m, TipoPersona& p, TipoMese mese) {
-  if (const Esito esito = RecordDueByte(s, m, p, mese); esito != Esito::kAltro) return esito == Esito::kPersona;
-  return RecordDaRigaDecodificata(s, p, mese);
+// A name of a short line with its masks, as AssegnaLetto gives it: at once
+// when every byte of 128 or more is one of a two-byte sequence of U+0080 to
+// U+02FF (the letters of Latin scripts: each one column, none changed by
+// NFC) and it has at most 40 characters; else through AssegnaLetto, which
+// takes other two-byte letters as they are too.
+[[gnu::always_inline]] inline void AssegnaNome(TipoFrase& t, std::string_view s, std::string_view campo,
+                                               const Maschere& m) {
+  const auto da = static_cast<std::size_t>(campo.data() - s.data());
+  const std::uint64_t dentro = Primi(campo.size()) << da;
+  const std::uint64_t alti = m.alti & dentro, coda = m.coda & dentro, testa = alti & ~coda;
+  if (alti == 0) return AssegnaDaRiga(t, campo);
+  if (coda == testa << 1 && campo.size() - static_cast<std::size_t>(std::popcount(coda)) <= TipoFrase::kCapacita) {
+    bool latino = true;
+    for (std::uint64_t l = testa; l != 0; l &= l - 1) {
+      const auto b = static_cast<unsigned char>(s[PrimoBit(l)]);
+      latino = latino && b >= 0xC2 && b <= 0xCB;
+    }
+    if (latino) {
+      // Sixteen bytes at a time, as far as 32: the field lies in a line
+      // with the margin of a RigaInPosto after it, and the 255 bytes of a
+      // TipoFrase take them.
+      if (campo.size() > 32) return t.AssegnaMisurato(campo);
+      std::memcpy(t.begin(), campo.data(), 16);
+      if (campo.size() > 16) std::memcpy(t.begin() + 16, campo.data() + 16, 16);
+      return t.ImpostaLunghezza(campo.size());
+    }
+  }
+  AssegnaLetto(t, campo);
+}
+
+// RecordLetto for a line of at most 63 bytes with its masks.
+[[gnu::always_inline]] inline bool RecordLettoBreve(std::string_view s, const Maschere& m, TipoPersona& p,
+                                                    TipoMese mese) {
+  TreCampi campi;
+  if (!ScansioneMaschere(s, m, InizioUltimo(s)).Campi(campi)) return false;
+  const auto [nome, cognome, data] = campi;
+  const auto da = static_cast<std::size_t>(data.data() - s.data());
+  if ((m.alti & (Primi(data.size()) << da)) == 0) {
+    LeggiData(data.substr(0, TipoFrase::kCapacita), p.DataNas);
+  } else {
+    TipoFrase d;
+    AssegnaLetto(d, data);
+    LeggiData(d, p.DataNas);
+  }
+  if (mese != 0 && p.DataNas.Mese != mese) return true;
+  AssegnaNome(p.Nome, s, nome, m);
+  AssegnaNome(p.Cognome, s, cognome, m);
+  return true;
 }
 #endif
+
+// Whether the line `s` with bytes of 128 or more, as it is stored, is a
+// record (else a note), its fields then in `p`.
+bool RecordDaRigaLetta(std::string_view s, TipoPersona& p, TipoMese mese) {
+#if defined(__SSE2__)
+  if (s.size() <= ScansioneMaschere::kMassimo) return RecordLettoBreve(s, MaschereDi(s), p, mese);
+#endif
+  return RecordLetto(ScansioneSemplice{s, InizioUltimo(s)}, p, mese);
+}
 
 // PrelevaPersona, from the read buffer wherever the line lies there. On
 // x86-64 compiled twice, for every processor and for x86-64-v3 (AVX2,
@@ -631,13 +490,15 @@ bool RecordDaRigaDecodificata(std::string_view byte, TipoPersona& p, TipoMese me
     if (Maschere m; RigaBreve(attesa, n, m)) {
       FileDati.ConsumaRiga(n);
       const std::string_view s = attesa.substr(0, n);
-      if (m.alti == 0 ? RecordConScansione(ScansioneMaschere(s, m), p, mese) : RecordDaRigaUtf8(s, m, p, mese)) return;
+      if (m.alti == 0 ? RecordConScansione(ScansioneMaschere(s, m), p, mese)
+                      : RecordLettoBreve(s, m, p, mese))
+        return;
       continue;
     }
 #endif
     const RigaInPosto riga = FileDati.LeggiRigaInPosto();
     if (const int stato = FileDati.Stato(); stato != 0) ErroreLettura(stato);
-    if (riga.utf8 ? RecordDaRigaDecodificata(riga.byte, p, mese) : RecordDaRiga(riga.byte, p, mese)) return;
+    if (riga.utf8 ? RecordDaRigaLetta(riga.byte, p, mese) : RecordDaRiga(riga.byte, p, mese)) return;
   }
 }
 

@@ -222,6 +222,45 @@ TEST(Lista, SameOrderAsTheWalkForRandomInput) {
   }
 }
 
+// Names are kept at their real length in UTF-8: a whole list of persons
+// with ASCII names, as a report of every month keeps it, asks for at most
+// 40 bytes a person, index and blocks included; wide and accented names
+// take the bytes they are written in, no more.
+std::size_t byte_chiesti = 0;
+void* AllocatoreCheSomma(std::size_t byte) {
+  byte_chiesti += byte;
+  return std::malloc(byte);
+}
+
+TEST(Lista, APersonWithAsciiNamesTakesAtMostFortyBytes) {
+  const AllocatoreLista precedente = ImpostaAllocatoreLista(AllocatoreCheSomma);
+  struct Caso {
+    TipoPersona persona;
+    std::size_t massimo;  // bytes a person
+  };
+  const Caso casi[] = {
+      {{TipoFrase("Tebro"), TipoFrase("Morvalesi"), {1, 4, 1972}}, 40},
+      {{TipoFrase("Łukasz"), TipoFrase("Wiśniewski"), {1, 4, 1972}}, 48},  // 18 bytes of names
+      {{TipoFrase("王小明"), TipoFrase("张伟"), {1, 4, 1972}}, 40},           // 15 bytes of names
+  };
+  constexpr int kPersone = 1'000'000;
+  for (const Caso& caso : casi) {
+    byte_chiesti = 0;
+    {
+      ListaDiProva l;
+      for (int i = 0; i < kPersone; ++i) {
+        TipoPersona p = caso.persona;
+        p.DataNas.Giorno = static_cast<TipoGiorno>(i % 28 + 1);
+        p.DataNas.Mese = static_cast<TipoMese>(i % 12 + 1);
+        InsOrdinatoLista(*l, p);
+      }
+      EXPECT_EQ(NumElemLista(*l), kPersone);
+    }
+    EXPECT_LE(byte_chiesti, caso.massimo * kPersone) << caso.persona.Nome.view();
+  }
+  ImpostaAllocatoreLista(precedente);
+}
+
 // Memory running out while the list grows.
 int allocazioni_consentite = 0;
 void* AllocatoreLimitato(std::size_t byte) { return allocazioni_consentite-- > 0 ? std::malloc(byte) : nullptr; }

@@ -7,15 +7,20 @@
 
 #include "data/data_file.h"
 #include "data/integer.h"
-#include "data/utf8_decoder.h"
+#include "console/unicode.h"
 
 void ErroreLettura(int stato) { ErroreFileDati(stato, " durante la lettura dal file "); }
+
+RigaLetta::RigaLetta(std::string_view byte) {
+  const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
+  for (std::size_t i = 0, k = 0; i < byte.size(); i += k) Aggiungi(unicode::LeggiCarattere(p + i, byte.size() - i, k));
+}
 
 // A line ends at a CR, an LF or a Ctrl-Z; the file layer skips the end
 // itself (a CR with the LF after it; a Ctrl-Z, which ends the data, stays).
 // Characters past the 255th are read and dropped.
-void LeggiRiga(FileTesto& file, TipoRiga& riga) {
-  riga.Svuota();
+void LeggiRiga(FileTesto& file, RigaLetta& riga) {
+  riga.lunghezza = 0;
   for (;;) {
     std::string_view prossimi = file.Prossimi(1);
     if (prossimi.empty()) return;  // the end of the file, or a failed read
@@ -27,19 +32,15 @@ void LeggiRiga(FileTesto& file, TipoRiga& riga) {
     // A lead byte announces a UTF-8 sequence, whose bytes may still have
     // to be read. No sequence holds a line end or a Ctrl-Z.
     if (const std::size_t n = LunghezzaUtf8(static_cast<unsigned char>(c)); n > 1) prossimi = file.Prossimi(n);
-    if (const LetturaUtf8 letta = LeggiUtf8(prossimi); letta.valida) {
-      riga += Cp437Di(letta.c).view();
-      file.Avanza(letta.byte);
-    } else {
-      riga += c;  // no valid sequence: the byte is its own character
-      file.Avanza(1);
-    }
+    std::size_t n = 0;
+    riga.Aggiungi(unicode::LeggiCarattere(reinterpret_cast<const unsigned char*>(prossimi.data()), prossimi.size(), n));
+    file.Avanza(n);
   }
 }
 
 // Unlike the field scan, this looks at the last character too: a line of
 // blanks and a final ";" is a note.
-char PrimoCar(const TipoRiga& s) {
+char32_t PrimoCar(const RigaLetta& s) {
   const auto l = static_cast<std::int16_t>(s.size());
   const auto car = [&](std::int16_t k) { return s[static_cast<std::size_t>(k - 1)]; };
   std::int16_t i = 1;
@@ -51,31 +52,48 @@ char PrimoCar(const TipoRiga& s) {
 // so the line's last character never belongs to a field. The field's first
 // character is taken as it is, even a full stop. The position is left after
 // the field's full stop, or at L; one at L or beyond stays where it is.
-void PrelevaDaI(const TipoRiga& s, std::int16_t& i, TipoFrase& campo) {
+void PrelevaDaI(const RigaLetta& s, std::int16_t& i, TipoFrase& campo) {
   const auto l = static_cast<std::int16_t>(s.size());
   const auto car = [&](std::int16_t k) { return s[static_cast<std::size_t>(k - 1)]; };
-  campo.Svuota();
+  // The field's characters, in UTF-8; past its 40th column AssegnaLetto
+  // drops them.
+  char utf8[4 * RigaLetta::kCapacita];
+  std::size_t n = 0;
+  const auto prendi = [&](std::int16_t k) {
+    const ByteUtf8 u = CodificaUtf8(car(k));
+    for (std::uint8_t b = 0; b < u.n; ++b) utf8[n++] = u.byte[b];
+  };
+  const auto fine = [&] { AssegnaLetto(campo, {utf8, n}); };
   while (i < l && Blank(car(i))) ++i;
-  if (i >= l) return;
-  campo += car(i);
+  if (i >= l) return fine();
+  prendi(i);
   ++i;
   while (i < l) {
     if (car(i) == SeparatoreCampi) {
       ++i;
-      return;
+      return fine();
     }
-    campo += car(i);  // past its 40th character, dropped
+    prendi(i);
     ++i;
   }
+  fine();
 }
 
 namespace {
 
-// Characters da..a (1-based, inclusive) of `d`: empty when they begin
-// beyond its end, cut at its end when they reach beyond it.
-std::string_view Tratto(std::string_view d, std::size_t da, std::size_t a) {
-  if (da > d.size()) return {};
-  return d.substr(da - 1, (a < d.size() ? a : d.size()) - da + 1);
+// The value of characters da..a (1-based, inclusive) of `d`: empty when
+// they begin beyond its end, cut at its end when they reach beyond it. A
+// character beyond ASCII belongs to no number, so the part does not
+// convert.
+std::int32_t Tratto(std::u32string_view d, std::size_t da, std::size_t a) {
+  if (da > d.size()) return 0;
+  const std::u32string_view parte = d.substr(da - 1, (a < d.size() ? a : d.size()) - da + 1);
+  char ascii[RigaLetta::kCapacita];
+  for (std::size_t k = 0; k < parte.size(); ++k) {
+    if (parte[k] >= 0x80) return 0;
+    ascii[k] = static_cast<char>(parte[k]);
+  }
+  return ConvertiIntero({ascii, parte.size()}).valore;
 }
 
 }  // namespace
@@ -84,14 +102,16 @@ std::string_view Tratto(std::string_view d, std::size_t da, std::size_t a) {
 // program's one number rule (0 when it does not convert) and keeps its low
 // bits: 8 for the day and the month, 16 for the year.
 void SpezzaData(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno) {
-  giorno = static_cast<TipoGiorno>(ConvertiIntero(Tratto(d, 1, 2)).valore);
-  mese = static_cast<TipoMese>(ConvertiIntero(Tratto(d, 4, 5)).valore);
-  anno = static_cast<std::uint16_t>(ConvertiIntero(Tratto(d, 7, d.size())).valore);
+  const RigaLetta caratteri(d);
+  const std::u32string_view c = caratteri.view();
+  giorno = static_cast<TipoGiorno>(Tratto(c, 1, 2));
+  mese = static_cast<TipoMese>(Tratto(c, 4, 5));
+  anno = static_cast<std::uint16_t>(Tratto(c, 7, c.size()));
 }
 
 void PrelevaPersonaPiana(TipoPersona& p, bool& trovata, TipoMese mese) {
   trovata = true;
-  TipoRiga riga;
+  RigaLetta riga;
   for (;;) {
     if (FineDati()) {
       trovata = false;

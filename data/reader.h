@@ -8,6 +8,7 @@
 // each other.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -23,6 +24,7 @@ inline constexpr char CarIdentNota = ';';
 // semicolon), a tab counts as one; inside a field it is an ordinary
 // character.
 constexpr bool Blank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool Blank(char32_t c) { return c == U' ' || c == U'\t'; }
 
 // The end of the program on a failed read of FileDati (exit code 128).
 [[noreturn]] void ErroreLettura(int stato);
@@ -38,16 +40,37 @@ inline bool FineDati() {
   return fine;
 }
 
-// The next line of `file`: its first 255 characters, each valid UTF-8
-// sequence read as its code-page-437 characters (utf8_decoder.h), every
-// other byte as itself; the rest of the line and its line end skipped. A
-// failed read leaves its status in `file`.
-void LeggiRiga(FileTesto& file, TipoRiga& riga);
+// A line of the data file as the reader takes it: at most 255 characters,
+// each as unicode::LeggiCarattere reads the file's bytes (an ASCII byte
+// itself, a valid UTF-8 sequence the character it encodes, any other byte
+// its code-page-437 character).
+struct RigaLetta {
+  static constexpr std::size_t kCapacita = 255;
+  RigaLetta() = default;
+  // The line of these bytes, as the file would give it.
+  explicit RigaLetta(std::string_view byte);
+  void Aggiungi(char32_t c) {
+    if (lunghezza < kCapacita) car[lunghezza++] = c;
+  }
+  std::size_t size() const { return lunghezza; }
+  char32_t operator[](std::size_t i) const { return car[i]; }  // 0-based
+  std::u32string_view view() const { return {car.data(), lunghezza}; }
+
+  std::array<char32_t, kCapacita> car{};
+  std::size_t lunghezza = 0;
+};
+
+// The next line of `file`: its first 255 characters; the rest of the line
+// and its line end skipped. A failed read leaves its status in `file`.
+void LeggiRiga(FileTesto& file, RigaLetta& riga);
 // The first non-blank character of the line, or a blank.
-char PrimoCar(const TipoRiga& s);
-// Scans the next field of `s` from the 1-based position `i`.
-void PrelevaDaI(const TipoRiga& s, std::int16_t& i, TipoFrase& campo);
-// Splits a date field by character position: day 1-2, month 4-5, year 7-.
+char32_t PrimoCar(const RigaLetta& s);
+// Scans the next field of `s` from the 1-based position `i`, a character
+// position. The field is stored as AssegnaLetto stores a text: in UTF-8,
+// normalised to NFC, its first 40 columns.
+void PrelevaDaI(const RigaLetta& s, std::int16_t& i, TipoFrase& campo);
+// Splits a date field (UTF-8) by character position: day 1-2, month 4-5,
+// year 7-.
 void SpezzaData(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno);
 
 // The next person of FileDati, skipping notes; false when only notes or

@@ -74,16 +74,16 @@ void NessunRecordInUnaChiamata() {
 }
 
 TEST(PrimoCar, FirstNonBlankIncludingTheLastCharacter) {
-  EXPECT_EQ(PrimoCar(TipoRiga()), ' ');
-  EXPECT_EQ(PrimoCar(TipoRiga("    ")), ' ');
-  EXPECT_EQ(PrimoCar(TipoRiga("   ;")), ';');
-  EXPECT_EQ(PrimoCar(TipoRiga("  Tebro; ")), 'T');
-  EXPECT_EQ(PrimoCar(TipoRiga("\t;")), ';');  // a tab is skipped like a blank
-  EXPECT_EQ(PrimoCar(TipoRiga(" \t \t")), ' ');
+  EXPECT_EQ(PrimoCar(RigaLetta()), ' ');
+  EXPECT_EQ(PrimoCar(RigaLetta("    ")), ' ');
+  EXPECT_EQ(PrimoCar(RigaLetta("   ;")), ';');
+  EXPECT_EQ(PrimoCar(RigaLetta("  Tebro; ")), 'T');
+  EXPECT_EQ(PrimoCar(RigaLetta("\t;")), ';');  // a tab is skipped like a blank
+  EXPECT_EQ(PrimoCar(RigaLetta(" \t \t")), ' ');
 }
 
 TEST(PrelevaDaI, LeavesThePositionAfterTheFieldOrAtTheLastCharacter) {
-  const TipoRiga s("ab. cd");
+  const RigaLetta s("ab. cd");
   std::int16_t i = 1;
   TipoFrase campo("vecchio");
   PrelevaDaI(s, i, campo);
@@ -166,23 +166,33 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{std::string(45, 'N') + ". Morvalesi. 01/04/1972.", false,
                  Persona(std::string(40, 'N'), "Morvalesi", 1, 4, 1972)},
         CasoRiga{"Tebro. Morvalesi. 01/04/1972. e altro testo", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
-        CasoRiga{"  \x80ngel\xA4. M\x81ller.01/04/1972.", false, Persona("\x80ngel\xA4", "M\x81ller", 1, 4, 1972)},
+        // Code-page-437 letters are stored as the characters they are.
+        CasoRiga{"  \x80ngel\xA4. M\x81ller.01/04/1972.", false, Persona("Çngelñ", "Müller", 1, 4, 1972)},
         // Tabs count as blanks before each field and before the date; inside
         // a field they stay.
         CasoRiga{"\tTebro.\tMorvalesi.\t\t01/04/1972.", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
         CasoRiga{"Te\tbro. De\tMorvalesi\t. \t 01/04/1972.", false, Persona("Te\tbro", "De\tMorvalesi\t", 1, 4, 1972)},
         CasoRiga{"Tebro. Morvalesi. 01/\t4/1972.", false, Persona("Tebro", "Morvalesi", 1, 0, 1972)},
-        // UTF-8 names read in code page 437; the 40 characters of a field
-        // are counted after decoding.
-        CasoRiga{"Andr\xC3\xA9. Mu\xC3\xB1oz. 01/04/1972.", false, Persona("Andr\x82", "Mu\xA4oz", 1, 4, 1972)},
-        CasoRiga{"\xC5\x81ucja. \xC8\x9Aurcanu. 01/04/1972.", false, Persona("Lucja", "Turcanu", 1, 4, 1972)},
-        CasoRiga{Ripeti("\xC3\xA8", 45) + ". Morvalesi. 01/04/1972.", false, Persona(std::string(40, '\x8A'), "Morvalesi", 1, 4, 1972)},
-        // A letter that reads as a full stop ends the field even past its
-        // 40th character (U+2024, one dot leader, reads as ".").
+        // UTF-8 names as they are written; the 40 columns of a field hold
+        // 40 letters with their accents, or 20 wide characters.
+        CasoRiga{"Andr\xC3\xA9. Mu\xC3\xB1oz. 01/04/1972.", false, Persona("André", "Muñoz", 1, 4, 1972)},
+        CasoRiga{"\xC5\x81ucja. \xC8\x9Aurcanu. 01/04/1972.", false, Persona("Łucja", "Țurcanu", 1, 4, 1972)},
+        CasoRiga{"Дмитрий. 王小明. 01/04/1972.", false, Persona("Дмитрий", "王小明", 1, 4, 1972)},
+        CasoRiga{Ripeti("\xC3\xA8", 45) + ". Morvalesi. 01/04/1972.", false, Persona(Ripeti("è", 40), "Morvalesi", 1, 4, 1972)},
+        CasoRiga{Ripeti("e\u0301", 45) + ". " + Ripeti("中", 21) + ". 01/04/1972.", false,
+                 Persona(Ripeti("é", 40), Ripeti("中", 20), 1, 4, 1972)},
+        // Accents stored apart are joined to their letters (NFC); one that no
+        // letter takes stays with its letter, a column between them.
+        CasoRiga{"Jose\u0301. Mu\u0308ller. 01/04/1972.", false, Persona("José", "Müller", 1, 4, 1972)},
+        CasoRiga{std::string(39, 'N') + "q\u0301\u0327. M. 01/04/1972.", false,
+                 Persona(std::string(39, 'N') + "q\u0327\u0301", "M", 1, 4, 1972)},
+        // A letter that looks like a full stop is a letter (U+2024, one dot
+        // leader): the field goes on to the next full stop.
         CasoRiga{std::string(45, 'N') + "\xE2\x80\xA4 Morvalesi. 01/04/1972.", false,
-                 Persona(std::string(40, 'N'), "Morvalesi", 1, 4, 1972)},
+                 Persona(std::string(40, 'N'), "01/04/1972", 0, 0, 0)},
+        // Bytes that begin no valid sequence are code-page-437 characters.
         CasoRiga{"\xCE\x93\xC6\x92. M\xC3\x41rvalesi\xC1\xA9. 01/04/1972.", false,
-                 Persona("\xE2\x9F", "M\xC3\x41rvalesi\xC1\xA9", 1, 4, 1972)},
+                 Persona("Γƒ", "M├Arvalesi┴⌐", 1, 4, 1972)},
         // The line's last character is a two-byte letter: the date keeps all
         // its digits.
         CasoRiga{"Tebro. Morvalesi. 01/04/1972\xC3\xA8", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
@@ -263,15 +273,16 @@ TEST_F(Lettore, NotesOnlyGiveNoRecordInOneCall) {
   EXPECT_TRUE(FineDati());
 }
 
-// A line whose UTF-8 decoding is a note (U+037E reads as ";"), at the end
-// of the file: no record, and the person handed in stays as it was.
-TEST_F(Lettore, ALineThatDecodesToANoteLeavesThePersonAlone) {
+// A line is a note by the characters written, before any name is
+// normalised: a Greek question mark (U+037E) is no semicolon, and the line
+// is a record, whose name NFC then writes with the ";" the mark stands for.
+TEST_F(Lettore, ALookAlikeOfTheSemicolonMakesNoNote) {
   Dati(" \xCD\xBE" "Tebro. Morvalesi. 01/04/1972.\n");
   TipoPersona p = Persona("A", "B", 1, 2, 3);
-  bool trovata = true;
+  bool trovata = false;
   PrelevaPersona(p, trovata);
-  EXPECT_FALSE(trovata);
-  EXPECT_EQ(p, Persona("A", "B", 1, 2, 3));
+  EXPECT_TRUE(trovata);
+  EXPECT_EQ(p, Persona(";Tebro", "Morvalesi", 1, 4, 1972));
 }
 
 // The report of one month reads every record but copies the names of its

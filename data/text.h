@@ -1,7 +1,13 @@
-// Fixed-capacity texts: a name or field (TipoFrase, 40 characters) and a
-// line (TipoRiga, 255). Assigning or appending beyond the capacity keeps the
-// beginning and drops the rest; no heap is ever used. Bytes are
-// code-page-437 codes.
+// Fixed-capacity texts: a name or field (TipoFrase, 40 columns) and a
+// line (TipoRiga, 255 characters). Assigning or appending beyond the
+// capacity keeps the beginning and drops the rest; no heap is ever used.
+//
+// A TipoRiga holds the program's own texts, a byte a character. A TipoFrase
+// holds what the screen shows in a field: a name read from the data file,
+// the file name, or a text of the program; it counts columns as the screen
+// takes them (unicode.h: a character with its marks one, a wide character
+// two), so a field never leaves the columns the screen gives it, and keeps
+// at most 255 bytes.
 #pragma once
 
 #include <algorithm>
@@ -10,33 +16,45 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/unicode.h"
+
 // Names are upper-cased in the letters a-z only: every other byte,
 // code-page-437 letters included, stays as typed.
 constexpr char Maiuscola(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-template <std::size_t N>
+// How a text's capacity counts: a byte a character, or screen columns.
+enum class Misura { kByte, kColonne };
+
+template <std::size_t N, Misura M = Misura::kByte>
 class Testo {
   static_assert(N > 0 && N <= 255);
 
  public:
   static constexpr std::size_t kCapacita = N;
+  // The bytes it can hold.
+  static constexpr std::size_t kByte = M == Misura::kByte ? N : 255;
 
   constexpr Testo() = default;
   constexpr Testo(std::string_view s) { Assegna(s); }  // NOLINT: texts convert freely, as in the program
-  template <std::size_t M>
-  constexpr Testo(const Testo<M>& t) { Assegna(t.view()); }  // NOLINT
+  template <std::size_t K, Misura L>
+  constexpr Testo(const Testo<K, L>& t) { Assegna(t.view()); }  // NOLINT
 
   constexpr void Assegna(std::string_view s) {
     lunghezza_ = 0;
     Aggiungi(s);
   }
   constexpr void Aggiungi(std::string_view s) {
-    const std::size_t n = s.size() < N - lunghezza_ ? s.size() : N - lunghezza_;
+    std::size_t n = std::min(s.size(), kByte - lunghezza_);
+    if constexpr (M == Misura::kColonne) n = QuantoEntra(s);
     std::copy_n(s.data(), n, byte_.data() + lunghezza_);
     lunghezza_ = static_cast<std::uint8_t>(lunghezza_ + n);
   }
-  constexpr void Aggiungi(char c) {
-    if (lunghezza_ < N) byte_[lunghezza_++] = c;
+  constexpr void Aggiungi(char c) { Aggiungi(std::string_view(&c, 1)); }
+  // For a caller that has measured `s` against the capacity itself: its
+  // bytes, as far as the text holds bytes.
+  constexpr void AssegnaMisurato(std::string_view s) {
+    lunghezza_ = static_cast<std::uint8_t>(std::min(s.size(), kByte));
+    std::copy_n(s.data(), lunghezza_, byte_.data());
   }
   constexpr Testo& operator+=(std::string_view s) {
     Aggiungi(s);
@@ -66,12 +84,50 @@ class Testo {
   friend constexpr bool operator==(const Testo& a, std::string_view b) { return a.view() == b; }
 
  private:
-  std::array<char, N> byte_{};
+  // How many bytes of `s` fit after the text in columns: whole characters
+  // with their marks (read as unicode::LeggiCarattere reads them), as far
+  // as N columns and the bytes the text holds.
+  constexpr std::size_t QuantoEntra(std::string_view s) const {
+    const std::size_t spazio = kByte - lunghezza_;
+    std::size_t colonne = 0;
+    bool ascii = true;
+    for (std::size_t i = 0; i < lunghezza_; ++i) ascii = ascii && static_cast<unsigned char>(byte_[i]) < 0x80;
+    if (ascii) {
+      colonne = lunghezza_;
+      bool ascii_s = true;
+      for (const char b : s) ascii_s = ascii_s && static_cast<unsigned char>(b) < 0x80;
+      if (ascii_s) return std::min({s.size(), N - std::min(colonne, N), spazio});
+    } else {
+      colonne = static_cast<std::size_t>(unicode::Colonne(view()));
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    std::size_t i = 0;
+    bool primo = lunghezza_ == 0;
+    while (i < s.size()) {
+      std::size_t k = 1;
+      const char32_t c = unicode::LeggiCarattere(p + i, s.size() - i, k);
+      const int w = unicode::ColonneDi(c, primo);
+      if (colonne + static_cast<std::size_t>(w) > N || i + k > spazio) break;
+      colonne += static_cast<std::size_t>(w);
+      primo = false;
+      i += k;
+    }
+    return i;
+  }
+
+  std::array<char, kByte> byte_{};
   std::uint8_t lunghezza_ = 0;
 };
 
-using TipoFrase = Testo<40>;
+using TipoFrase = Testo<40, Misura::kColonne>;
 using TipoRiga = Testo<255>;
+
+// A text read from outside the program (a field of the data file, the file
+// name typed on the command line) as the TipoFrase that holds it: every
+// character as unicode::LeggiCarattere reads it, kept in UTF-8 (a
+// code-page-437 byte as the UTF-8 of its character), normalised to NFC, its
+// first 40 columns.
+void AssegnaLetto(TipoFrase& frase, std::string_view byte);
 
 // The decimal text of a number, right-aligned in `larghezza` by spaces on
 // its left; a number that needs more characters keeps all of them.

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "console/crt.h"
-#include "data/utf8_decoder.h"
+#include "console/unicode.h"
 
 namespace {
 
@@ -154,8 +154,8 @@ RigaInPosto FileTesto::LeggiRigaInPosto() {
   const char* q = CercaFineRiga(inizio, fine, alti);
   // The usual line: it ends in the buffer (after a CR, the byte that may be
   // its LF is there too), so it is read in place. With bytes of 128 or
-  // more, it stays in place when it has at most 255 bytes, for the reader
-  // to decode whole into a line text of its own.
+  // more, it stays in place when it has at most 255 bytes, and so at most
+  // 255 characters.
   const auto n = static_cast<std::size_t>(q - inizio);
   if (FineRigaIntera({inizio, static_cast<std::size_t>(fine - inizio)}, n)) {
     if (!alti || n <= kRiga) {
@@ -164,13 +164,16 @@ RigaInPosto FileTesto::LeggiRigaInPosto() {
       return {{inizio, alti ? n : std::min(n, kRiga)}, alti};
     }
   }
-  return {RigaComposta(CercaSpeciale(inizio, fine)), false};
+  alti_ = false;
+  const std::string_view riga = RigaComposta(CercaSpeciale(inizio, fine));
+  return {riga, alti_};
 }
 
 void FileTesto::Aggiungi(const char* byte, std::size_t n) {
-  n = std::min(n, kRiga - lunghezza_);
+  n = std::min(n, kRiga - caratteri_);
   std::memcpy(riga_ + lunghezza_, byte, n);
   lunghezza_ += n;
+  caratteri_ += n;
 }
 
 // Copies the bytes from `p` on to the line, as far as the first special
@@ -178,16 +181,19 @@ void FileTesto::Aggiungi(const char* byte, std::size_t n) {
 // in the line's room; past its 255th character the bytes are only scanned.
 const char* FileTesto::CopiaFinoASpeciale(const char* p, const char* fine) {
   if constexpr (kOttoByteAllaVolta) {
-    while (fine - p >= 8 && lunghezza_ < kRiga) {
+    while (fine - p >= 8 && caratteri_ < kRiga) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
       std::memcpy(riga_ + lunghezza_, &w, 8);
       if (const std::uint64_t s = Speciali(w); s != 0) {
-        const auto k = static_cast<std::size_t>(std::countr_zero(s) / 8);
-        lunghezza_ = std::min(lunghezza_ + k, kRiga);
-        return p + k;
+        const auto k = std::min(static_cast<std::size_t>(std::countr_zero(s) / 8), kRiga - caratteri_);
+        lunghezza_ += k;
+        caratteri_ += k;
+        return p + std::countr_zero(s) / 8;
       }
-      lunghezza_ = std::min(lunghezza_ + 8, kRiga);
+      const std::size_t k = std::min<std::size_t>(8, kRiga - caratteri_);
+      lunghezza_ += k;
+      caratteri_ += k;
       p += 8;
     }
   }
@@ -196,10 +202,12 @@ const char* FileTesto::CopiaFinoASpeciale(const char* p, const char* fine) {
   return q;
 }
 
-// Any other line, put together in riga_: decoded, across reads, however
-// long. `q` is the first special byte from pos_.
+// Any other line, put together in riga_ as it is stored, across reads,
+// however long: its first 255 characters, a valid UTF-8 sequence one of
+// them and every other byte one. `q` is the first special byte from pos_.
 std::string_view FileTesto::RigaComposta(const char* q) {
   lunghezza_ = 0;
+  caratteri_ = 0;
   Aggiungi(buffer_ + pos_, static_cast<std::size_t>(q - (buffer_ + pos_)));
   for (;;) {
     pos_ = static_cast<std::size_t>(q - buffer_);
@@ -212,17 +220,14 @@ std::string_view FileTesto::RigaComposta(const char* q) {
       // A sequence may go on in the next read: its bytes are awaited.
       if (const std::size_t attesi = LunghezzaUtf8(b); fine_ - pos_ < attesi) Disponibili(attesi);
       const LetturaUtf8 letta = LeggiUtf8({buffer_ + pos_, fine_ - pos_});
-      const char32_t c = letta.c;
-      if (!letta.valida) {
-        Aggiungi(buffer_ + pos_, 1);
-      } else if (c < 0x800 && kCodiciDueByte[c] != 0) {
-        const char code = static_cast<char>(kCodiciDueByte[c]);
-        Aggiungi(&code, 1);
-      } else if (lunghezza_ < kRiga) {
-        const Carattere437 letto = Cp437Di(c);
-        Aggiungi(letto.byte, letto.n);
+      const std::size_t n = letta.valida ? letta.byte : 1;
+      if (caratteri_ < kRiga) {
+        std::memcpy(riga_ + lunghezza_, buffer_ + pos_, n);
+        lunghezza_ += n;
+        ++caratteri_;
+        alti_ = true;
       }
-      pos_ += letta.valida ? letta.byte : 1;
+      pos_ += n;
     }
     if (pos_ == fine_ && !Disponibili(1)) break;  // the data ended, or a read failed
     q = CopiaFinoASpeciale(buffer_ + pos_, buffer_ + fine_);

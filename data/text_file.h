@@ -53,11 +53,9 @@ struct RigaInPosto {
   // means nothing), so that it can be scanned a register at a time.
   static constexpr std::size_t kMargine = 16;
   std::string_view byte;  // the line's bytes
-  // Whether `byte` is the line as stored, bytes of 128 or more included,
-  // left for the reader to decode (with the rules of utf8_decoder.h) before
-  // it takes the fields: then it has at most 255 bytes, and so at most 255
-  // characters unless a letter reads as several. Otherwise `byte` is the
-  // decoded line itself.
+  // Whether the line holds bytes of 128 or more (UTF-8 sequences or
+  // code-page-437 characters, as unicode::LeggiCarattere reads them), left
+  // as they are stored for the reader to read.
   bool utf8 = false;
 };
 
@@ -68,12 +66,11 @@ class FileTesto {
   void Apri(std::unique_ptr<SorgenteByte> sorgente);
   // Opens again at the first character (the status is set, as after Apri).
   void Riapri();
-  // The next line for a reader that splits it in place: its first 255
-  // characters, the rest and its line end skipped. When it lies whole in the
-  // buffer (as nearly every line does), its bytes as they are stored;
-  // otherwise put together and decoded (valid UTF-8 sequences as their
-  // code-page-437 characters, see utf8_decoder.h, every other byte as
-  // itself).
+  // The next line for a reader that splits it in place: the bytes of its
+  // first 255 characters as they are stored (a valid UTF-8 sequence is one
+  // character, every other byte one), the rest and its line end skipped; in
+  // the read buffer when it lies whole there (as nearly every line does),
+  // otherwise put together.
   RigaInPosto LeggiRigaInPosto();
   // For a reader that takes a line a character at a time: the next `n`
   // bytes not yet consumed, fewer at the end of the file or after a failed
@@ -146,9 +143,11 @@ class FileTesto {
   // The line when it has to be put together: its first 255 characters,
   // and the margin of a RigaInPosto (which also takes a word copied whole
   // past them).
-  static constexpr std::size_t kRiga = TipoRiga::kCapacita;
-  char riga_[kRiga + RigaInPosto::kMargine];
-  std::size_t lunghezza_ = 0;
+  static constexpr std::size_t kRiga = 255;
+  char riga_[4 * kRiga + RigaInPosto::kMargine];
+  std::size_t lunghezza_ = 0;  // bytes
+  std::size_t caratteri_ = 0;
+  bool alti_ = false;          // a byte of 128 or more among them
   // The read buffer, filled by Riempi only, with the margin of a line read
   // in place (never filled).
   static constexpr std::size_t kBuffer = 64 * 1024;

@@ -1,5 +1,7 @@
 #include "data/text_file.h"
 
+#include "testing/reader_records.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -20,7 +22,6 @@
 #include <vector>
 
 #include "data/reader.h"
-#include "data/utf8_decoder.h"
 #include "testing/memory_source.h"
 #include "testing/temp_dir.h"
 
@@ -28,27 +29,22 @@ namespace {
 
 using namespace std::string_literals;
 
-// The next line as the program's reader takes it: in place, decoded when
-// it holds UTF-8 letters.
-void LeggiInPosto(FileTesto& f, TipoRiga& riga) {
-  const RigaInPosto letta = f.LeggiRigaInPosto();
-  riga.Svuota();
-  if (letta.utf8) AggiungiDecodificato(riga, letta.byte);
-  else riga.Assegna(letta.byte);
-}
+// The next line as the program's reader takes it: in place, read as its
+// characters.
+void LeggiInPosto(FileTesto& f, RigaLetta& riga) { riga = RigaLetta(f.LeggiRigaInPosto().byte); }
 
 // Every line of the file, reading it as the report does: the end test, then
 // a line (in place, or with `piana` a character at a time as the reader's
 // rules take it); every status on the way must be 0.
 std::vector<std::string> Righe(FileTesto& f, bool piana = false) {
   std::vector<std::string> righe;
-  TipoRiga riga;
+  RigaLetta riga;
   while (!f.Fine() && righe.size() < 100) {
     EXPECT_EQ(f.Stato(), 0);
     if (piana) LeggiRiga(f, riga);
     else LeggiInPosto(f, riga);
     EXPECT_EQ(f.Stato(), 0);
-    righe.emplace_back(riga.view());
+    righe.push_back(Utf8DellaRiga(riga));
   }
   EXPECT_EQ(f.Stato(), 0);
   return righe;
@@ -107,38 +103,41 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRighe{"CtrlZSubitoDopoCr", "uno\r\x1A\nnon letto\r\n", {"uno"}},
         CasoRighe{"CtrlZInMezzo", "uno\r\nd\x1Aue\r\ntre\r\n", {"uno", "d"}},
         CasoRighe{"CtrlZAllInizio", "\x1Auno\r\n", {}},
-        CasoRighe{"ByteQualsiasi", "\t\0\xFF;.\x1B\r\n"s, {"\t\0\xFF;.\x1B"s}},
+        CasoRighe{"ByteQualsiasi", "\t\0\xFF;.\x1B\r\n"s, {"\t\0\u00A0;.\x1B"s}},
         CasoRighe{"RigaLunga", std::string(300, 'x') + "\r\ndopo\r\n", {std::string(255, 'x'), "dopo"}},
         CasoRighe{"RigaDi255", std::string(255, 'x') + "\r\ndopo", {std::string(255, 'x'), "dopo"}},
         // A code-page-437 file: its accented letters and box characters are
-        // lone bytes, no UTF-8 sequence, and read exactly as they are.
+        // lone bytes, no UTF-8 sequence, and read as the characters of code
+        // page 437.
         CasoRighe{"Cp437ComePrima", "Andr\x82. Mu\xA4oz. 01/04/1972.\r\n\xC9\xCD \xBA \x85\x8A\x95\xE1\r\n",
-                  {"Andr\x82. Mu\xA4oz. 01/04/1972.", "\xC9\xCD \xBA \x85\x8A\x95\xE1"}},
-        // UTF-8 letters that code page 437 has read as its codes; others as
-        // the C library transliterates them; unknown ones as "?".
+                  {"André. Muñoz. 01/04/1972.", "╔═ ║ àèòß"}},
+        // UTF-8 letters read as the characters they encode, whatever they are.
         CasoRighe{"Utf8InCp437", "Andr\xC3\xA8. Mu\xC3\xB1oz. \xC3\x9F\xE2\x95\x90\xCE\xB1\n",
-                  {"Andr\x8A. Mu\xA4oz. \xE1\xCD\xE0"}},
+                  {"Andrè. Muñoz. ß═α"}},
         CasoRighe{"Utf8FuoriCp437", "\xC5\x81ukasz. Ne\xC5\xA1i\xC4\x87. \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x98\x80\n",
-                  {"Lukasz. Nesic. EUR ? ?"}},
+                  {"Łukasz. Nešić. € 中 😀"}},
         CasoRighe{"Cp437PoiUtf8Aggiunto", "Nicol\x85. Cant\x97. 02/05/1999.\r\nNicol\xC3\xB2. Cant\xC3\xB9.\n",
-                  {"Nicol\x85. Cant\x97. 02/05/1999.", "Nicol\x95. Cant\x97."}},
-        // Bytes that begin no valid sequence stay themselves: a lone
-        // continuation, a cut sequence, overlong forms, a surrogate, a value
-        // beyond U+10FFFF, a lead byte before a line end.
+                  {"Nicolà. Cantù. 02/05/1999.", "Nicolò. Cantù."}},
+        // Bytes that begin no valid sequence are code-page-437 characters: a
+        // lone continuation, a cut sequence, overlong forms, a surrogate, a
+        // value beyond U+10FFFF, a lead byte before a line end.
         CasoRighe{"ByteNonValidiRestano",
                   "\x80|\xC3|\xE2\x82|\xC0\xAF|\xC1\xBF|\xE0\x80\xAF|\xF0\x80\x80\xAF|\xED\xA0\x80|\xF4\x90\x80\x80|\xF5\x80|\xFF|\xC3\r\n",
-                  {"\x80|\xC3|\xE2\x82|\xC0\xAF|\xC1\xBF|\xE0\x80\xAF|\xF0\x80\x80\xAF|\xED\xA0\x80|\xF4\x90\x80\x80|\xF5\x80|\xFF|\xC3"}},
+                  {Cp("\x80|\xC3|\xE2\x82|\xC0\xAF|\xC1\xBF|\xE0\x80\xAF|\xF0\x80\x80\xAF|\xED\xA0\x80|\xF4\x90\x80\x80|\xF5\x80|\xFF|\xC3")}},
         // A box character followed by an accented letter that together form
-        // valid UTF-8: the one code-page-437 text that now reads otherwise.
-        CasoRighe{"Cp437CheSembraUtf8", "\xCD\xBB\r\n", {"?"}},
+        // valid UTF-8: the one code-page-437 text that reads otherwise, as
+        // the character they encode.
+        CasoRighe{"Cp437CheSembraUtf8", "\xCD\xBB\r\n", {"\xCD\xBB"}},
         CasoRighe{"Bom", "\xEF\xBB\xBFuno\ndue\n", {"uno", "due"}},
         CasoRighe{"SoloBom", "\xEF\xBB\xBF", {}},
-        CasoRighe{"MetaBom", "\xEF\xBB", {"\xEF\xBB"}},
-        CasoRighe{"BomNonAllInizio", "uno\n\xEF\xBB\xBF" "due\n", {"uno", "due"}},
-        CasoRighe{"DueBom", "\xEF\xBB\xBF\xEF\xBB\xBF;\n", {";"}},
-        // The 255 characters of a line are counted after decoding.
-        CasoRighe{"RigaLungaUtf8", Ripeti("\xC3\xA8", 300) + "\ndopo\n", {std::string(255, '\x8A'), "dopo"}},
-        CasoRighe{"TraslitterazioneTagliataA255", std::string(253, 'x') + "\xE2\x82\xAC\n", {std::string(253, 'x') + "EU"}}),
+        CasoRighe{"MetaBom", "\xEF\xBB", {"∩╗"}},
+        // Only the first opens the file; elsewhere it is a character of the
+        // line.
+        CasoRighe{"BomNonAllInizio", "uno\n\xEF\xBB\xBF" "due\n", {"uno", "\uFEFFdue"}},
+        CasoRighe{"DueBom", "\xEF\xBB\xBF\xEF\xBB\xBF;\n", {"\uFEFF;"}},
+        // The 255 characters of a line: a UTF-8 sequence is one of them.
+        CasoRighe{"RigaLungaUtf8", Ripeti("\xC3\xA8", 300) + "\ndopo\n", {Ripeti("è", 255), "dopo"}},
+        CasoRighe{"Utf8TagliataA255", std::string(254, 'x') + "€😀\n", {std::string(254, 'x') + "€"}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(FileTesto, LineAcrossTheBufferAndCrLfSplitBetweenReads) {
@@ -157,7 +156,7 @@ TEST(FileTesto, AUtf8LetterAcrossTheBuffer) {
   auto f = std::make_unique<FileTesto>();
   const std::string prima = std::string(64 * 1024 - 2, 'a') + "\n";
   f->Apri(cartella.File("A.FST", prima + "\xC3\xA8" "b\n\xC3"));
-  EXPECT_EQ(Righe(*f), (std::vector<std::string>{std::string(255, 'a'), "\x8A" "b", "\xC3"}));
+  EXPECT_EQ(Righe(*f), (std::vector<std::string>{std::string(255, 'a'), "èb", "├"}));
 }
 
 TEST(FileTesto, StatusOfOpenAndItsReset) {
@@ -202,15 +201,15 @@ TEST(FileTesto, AFailedReadEndsTheLineAndLeavesItsStatus) {
   for (const bool piana : {false, true}) {
     auto f = std::make_unique<FileTesto>();
     f->Apri(SorgenteCheFallisce("uno\r\ndue\r\n", 7, EIO, 2));
-    const auto leggi = [&](TipoRiga& riga) { piana ? LeggiRiga(*f, riga) : LeggiInPosto(*f, riga); };
-    TipoRiga riga;
+    const auto leggi = [&](RigaLetta& riga) { piana ? LeggiRiga(*f, riga) : LeggiInPosto(*f, riga); };
+    RigaLetta riga;
     ASSERT_FALSE(f->Fine());
     leggi(riga);
-    EXPECT_EQ(riga, "uno");
+    EXPECT_EQ(Utf8DellaRiga(riga), "uno");
     EXPECT_EQ(f->Stato(), 0);
     ASSERT_FALSE(f->Fine());
     leggi(riga);
-    EXPECT_EQ(riga, "du") << piana;
+    EXPECT_EQ(Utf8DellaRiga(riga), "du") << piana;
     EXPECT_EQ(f->Stato(), EIO) << piana;
     EXPECT_TRUE(f->Fine());
     EXPECT_EQ(f->Stato(), EIO);
@@ -228,11 +227,11 @@ TEST(FileTesto, AGigabyteLineIsStreamed) {
   getrusage(RUSAGE_SELF, &prima);
   auto f = std::make_unique<FileTesto>();
   f->Apri(percorso);
-  TipoRiga riga;
+  RigaLetta riga;
   ASSERT_FALSE(f->Fine());
   LeggiInPosto(*f, riga);
   EXPECT_EQ(f->Stato(), 0);
-  EXPECT_EQ(riga.view(), std::string(255, '\0'));
+  EXPECT_EQ(Utf8DellaRiga(riga), std::string(255, '\0'));
   EXPECT_TRUE(f->Fine());
   rusage dopo{};
   getrusage(RUSAGE_SELF, &dopo);
@@ -272,7 +271,7 @@ TEST(FileTesto, AnInterruptedReadIsRetried) {
   const int stato_apertura = f->Stato();
   const bool fine = f->Fine();
   const int stato_fine = f->Stato();
-  TipoRiga riga;
+  RigaLetta riga;
   LeggiInPosto(*f, riga);
   scrittore.join();
   sigaction(SIGUSR1, &precedente, nullptr);
@@ -280,7 +279,7 @@ TEST(FileTesto, AnInterruptedReadIsRetried) {
   EXPECT_EQ(stato_apertura, 0);
   EXPECT_FALSE(fine);
   EXPECT_EQ(stato_fine, 0);
-  EXPECT_EQ(riga, "Tebro.");
+  EXPECT_EQ(Utf8DellaRiga(riga), "Tebro.");
   EXPECT_EQ(segnali, 1);
 }
 

@@ -32,6 +32,61 @@ TEST(Testo, KeepsTheBeginningOfWhatDoesNotFit) {
   EXPECT_EQ(da_riga.view(), std::string(40, 'r'));
 }
 
+std::string Ripeti(std::string_view s, int volte) {
+  std::string r;
+  for (int i = 0; i < volte; ++i) r += s;
+  return r;
+}
+
+// A name keeps its first 40 columns: a letter with its accents is one, a
+// wide character two; what does not fit whole is dropped whole, and the
+// 255 bytes a name holds never end inside a character.
+TEST(Testo, ANameKeepsItsFirstFortyColumns) {
+  struct Caso {
+    std::string testo, tenuto;
+  };
+  const Caso casi[] = {
+      {Ripeti("è", 45), Ripeti("è", 40)},
+      {Ripeti("中", 21), Ripeti("中", 20)},
+      {Ripeti("a", 39) + "中", Ripeti("a", 39)},  // half a wide character does not fit
+      {Ripeti("a", 39) + "e\u0301\u0327x", Ripeti("a", 39) + "e\u0301\u0327"},
+      {"e" + Ripeti("\u0301", 200), "e" + Ripeti("\u0301", 127)},  // 255 bytes
+      {"\u0301abc", "\u0301abc"},
+  };
+  for (const Caso& caso : casi) EXPECT_EQ(TipoFrase(caso.testo).view(), caso.tenuto) << caso.testo;
+  TipoFrase aggiunta(Ripeti("a", 38));
+  aggiunta += "中";
+  aggiunta += "b";
+  EXPECT_EQ(aggiunta.view(), Ripeti("a", 38) + "中");
+}
+
+// What reads as what, as a name is stored: valid UTF-8 as it is, every
+// other byte the UTF-8 of its code-page-437 character, accents stored
+// apart joined to their letters.
+TEST(AssegnaLetto, StoresUtf8InNfcItsFirstFortyColumns) {
+  struct Caso {
+    std::string byte, frase;
+  };
+  const Caso casi[] = {
+      {"Tebro", "Tebro"},
+      {"Andr\x82 \x80\xA4", "André Çñ"},
+      {"\xC5\x81ukasz \xC8\x98tefan \xD0\x94 \xCE\xA9", "Łukasz Ștefan Д Ω"},
+      {"Jose\xCC\x81 A\xCC\x8A", "José Å"},
+      {"\xCD\xBE", ";"},  // the Greek question mark is a semicolon in NFC
+      {"\x01\t", "\x01\t"},  // control codes stay codes; the screen shows glyphs
+      {Ripeti("\xC3\xA8", 45), Ripeti("è", 40)},
+      {Ripeti("e\xCC\x81", 45), Ripeti("é", 40)},
+      {Ripeti("\xE4\xB8\xAD", 25), Ripeti("中", 20)},
+      {Ripeti("\x85", 45), Ripeti("à", 40)},
+      {"\xE2\x80\xAEx", "\u202Ex"},  // kept as written; shown as "?"
+  };
+  for (const Caso& caso : casi) {
+    TipoFrase frase("vecchio");
+    AssegnaLetto(frase, caso.byte);
+    EXPECT_EQ(frase.view(), caso.frase) << caso.byte;
+  }
+}
+
 TEST(Testo, NumbersArePaddedToTheirWidthAndNeverCut) {
   EXPECT_EQ(NumeroInTesto(0), "0");
   EXPECT_EQ(NumeroInTesto(-2147483648LL), "-2147483648");

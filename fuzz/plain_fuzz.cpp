@@ -4,12 +4,13 @@
 // - no control byte but LF: every other byte belongs to the UTF-8 glyph of
 //   a cell, so nothing written by the program, or read from a birthday
 //   file, can act on a terminal that shows the text later (`less`, a mail);
-// - lines of at most 80 glyphs, without trailing blanks;
+// - lines of at most 80 columns (a wide character takes two), without
+//   trailing blanks;
 // - at each key wait, unless the screen is the one written last, the text
 //   ends with the screen as it stands, a line per row, blank rows at its end
 //   dropped.
 //
-// The input is a script of steps, an operation byte (modulo 17) and its
+// The input is a script of steps, an operation byte (modulo 19) and its
 // arguments, each a byte:
 //   0 Window x1 y1 x2 y2   1 ClrScr        2 ClrEol        3 GotoXY x y
 //   4 TextColor c          5 TextBackground c              6 HighVideo
@@ -17,6 +18,8 @@
 //   11 Write of one code   12 AltezzaCursore top bottom (mod 15 each)
 //   13 Window(1, 1, 80, 25) and ClrScr         14 ReadKey
 //   15 KeyPressed, Delay, Sound and NoSound    16 the text so far checked
+//   17 WriteGlifi n, then n bytes read from outside
+//   18 WriteGlifi n, then n characters of characters.h
 // Coordinates are taken modulo 82 (x) and 27 (y).
 #include <sys/mman.h>
 #include <unistd.h>
@@ -30,6 +33,7 @@
 #include "console/crt.h"
 #include "console/plain_device.h"
 #include "console/screen.h"
+#include "fuzz/characters.h"
 #include "fuzz/check.h"
 #include "fuzz/glyphs.h"
 #include "fuzz/script.h"
@@ -67,7 +71,7 @@ class FileInMemoria {
 };
 
 // Plain text, line by line: no control byte but LF, every byte within a
-// glyph, at most 80 glyphs to a line, no blank at a line's end.
+// glyph, at most 80 columns to a line, no blank at a line's end.
 void ControllaTesto(std::string_view testo, const char* dopo) {
   std::size_t i = 0;
   int glifi = 0;
@@ -81,24 +85,31 @@ void ControllaTesto(std::string_view testo, const char* dopo) {
       continue;
     }
     FUZZ_CHECK(b >= 0x20 && b != 0x7f, "after %s: control byte %d at %zu", dopo, b, i);
-    const std::size_t n = LunghezzaGlifo(testo.substr(i));
+    int colonne = 0;
+    const std::size_t n = LunghezzaGlifo(testo.substr(i), colonne);
     FUZZ_CHECK(n > 0, "after %s: byte %d at %zu is no glyph's", dopo, b, i);
-    bianco = b == ' ';
-    FUZZ_CHECK(++glifi <= Screen::kColonne, "after %s: a line longer than the screen, at %zu", dopo, i);
+    bianco = b == ' ' && n == 1;
+    glifi += colonne;
+    FUZZ_CHECK(glifi <= Screen::kColonne, "after %s: a line longer than the screen, at %zu", dopo, i);
     i += n;
   }
   FUZZ_CHECK(glifi == 0, "after %s: the text does not end with a line end", dopo);
 }
 
 // The screen as plain text, written anew from the rule: a line per row, the
-// glyph of every cell (code 0 looks blank), trailing blanks removed, blank
-// rows at the end dropped.
+// character of every cell and its marks (a wide character once), trailing
+// blanks removed, blank rows at the end dropped.
 std::string Testo(const Screen& s) {
   std::string testo;
   std::string righe_bianche;
   for (int y = 1; y <= Screen::kRighe; ++y) {
     std::string riga;
-    for (int x = 1; x <= Screen::kColonne; ++x) riga += cp437::Utf8(s.At(x, y).car == 0 ? ' ' : s.At(x, y).car);
+    for (int x = 1; x <= Screen::kColonne; ++x) {
+      const Cella& c = s.At(x, y);
+      if (c.parte == Cella::kDestra) continue;
+      unicode::AccodaUtf8(c.car, riga);
+      for (const char32_t segno : unicode::Segni(c.segni)) unicode::AccodaUtf8(segno, riga);
+    }
     riga.erase(riga.find_last_not_of(' ') + 1);
     if (riga.empty()) {
       righe_bianche += '\n';
@@ -123,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
 
   while (!script.Finito()) {
     const char* nome = "?";
-    switch (script.Byte() % 17) {
+    switch (script.Byte() % 19) {
       case 0: {
         nome = "Window";
         const auto x1 = static_cast<std::uint8_t>(script.Tra(0, 81));
@@ -179,9 +190,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         Sound(440);
         NoSound();
         break;
-      default:
+      case 16:
         nome = "a look at the text";
         break;
+      case 17: nome = "WriteGlifi"; WriteGlifi(script.Testo(script.Byte())); break;
+      default: nome = "WriteGlifi of characters"; WriteGlifi(TestoDifficile(script.Testo(script.Byte()))); break;
     }
     const std::string nuovo = uscita.Preleva();
     ControllaTesto(nuovo, nome);

@@ -4,10 +4,11 @@
 // - every byte sent is one of the program's own sequences (cursor moves,
 //   colours, clears, scroll regions, cursor shape and visibility, the line
 //   feed of a scroll, the bells the model rang) or the UTF-8 glyph of a
-//   cell: no byte written into a cell, whatever it is, ever reaches the
-//   terminal as a control of its own;
+//   cell (its character and marks): no byte written into a cell, whatever
+//   it is, ever reaches the terminal as a control of its own;
 // - the emulator shows exactly the model, in the rows and columns the
-//   terminal has: every cell's character, colours and blink (or, on a
+//   terminal has: every cell's character, marks and width, colours and
+//   blink (or, on a
 //   terminal that does not blink, the phase the program shows), the
 //   cursor's place, visibility and shape, the bells; outside the screen,
 //   nothing but blanks in the terminal's own colours.
@@ -20,7 +21,7 @@
 // 25 x 80), bit 6 for the Linux console, bit 5 for a terminal that does not
 // blink; then the row and column where its cursor stands. Then the steps:
 // an operation byte (bit 7: a frame follows; bits 0-4: the operation,
-// modulo 18), then its arguments, each a byte:
+// modulo 20), then its arguments, each a byte:
 //   0 Window x1 y1 x2 y2   1 ClrScr        2 ClrEol        3 GotoXY x y
 //   4 TextColor c          5 TextBackground c              6 HighVideo
 //   7 SetTextAttr a        8, 9 n, then n codes written    10 n (mod 100), codes, CR LF
@@ -28,6 +29,8 @@
 //   13 Window(1, 1, 80, 25) and ClrScr
 //   14 the terminal resized: rows, columns     15 another program drew on it
 //   16 the blink phase switched                17 a frame
+//   18 n, then n bytes read from outside, written as characters
+//   19 n, then n characters of characters.h written
 // Coordinates are taken modulo 82 (x) and 27 (y), so that the edges and
 // just beyond them come often.
 #include <vterm.h>
@@ -42,6 +45,7 @@
 #include "console/cp437.h"
 #include "console/presenter.h"
 #include "console/screen.h"
+#include "fuzz/characters.h"
 #include "fuzz/check.h"
 #include "fuzz/glyphs.h"
 #include "fuzz/script.h"
@@ -208,10 +212,18 @@ bool AltriAttributi(const VTermScreenCell& v) {
 
 char32_t Glifo(const VTermScreenCell& v) { return v.chars[0] == 0 ? U' ' : static_cast<char32_t>(v.chars[0]); }
 
-// The terminal shows cell `c` (code 0 looks blank, like 32).
+// The terminal shows cell `c`: its character and marks, the first column
+// of a wide character two columns wide, its second the continuation.
 bool Mostra(const VTermScreenCell& v, const Cella& c) {
-  const char32_t glifo = c.car == 0 ? U' ' : cp437::kGlifi[c.car];
-  return Glifo(v) == glifo && v.chars[1] == 0 && v.width == 1 && Pc(v.fg, true) == (c.attr & 15) &&
+  // The emulator keeps no colours of its own for the continuation.
+  if (c.parte == Cella::kDestra) return v.chars[0] == static_cast<std::uint32_t>(-1);
+  {
+    const auto segni = unicode::Segni(c.segni);
+    if (Glifo(v) != c.car || v.width != (c.parte == Cella::kSinistra ? 2 : 1)) return false;
+    for (std::size_t k = 0; k < VTERM_MAX_CHARS_PER_CELL - 1; ++k)
+      if (v.chars[k + 1] != (k < segni.size() ? segni[k] : 0)) return false;
+  }
+  return Pc(v.fg, true) == (c.attr & 15) &&
          Pc(v.bg, false) == ((c.attr >> 4) & 7) && (v.attrs.blink != 0) == ((c.attr & 128) != 0) && !AltriAttributi(v);
 }
 
@@ -239,7 +251,9 @@ struct Prova {
   // A cell as the program means to show it.
   Cella Attesa(const Cella& c) const {
     if (opzioni.lampeggia || !(c.attr & 128)) return c;
-    return {fase_accesa ? c.car : std::uint8_t{' '}, static_cast<std::uint8_t>(c.attr & 127)};
+    Cella m = fase_accesa ? c : Cella{};
+    m.attr = static_cast<std::uint8_t>(c.attr & 127);
+    return m;
   }
 
   void Quadro(const char* dopo) {
@@ -277,12 +291,15 @@ struct Prova {
           continue;
         }
         if (!pulito && ridimensionato && !modello.Toccata(x, y)) continue;
-        const Cella c = Attesa(modello.At(x, y));
+        Cella c = Attesa(modello.At(x, y));
+        // A wide character whose second half the terminal has no column
+        // for shows as a blank.
+        if (c.parte == Cella::kSinistra && x == colonne) c = Cella{U' ', c.attr};
         FUZZ_CHECK(Mostra(v, c),
-                   "after %s, column %d row %d (terminal row %d): model code %d attribute %d, terminal U+%04X fg %d bg %d "
-                   "blink %d",
-                   dopo, x, y, riga, c.car, c.attr, static_cast<unsigned>(Glifo(v)), Pc(v.fg, true), Pc(v.bg, false),
-                   v.attrs.blink);
+                   "after %s, column %d row %d (terminal row %d): model U+%04X part %d marks %zu attribute %d, "
+                   "terminal U+%04X width %d fg %d bg %d blink %d",
+                   dopo, x, y, riga, static_cast<unsigned>(c.car), c.parte, unicode::Segni(c.segni).size(), c.attr,
+                   static_cast<unsigned>(Glifo(v)), v.width, Pc(v.fg, true), Pc(v.bg, false), v.attrs.blink);
       }
     const FormaCursore f = modello.Forma();
     const bool visibile = f.Visibile();
@@ -332,7 +349,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
   while (!script.Finito()) {
     const std::uint8_t passo = script.Byte();
     const char* nome = "?";
-    switch ((passo & 31) % 18) {
+    switch ((passo & 31) % 20) {
       case 0: {
         nome = "Window";
         const auto x1 = static_cast<std::uint8_t>(script.Tra(0, 81));
@@ -358,9 +375,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
       case 9:
       case 10: {
         nome = "a text written";
-        const std::size_t quanti = (passo & 31) % 18 == 10 ? script.Byte() % 100 : script.Byte();
+        const std::size_t quanti = (passo & 31) % 20 == 10 ? script.Byte() % 100 : script.Byte();
         for (const char c : script.Testo(quanti)) m.Scrivi(static_cast<std::uint8_t>(c));
-        if ((passo & 31) % 18 == 10) {
+        if ((passo & 31) % 20 == 10) {
           m.Scrivi(13);
           m.Scrivi(10);
         }
@@ -401,9 +418,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         // The program redraws at once: the cells shown change.
         p.Quadro(nome);
         break;
-      default:
+      case 17:
         nome = "a frame";
         p.Quadro(nome);
+        break;
+      case 18:
+        nome = "a text read from outside";
+        unicode::PerGrafema(script.Testo(script.Byte()), [&](const unicode::Grafema& g) { m.ScriviGrafema(g); });
+        break;
+      default:
+        nome = "characters written";
+        unicode::PerGrafema(TestoDifficile(script.Testo(script.Byte())),
+                            [&](const unicode::Grafema& g) { m.ScriviGrafema(g); });
         break;
     }
     if (passo & 128) p.Quadro(nome);

@@ -231,7 +231,7 @@ TEST_F(Aiuto, EveryRowScrollsOutOfTheWindowOnceInOrder) {
     const int riga = static_cast<int>(i) - 18 + 1;
     const bool testo = riga >= 1 && riga <= static_cast<int>(RigheAiuto) && !Vuota(riga);
     std::string visto;
-    for (const Cella& c : uscite[i].uscita) visto += static_cast<char>(c.car);
+    for (const Cella& c : uscite[i].uscita) visto += static_cast<char>(cp437::Codice(c.car));
     EXPECT_EQ(visto, testo ? Centrata(Testo(riga)) : std::string(80, ' ')) << i;
     EXPECT_EQ(uscite[i].uscita[0].attr, 0x70) << i;
   }

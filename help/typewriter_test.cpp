@@ -198,10 +198,10 @@ TEST_F(Macchina, APauseBlinksTheBlockAndOnlyPEndsIt) {
   ASSERT_EQ(device.Letture(), 5);
   const auto& letture = device.SchermiAlleLetture();
   const int dopo_a = 41;  // "A" stands in column 40
-  EXPECT_EQ(letture[0].At(dopo_a, 5).car, CarBlocco);  // "p" read: typing
+  EXPECT_EQ(letture[0].At(dopo_a, 5).car, cp437::kGlifi[CarBlocco]);  // "p" read: typing
   EXPECT_EQ(letture[1].At(dopo_a, 5).car, ' ');        // Esc: off phase
-  EXPECT_EQ(letture[2].At(dopo_a, 5).car, CarBlocco);  // "s": on phase
-  EXPECT_EQ(letture[3].At(dopo_a, 5).car, CarBlocco);  // space: on phase
+  EXPECT_EQ(letture[2].At(dopo_a, 5).car, cp437::kGlifi[CarBlocco]);  // "s": on phase
+  EXPECT_EQ(letture[3].At(dopo_a, 5).car, cp437::kGlifi[CarBlocco]);  // space: on phase
   EXPECT_EQ(letture[4].At(dopo_a, 5).car, ' ');        // "P": off phase again
 
   // Esc, "S" and space did nothing; typing went on after "P".

@@ -20,7 +20,9 @@ deb=$1
 
 [ "$(dpkg-deb -f "$deb" Package)" = festiva4 ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 depends=$(dpkg-deb -f "$deb" Depends)
-echo "$depends" | grep -q libc6 || fail "Depends lacks libc6: $depends"
+for library in libc6 libutf8proc2; do
+  echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
+done
 for library in libasound2 libstdc++6; do
   echo "$depends" | grep -q "$library" && fail "Depends has $library: $depends"
 done

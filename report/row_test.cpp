@@ -95,6 +95,23 @@ INSTANTIATE_TEST_SUITE_P(
                  RigaAttesa({{13, "Ug\bo\a\n"}, {33, "Ne\rri\x1A\x7F"}, {53, " 2 Maggio"}, {66, "1999"}})}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// Names as written, each character in its cells: a wide character takes
+// two columns, and one that runs into the surname's columns and is half
+// overwritten from column 33 leaves its other half blank.
+TEST_F(Righe, NamesOfEveryScriptStandInTheirColumns) {
+  StampaPersona(P("Łukasz", "Дмитрий", 3, 4, 1980));
+  EXPECT_EQ(RigaUtf8(S(), 11), std::string(12, ' ') + "Łukasz" + std::string(14, ' ') + "Дмитрий" + std::string(13, ' ') +
+                                   " 3 Aprile    198O");
+  // "a" and ten wide characters take columns 13-33: the surname covers the
+  // second half of the last one, whose first half in column 32 is blank.
+  GotoXY(1, 12);
+  StampaPersona(P("a中中中中中中中中中文", "Rui", 0, 0, 0));
+  EXPECT_EQ(RigaUtf8(S(), 12).substr(0, 12 + 1 + 3 * 9 + 1 + 3), std::string(12, ' ') + "a中中中中中中中中中 Rui");
+  EXPECT_EQ(S().At(32, 12), (Cella{' ', kPagina}));
+  EXPECT_EQ(S().At(31, 12).parte, Cella::kDestra);
+  EXPECT_TRUE(RigaConAttributo(S(), 12, kPagina));
+}
+
 TEST_F(Righe, LongFieldsShowThroughWhereLaterFieldsDoNotCover) {
   // A 25-character name under a 3-character surname: its 24th and 25th
   // characters stay visible after the surname.

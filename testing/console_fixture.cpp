@@ -2,9 +2,22 @@
 
 #include <cstdio>
 
+#include "console/cp437.h"
+
 std::string Riga(const Screen& s, int riga, int da, int a) {
   std::string out;
-  for (int x = da; x <= a; ++x) out += static_cast<char>(s.At(x, riga).car);
+  for (int x = da; x <= a; ++x) {
+    const Cella& c = s.At(x, riga);
+    const int codice = c.segni == 0 && c.parte == Cella::kIntera ? cp437::Codice(c.car) : -1;
+    out += codice < 0 ? '?' : static_cast<char>(codice);
+  }
+  return out;
+}
+
+std::string RigaUtf8(const Screen& s, int riga) {
+  std::string out;
+  for (int x = 1; x <= Screen::kColonne; ++x) AccodaGlifo(s.At(x, riga), out);
+  out.erase(out.find_last_not_of(' ') + 1);
   return out;
 }
 

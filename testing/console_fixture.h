@@ -33,8 +33,12 @@ class ConsoleTest : public ::testing::Test {
 };
 
 // The characters of columns da..a (1-based, inclusive) of a screen row, as
-// code-page-437 bytes.
+// code-page-437 bytes, one a cell: "?" for a character code page 437 has no
+// code for (each half of a wide one).
 std::string Riga(const Screen& s, int riga, int da = 1, int a = Screen::kColonne);
+// The row as the user reads it, in UTF-8: every cell's character and marks
+// (a wide character once), trailing blanks removed.
+std::string RigaUtf8(const Screen& s, int riga);
 // An 80-column row holding `testo` centred as the help's typewriter centres
 // a line: a line of L characters begins at column (80 - L) div 2 + 1.
 std::string Centrata(std::string_view testo);

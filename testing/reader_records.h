@@ -8,7 +8,6 @@
 
 #include "data/data_file.h"
 #include "data/reader.h"
-#include "data/utf8_decoder.h"
 
 // Every record of FileDati to the end of its data, read as a report of
 // month `mese` (0: every month) reads them, one person handed in for all,
@@ -25,22 +24,36 @@ inline std::vector<TipoPersona> RecordDelMese(TipoMese mese, bool piana) {
   return persone;
 }
 
+// A code-page-437 text's characters in UTF-8: what the reader makes of its
+// bytes of 128 or more when they begin no UTF-8 sequence.
+inline std::string Cp(std::string_view cp437) {
+  std::string testo;
+  for (const char c : cp437) {
+    const auto b = static_cast<unsigned char>(c);
+    unicode::AccodaUtf8(b < 0x80 ? char32_t{b} : cp437::kGlifi[b], testo);
+  }
+  return testo;
+}
+
+// The characters of a line, in UTF-8.
+inline std::string Utf8DellaRiga(const RigaLetta& riga) {
+  std::string testo;
+  for (const char32_t c : riga.view()) unicode::AccodaUtf8(c, testo);
+  return testo;
+}
+
 // Every line of `f` to the end of its data, read a character at a time
 // (LeggiRiga) or, with `in_posto`, as the file layer hands them out in
-// place and decoded.
+// place, as their characters in UTF-8.
 inline std::vector<std::string> RigheDelFile(FileTesto& f, bool in_posto) {
   std::vector<std::string> righe;
-  TipoRiga riga;
+  RigaLetta riga;
   while (!f.Fine()) {
-    if (in_posto) {
-      const RigaInPosto letta = f.LeggiRigaInPosto();
-      riga.Svuota();
-      if (letta.utf8) AggiungiDecodificato(riga, letta.byte);
-      else riga.Assegna(letta.byte);
-    } else {
+    if (in_posto)
+      riga = RigaLetta(f.LeggiRigaInPosto().byte);
+    else
       LeggiRiga(f, riga);
-    }
-    righe.emplace_back(riga.view());
+    righe.push_back(Utf8DellaRiga(riga));
   }
   return righe;
 }

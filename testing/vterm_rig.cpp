@@ -37,25 +37,24 @@ std::uint8_t CodiceDelGlifo(char32_t glifo) {
 
 std::string Descrivi(const CellaTerminale& c) {
   std::ostringstream out;
-  out << "car " << int(c.car) << " (U+" << std::hex << std::uppercase << static_cast<unsigned>(c.glifo) << std::dec
-      << ") fg " << int(c.primo_piano) << " bg " << int(c.sfondo) << (c.lampeggio ? " blink" : "")
+  out << "U+" << std::hex << std::uppercase << static_cast<unsigned>(c.glifo) << std::dec;
+  for (const char32_t segno : c.segni) out << " +U+" << std::hex << static_cast<unsigned>(segno) << std::dec;
+  if (c.larga || c.destra) out << (c.larga ? " wide" : " second half");
+  out << " fg " << int(c.primo_piano) << " bg " << int(c.sfondo) << (c.lampeggio ? " blink" : "")
       << (c.altro ? " +other attributes" : "");
   return out.str();
 }
 
 std::string Descrivi(const Cella& c) {
   std::ostringstream out;
-  out << "car " << int(c.car) << " fg " << (c.attr & 15) << " bg " << ((c.attr >> 4) & 7)
+  out << "U+" << std::hex << std::uppercase << static_cast<unsigned>(c.car) << std::dec;
+  for (const char32_t segno : unicode::Segni(c.segni)) out << " +U+" << std::hex << static_cast<unsigned>(segno) << std::dec;
+  if (c.parte != Cella::kIntera) out << (c.parte == Cella::kSinistra ? " wide" : " second half");
+  out << " fg " << (c.attr & 15) << " bg " << ((c.attr >> 4) & 7)
       << ((c.attr & 128) ? " blink" : "");
   return out.str();
 }
 
-// The row as UTF-8, for failure messages.
-std::string Leggibile(std::string_view cp437_testo) {
-  std::string out;
-  for (const char c : cp437_testo) out += cp437::Utf8(static_cast<std::uint8_t>(c));
-  return out;
-}
 
 }  // namespace
 
@@ -83,6 +82,18 @@ const VTermScreenCallbacks kRichiami = {
 
 }  // namespace
 
+std::string Schermata::RigaUtf8(int riga) const {
+  std::string out;
+  for (int x = 1; x <= colonne; ++x) {
+    const CellaTerminale& c = At(x, riga);
+    if (c.destra) continue;
+    unicode::AccodaUtf8(c.glifo, out);
+    for (const char32_t segno : c.segni) unicode::AccodaUtf8(segno, out);
+  }
+  out.erase(out.find_last_not_of(' ') + 1);
+  return out;
+}
+
 std::string Schermata::Riga(int riga) const {
   std::string out;
   for (int x = 1; x <= colonne; ++x) out += static_cast<char>(At(x, riga).car);
@@ -101,9 +112,12 @@ std::string Schermata::Riga(int riga) const {
     for (int x = 1; x <= std::min(Screen::kColonne, s.colonne); ++x) {
       const Cella& m = modello.At(x, y);
       const CellaTerminale& t = s.At(x, riga);
-      // Code 0 shows as a blank, like 32.
-      const std::uint8_t car = m.car == 0 ? ' ' : m.car;
-      if (t.car == car && t.primo_piano == (m.attr & 15) && t.sfondo == ((m.attr >> 4) & 7) &&
+      const auto segni = unicode::Segni(m.segni);
+      // libvterm keeps no colours of its own for a wide character's second
+      // column: its first column's are compared.
+      if (t.destra && m.parte == Cella::kDestra && t.glifo == m.car) continue;
+      if (t.glifo == m.car && std::u32string_view(segni.data(), segni.size()) == t.segni &&
+          t.larga == (m.parte == Cella::kSinistra) && t.destra == (m.parte == Cella::kDestra) && t.primo_piano == (m.attr & 15) && t.sfondo == ((m.attr >> 4) & 7) &&
           t.lampeggio == ((m.attr & 128) != 0) && !t.altro)
         continue;
       diversa = true;
@@ -118,8 +132,8 @@ std::string Schermata::Riga(int riga) const {
   fallimento << quante << " cells differ from the model:\n" << differenze.str();
   for (std::size_t i = 0; i < righe_diverse.size() && i < 6; ++i) {
     const int y = righe_diverse[i];
-    fallimento << "  row " << y << " model    |" << Leggibile(RigaSenzaCoda(modello, y)) << "|\n"
-               << "  row " << y << " terminal |" << Leggibile(s.Riga(y + scarto_righe)) << "|\n";
+    fallimento << "  row " << y << " model    |" << RigaUtf8(modello, y) << "|\n"
+               << "  row " << y << " terminal |" << s.RigaUtf8(y + scarto_righe) << "|\n";
   }
   return fallimento;
 }
@@ -183,7 +197,17 @@ void LeggiCelle(VTerm* vt, Schermata& s) {
       VTermScreenCell v{};
       vterm_screen_get_cell(schermo_, VTermPos{y, x}, &v);
       CellaTerminale& c = s.celle[static_cast<std::size_t>(y * s.colonne + x)];
-      c.glifo = v.chars[0] == 0 ? U' ' : static_cast<char32_t>(v.chars[0]);
+      if (v.chars[0] == static_cast<std::uint32_t>(-1) && x > 0) {
+        // The second column of a wide character.
+        const CellaTerminale& prima = s.celle[static_cast<std::size_t>(y * s.colonne + x - 1)];
+        c.glifo = prima.glifo;
+        c.segni = prima.segni;
+        c.destra = true;
+      } else {
+        c.glifo = v.chars[0] == 0 ? U' ' : static_cast<char32_t>(v.chars[0]);
+        for (int k = 1; k < VTERM_MAX_CHARS_PER_CELL && v.chars[k] != 0; ++k) c.segni += static_cast<char32_t>(v.chars[k]);
+        c.larga = v.width == 2;
+      }
       c.car = CodiceDelGlifo(c.glifo);
       const int fg = indice(v.fg, true);
       const int bg = indice(v.bg, false);

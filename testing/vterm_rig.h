@@ -28,6 +28,10 @@ struct VTermScreen;
 struct CellaTerminale {
   std::uint8_t car = ' ';  // code-page-437 code of the glyph; '?' when it has none
   char32_t glifo = U' ';   // what the terminal shows; an empty cell is a blank
+  std::u32string segni;    // the marks drawn with it
+  // Of a wide character, its two cells: the first is `larga`, the second
+  // `destra` and holds the same glyph.
+  bool larga = false, destra = false;
   std::uint8_t primo_piano = 7;  // PC palette 0-15; the terminal's default reads as 7
   std::uint8_t sfondo = 0;       // PC palette 0-7 (more is an error); default reads as 0
   bool lampeggio = false;
@@ -50,6 +54,8 @@ struct Schermata {
   }
   // The code-page-437 text of a row, trailing blanks removed.
   std::string Riga(int riga) const;
+  // The same row as UTF-8: a wide character once, marks after it.
+  std::string RigaUtf8(int riga) const;
 };
 
 // Whether the terminal shows the model's cells (character, colours, blink)

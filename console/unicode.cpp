@@ -1,0 +1,217 @@
+#include "console/unicode.h"
+
+#include <locale.h>
+#include <utf8proc.h>
+#include <wchar.h>
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+
+namespace unicode {
+namespace {
+
+// The C library's width of `c` in a UTF-8 locale, set for this thread alone
+// while it answers, so nothing else of the program changes. Without that
+// locale utf8proc's width stands alone.
+int LarghezzaC(char32_t c, int altrimenti) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  if (utf8 == nullptr) return altrimenti;
+  const locale_t prima = uselocale(utf8);
+  const int w = wcwidth(static_cast<wchar_t>(c));
+  uselocale(prima);
+  return w;
+}
+
+bool ControlloDiDirezione(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+Classe Calcola(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return Classe::kIllegibile;
+  // Inside a line a byte order mark is only a zero-width no-break space,
+  // which some terminals show and others do not.
+  if (ControlloDiDirezione(c) || c == 0xFEFF) return Classe::kIllegibile;
+  if (c == 0x200C || c == 0x200D) return Classe::kSegno;
+  const auto punto = static_cast<utf8proc_int32_t>(c);
+  const int u = utf8proc_charwidth(punto);
+  const int w = LarghezzaC(c, u);
+  if (u != w) return Classe::kIllegibile;
+  const utf8proc_category_t categoria = utf8proc_category(punto);
+  if (categoria == UTF8PROC_CATEGORY_CN || categoria == UTF8PROC_CATEGORY_CS) return Classe::kIllegibile;
+  const bool segno = categoria == UTF8PROC_CATEGORY_MN || categoria == UTF8PROC_CATEGORY_ME ||
+                     categoria == UTF8PROC_CATEGORY_MC;
+  if (u == 0) return segno ? Classe::kSegno : Classe::kIllegibile;
+  return u == 2 ? Classe::kLargo : Classe::kStretto;
+}
+
+// The classes of the first 65536 characters, found the first time a
+// character of each block of 256 is met; the rest (emoji, rare scripts)
+// asked each time.
+struct Classi {
+  std::array<std::uint8_t, 0x10000> classe{};
+  std::array<bool, 0x100> pronto{};
+};
+
+Classi& LeClassi() {
+  static Classi classi;
+  return classi;
+}
+
+Classe ClasseBmp(char32_t c) {
+  Classi& classi = LeClassi();
+  const std::size_t blocco = c >> 8;
+  if (!classi.pronto[blocco]) [[unlikely]] {
+    for (char32_t k = 0; k < 0x100; ++k) {
+      const char32_t d = static_cast<char32_t>(blocco << 8) | k;
+      classi.classe[d] = static_cast<std::uint8_t>(d >= 0xD800 && d < 0xE000 ? Classe::kIllegibile : Calcola(d));
+    }
+    classi.pronto[blocco] = true;
+  }
+  return static_cast<Classe>(classi.classe[c]);
+}
+
+}  // namespace
+
+Classe ClasseDi(char32_t c) { return c >= 0x10000 ? Calcola(c) : ClasseBmp(c); }
+
+namespace {
+
+// The characters that NFC may change or join to what precedes them: the
+// combining marks, those that NFC changes alone, and every character that
+// stands after the first in a canonical decomposition (a superset of those
+// that compose with a character before them). Canonical decompositions all
+// lie below U+30000.
+constexpr char32_t kFineDecomposizioni = 0x30000;
+
+struct Mutevoli {
+  std::bitset<kFineDecomposizioni> bit;
+  Mutevoli();
+};
+
+Mutevoli::Mutevoli() {
+  for (char32_t c = 0; c < kFineDecomposizioni; ++c) {
+    const auto punto = static_cast<utf8proc_int32_t>(c);
+    if (utf8proc_get_property(punto)->combining_class != 0) bit.set(c);
+    utf8proc_int32_t parti[8];
+    int classe = 0;
+    const utf8proc_ssize_t n = utf8proc_decompose_char(punto, parti, 8, UTF8PROC_DECOMPOSE, &classe);
+    if (n < 1 || (n == 1 && parti[0] == punto)) continue;
+    for (utf8proc_ssize_t k = 1; k < n && k < 8; ++k)
+      if (static_cast<char32_t>(parti[k]) < kFineDecomposizioni) bit.set(static_cast<char32_t>(parti[k]));
+    // Whether NFC gives the character back (not a singleton, not excluded).
+    const ByteUtf8 utf8 = CodificaUtf8(c);
+    char normale[16];
+    if (Nfc(utf8.view(), normale, sizeof normale) != utf8.n || !std::equal(utf8.byte, utf8.byte + utf8.n, normale))
+      bit.set(c);
+  }
+}
+
+}  // namespace
+
+static const Mutevoli& IMutevoli() {
+  static const Mutevoli mutevoli;
+  return mutevoli;
+}
+
+static bool Mutevole(char32_t c) {
+  if (c >= kFineDecomposizioni) return utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->combining_class != 0;
+  // Nothing below U+0300 changes or joins.
+  return c >= 0x300 && IMutevoli().bit[c];
+}
+
+Tratti TrattiDi(char32_t c) { return {ClasseDi(Glifo(c)), Mutevole(c)}; }
+
+bool NfcCerto(std::string_view utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  bool basso = true;
+  for (std::size_t i = 0; i < utf8.size() && basso; ++i) basso = p[i] < 0xCC;
+  if (basso) return true;
+  for (std::size_t i = 0, k = 0; i < utf8.size(); i += k)
+    if (Mutevole(LeggiCarattere(p + i, utf8.size() - i, k))) return false;
+  return true;
+}
+
+std::size_t Nfc(std::string_view utf8, char* uscita, std::size_t spazio) {
+  // Decomposed, a text of a line's 255 characters stays well within this.
+  static std::array<utf8proc_int32_t, 2048> punti;
+  const auto opzioni = static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
+  const utf8proc_ssize_t n =
+      utf8proc_decompose(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()), static_cast<utf8proc_ssize_t>(utf8.size()),
+                         punti.data(), static_cast<utf8proc_ssize_t>(punti.size()), opzioni);
+  std::size_t lunghezza = 0;
+  if (n >= 0 && static_cast<std::size_t>(n) <= punti.size()) {
+    const utf8proc_ssize_t composti = utf8proc_normalize_utf32(punti.data(), n, opzioni);
+    for (utf8proc_ssize_t i = 0; composti >= 0 && i < composti; ++i) {
+      const ByteUtf8 u = CodificaUtf8(static_cast<char32_t>(punti[static_cast<std::size_t>(i)]));
+      if (lunghezza + u.n > spazio) {
+        lunghezza = spazio + 1;
+        break;
+      }
+      std::copy_n(u.byte, u.n, uscita + lunghezza);
+      lunghezza += u.n;
+    }
+    if (composti >= 0 && lunghezza <= spazio) return lunghezza;
+  }
+  lunghezza = std::min(utf8.size(), spazio);
+  std::copy_n(utf8.data(), lunghezza, uscita);
+  return lunghezza;
+}
+
+int Colonne(std::string_view testo) {
+  int colonne = 0;
+  PerGrafema(testo, [&](const Grafema& g) { colonne += g.largo ? 2 : 1; });
+  return colonne;
+}
+
+namespace {
+
+// Each entry: the marks, as many as a cell keeps; open addressing by a hash
+// of them, so a look-up costs one or two probes.
+struct TabellaSegni {
+  static constexpr std::size_t kPosti = 4096;  // a power of two
+  struct Posto {
+    std::uint8_t n = 0;  // 0: empty
+    std::array<char32_t, Grafema::kMassimoSegni> segno{};
+  };
+  std::array<Posto, kPosti> posti{};
+  std::size_t usati = 0;
+};
+
+TabellaSegni& Tabella() {
+  static TabellaSegni t;
+  return t;
+}
+
+}  // namespace
+
+std::uint16_t RegistraSegni(std::span<const char32_t> segni) {
+  if (segni.empty() || segni.size() > Grafema::kMassimoSegni) return 0;
+  TabellaSegni& t = Tabella();
+  std::uint32_t h = 2166136261u;
+  for (const char32_t c : segni) h = (h ^ c) * 16777619u;
+  // Entry 0 is never used: 0 means no marks.
+  for (std::size_t prova = 0; prova < TabellaSegni::kPosti; ++prova) {
+    const std::size_t i = (h + prova) & (TabellaSegni::kPosti - 1);
+    if (i == 0) continue;
+    TabellaSegni::Posto& p = t.posti[i];
+    if (p.n == 0) {
+      // A table kept nearly full would make every look-up long.
+      if (t.usati >= TabellaSegni::kPosti * 3 / 4) return 0;
+      ++t.usati;
+      p.n = static_cast<std::uint8_t>(segni.size());
+      std::copy(segni.begin(), segni.end(), p.segno.begin());
+      return static_cast<std::uint16_t>(i);
+    }
+    if (p.n == segni.size() && std::equal(segni.begin(), segni.end(), p.segno.begin())) return static_cast<std::uint16_t>(i);
+  }
+  return 0;
+}
+
+std::span<const char32_t> Segni(std::uint16_t numero) {
+  if (numero == 0 || numero >= TabellaSegni::kPosti) return {};
+  const TabellaSegni::Posto& p = Tabella().posti[numero];
+  return {p.segno.data(), p.n};
+}
+
+}  // namespace unicode

@@ -1,0 +1,154 @@
+// The characters a cell can hold: how a text's bytes read as characters,
+// how many columns each one takes on a terminal, which ones join the
+// character before them and which ones never reach the terminal as they
+// are. Widths and categories come from utf8proc, checked against the C
+// library's wcwidth in a UTF-8 locale, so a row looks the same on a
+// terminal of either kind.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.h"
+#include "console/utf8.h"
+
+namespace unicode {
+
+// What a character is to the screen.
+enum class Classe : std::uint8_t {
+  kStretto,     // one column
+  kLargo,       // two columns (East Asian wide and fullwidth, emoji)
+  kSegno,       // a combining mark, a zero-width joiner or non-joiner: it
+                // stays in the cell of the character before it
+  kIllegibile,  // shown as kSostituto: a control code, a character that
+                // would change how the terminal lays out the row, one of
+                // no width that is not a mark, one whose width utf8proc and
+                // the C library do not agree on, an unassigned one
+};
+Classe ClasseDi(char32_t c);
+// ClasseDi(c), and whether NFC may change `c` or join it to the character
+// before it (see NfcCerto), in one look-up.
+struct Tratti {
+  Classe classe;
+  bool mutevole;
+};
+Tratti TrattiDi(char32_t c);
+
+inline constexpr char32_t kSostituto = U'?';
+
+// The character that the bytes at `p` (`n` of them, at least one) begin
+// and how many bytes it takes, as every text from outside the program (the
+// data file, the command line) reads: an ASCII byte is itself, a valid
+// UTF-8 sequence is the character it encodes, any other byte is the
+// code-page-437 character of that code. Codes 0-31 and 127 stay codes here;
+// the screen shows their glyphs (Glifo).
+constexpr char32_t LeggiCarattere(const unsigned char* p, std::size_t n, std::size_t& lunghezza) {
+  lunghezza = 1;
+  if (p[0] < 0x80) return p[0];
+  const LetturaUtf8 letta = LeggiUtf8({reinterpret_cast<const char*>(p), n});
+  if (letta.valida) {
+    lunghezza = letta.byte;
+    return letta.c;
+  }
+  return cp437::kGlifi[p[0]];
+}
+
+// What the screen shows for a character: codes 0-31 and 127 as their
+// code-page-437 glyphs, never as control codes; every other as itself.
+constexpr char32_t Glifo(char32_t c) { return c < 0x20 || c == 0x7F ? cp437::kGlifi[c] : c; }
+
+// Appends the UTF-8 form of `c`.
+inline void AccodaUtf8(char32_t c, std::string& out) { out += CodificaUtf8(c).view(); }
+
+// One character as a cell shows it: the character and the marks that
+// belong to it, as many as a cell keeps.
+struct Grafema {
+  static constexpr std::size_t kMassimoSegni = 5;
+  char32_t car = U' ';
+  std::uint8_t segni = 0;
+  bool troppi = false;  // more marks than a cell keeps: shown as kSostituto
+  char32_t segno[kMassimoSegni]{};
+  bool largo = false;
+};
+
+// Calls `f(const Grafema&)` for each character of `testo` as the screen
+// shows it (bytes read by LeggiCarattere): a mark joins the character
+// before it, a character that never reaches the terminal as it is becomes
+// kSostituto, and a mark with no character before it in the text is
+// kSostituto too.
+template <class F>
+void Emetti(Grafema& g, F& f) {
+  if (g.troppi) g = Grafema{kSostituto};
+  f(static_cast<const Grafema&>(g));
+}
+
+template <class F>
+void PerGrafema(std::string_view testo, F&& f) {
+  const auto* p = reinterpret_cast<const unsigned char*>(testo.data());
+  const std::size_t n = testo.size();
+  Grafema g;
+  bool aperto = false;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t k = 1;
+    const char32_t c = Glifo(LeggiCarattere(p + i, n - i, k));
+    i += k;
+    const Classe classe = c >= 0x20 && c < 0x7F ? Classe::kStretto : ClasseDi(c);
+    if (classe == Classe::kSegno && aperto) {
+      if (g.segni < Grafema::kMassimoSegni)
+        g.segno[g.segni++] = c;
+      else
+        g.troppi = true;
+      continue;
+    }
+    if (aperto) Emetti(g, f);
+    g = Grafema{};
+    aperto = true;
+    if (classe == Classe::kStretto || classe == Classe::kLargo) {
+      g.car = c;
+      g.largo = classe == Classe::kLargo;
+    } else {
+      g.car = kSostituto;
+    }
+  }
+  if (aperto) Emetti(g, f);
+}
+
+// The columns `testo` takes on the screen (PerGrafema's characters).
+int Colonne(std::string_view testo);
+
+// The columns a character of class `classe` adds after the characters
+// before it in a text (none when it is the first): 0 for a mark that joins
+// one, 2 for a wide character, 1 for any other, "?" included.
+constexpr int ColonneDi(Classe classe, bool primo) {
+  switch (classe) {
+    case Classe::kSegno: return primo ? 1 : 0;
+    case Classe::kLargo: return 2;
+    default: return 1;
+  }
+}
+inline int ColonneDi(char32_t c, bool primo) {
+  if (c >= 0x20 && c < 0x7F) return 1;
+  return ColonneDi(ClasseDi(Glifo(c)), primo);
+}
+
+// Whether the valid UTF-8 text `utf8` is certainly unchanged by NFC: no
+// character of it is a combining mark, changes alone or can be the second
+// of a composition. Characters below U+0300 are none of these; the others
+// are looked up in a table drawn once from utf8proc's decompositions.
+bool NfcCerto(std::string_view utf8);
+
+// The NFC form of the valid UTF-8 text `utf8` (utf8proc) into `uscita`,
+// which has room for `spazio` bytes; its length, or `utf8` copied as it is
+// when the form would not fit. Nothing is allocated.
+std::size_t Nfc(std::string_view utf8, char* uscita, std::size_t spazio);
+
+// The marks of a cell are kept once each, in a table for the whole
+// process, and a cell holds their number in it: 0 for none. Registra
+// gives the number of these marks, 0 when the table is full.
+std::uint16_t RegistraSegni(std::span<const char32_t> segni);
+std::span<const char32_t> Segni(std::uint16_t numero);
+
+}  // namespace unicode

@@ -1,0 +1,72 @@
+#include "console/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using unicode::Classe;
+
+TEST(Unicode, EveryCodePage437GlyphIsOneColumnShownAsItIs) {
+  // So every screen of code page 437 codes keeps its columns.
+  for (int code = 0; code < 256; ++code)
+    EXPECT_EQ(unicode::ClasseDi(cp437::kGlifi[static_cast<std::size_t>(code)]), Classe::kStretto) << code;
+}
+
+TEST(Unicode, WhatEachKindOfCharacterIsToTheScreen) {
+  struct Caso {
+    char32_t c;
+    Classe classe;
+  };
+  const Caso casi[] = {
+      {U'Ł', Classe::kStretto},      {U'ș', Classe::kStretto},      {U'Ω', Classe::kStretto},
+      {U'Д', Classe::kStretto},      {U'─', Classe::kStretto},      {U'中', Classe::kLargo},
+      {U'Ｆ', Classe::kLargo},       {U'\u3000', Classe::kLargo},   {U'😀', Classe::kLargo},
+      {U'\u0301', Classe::kSegno},   {U'\u20DD', Classe::kSegno},   {U'\u200D', Classe::kSegno},
+      {U'\u200C', Classe::kSegno},   {U'\u0085', Classe::kIllegibile}, {U'\u009F', Classe::kIllegibile},
+      {U'\u0080', Classe::kIllegibile}, {U'\u061C', Classe::kIllegibile}, {U'\u200E', Classe::kIllegibile},
+      {U'\u200F', Classe::kIllegibile}, {U'\u202A', Classe::kIllegibile}, {U'\u202E', Classe::kIllegibile},
+      {U'\u2066', Classe::kIllegibile}, {U'\u2069', Classe::kIllegibile}, {U'\uFEFF', Classe::kIllegibile},
+      {U'\u200B', Classe::kIllegibile}, {U'\u0378', Classe::kIllegibile}, {U'\u1160', Classe::kIllegibile},
+      {U'\u0903', Classe::kIllegibile}, {U'\x1B', Classe::kIllegibile},   {U'\x7F', Classe::kIllegibile},
+  };
+  for (const Caso& caso : casi)
+    EXPECT_EQ(unicode::ClasseDi(caso.c), caso.classe) << "U+" << std::hex << static_cast<unsigned>(caso.c);
+}
+
+TEST(Unicode, ATextsBytesReadAsUtf8WhereValidAndAsCodePage437Elsewhere) {
+  struct Caso {
+    std::string byte;
+    std::u32string caratteri;
+  };
+  const Caso casi[] = {
+      {"Łukasz", U"Łukasz"},
+      {"\x85\x8A", U"àè"},                       // code page 437 letters
+      {"\xC3\xA9\xE9", U"éΘ"},                    // a valid pair, then a lone byte
+      {"\xC0\x80\xED\xA0\x80", U"└ÇφáÇ"},         // an overlong form and a surrogate are no UTF-8
+      {"\xE4\xB8", U"Σ╕"},                        // a sequence cut short
+      {"\x01\x1A\x7F", U"\x01\x1A\x7F"},           // control codes stay codes (the screen shows glyphs)
+  };
+  for (const Caso& caso : casi) {
+    std::u32string letti;
+    const auto* p = reinterpret_cast<const unsigned char*>(caso.byte.data());
+    for (std::size_t i = 0; i < caso.byte.size();) {
+      std::size_t k = 0;
+      letti += unicode::LeggiCarattere(p + i, caso.byte.size() - i, k);
+      i += k;
+    }
+    EXPECT_EQ(letti, caso.caratteri) << caso.byte;
+  }
+}
+
+TEST(Unicode, ColumnsOfATextCountAWideCharacterTwiceAndAMarkNever) {
+  EXPECT_EQ(unicode::Colonne("abc"), 3);
+  EXPECT_EQ(unicode::Colonne("e\u0301"), 1);
+  EXPECT_EQ(unicode::Colonne("中文"), 4);
+  EXPECT_EQ(unicode::Colonne("\u202E"), 1);  // shown as "?"
+  EXPECT_EQ(unicode::Colonne("\u0301"), 1);
+  EXPECT_EQ(unicode::Colonne(""), 0);
+}
+
+}  // namespace
