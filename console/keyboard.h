@@ -11,8 +11,8 @@
 //
 // Where the cursor was. The answer to the start's question is taken out of
 // the keys whenever it comes. While it is waited for (at most 200 ms after
-// the question) the keys typed meanwhile are held back, so that they are
-// read in the order typed once the answer is in.
+// the question) the keys typed meanwhile are held back: none is read, and
+// no break is seen, until the answer is in or its time is over.
 #pragma once
 
 #include <cstdint>
