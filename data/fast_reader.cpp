@@ -382,6 +382,15 @@ bool RecordDaRiga(std::string_view s, TipoPersona& p, TipoMese mese) {
 // characters): no UTF-8 sequence and no code-page-437 character holds a
 // blank, a full stop or a semicolon, so its fields are found in its stored
 // bytes, all but those of its last character, and only they are read, as
+// The date field through the one date rule: as it lies in the line when it
+// is all ASCII, else its characters read first.
+[[gnu::always_inline]] inline void DataDelCampo(std::string_view data, bool ascii, TipoData& d) {
+  if (ascii) return LeggiData(data.substr(0, TipoFrase::kCapacita), d);
+  TipoFrase letta;
+  AssegnaLetto(letta, data);
+  LeggiData(letta, d);
+}
+
 // AssegnaLetto reads a text. The line lies with the margin of a
 // RigaInPosto after it.
 template <class Scansione>
@@ -389,13 +398,7 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
   TreCampi campi;
   if (!scansione.Campi(campi)) return false;
   const auto [nome, cognome, data] = campi;
-  if (TuttoAscii(data)) {
-    LeggiData(data.substr(0, TipoFrase::kCapacita), p.DataNas);
-  } else {
-    TipoFrase d;
-    AssegnaLetto(d, data);
-    LeggiData(d, p.DataNas);
-  }
+  DataDelCampo(data, TuttoAscii(data), p.DataNas);
   if (mese != 0 && p.DataNas.Mese != mese) return true;
   AssegnaLetto(p.Nome, nome);
   AssegnaLetto(p.Cognome, cognome);
@@ -440,13 +443,7 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
   if (!ScansioneMaschere(s, m, InizioUltimo(s)).Campi(campi)) return false;
   const auto [nome, cognome, data] = campi;
   const auto da = static_cast<std::size_t>(data.data() - s.data());
-  if ((m.alti & (Primi(data.size()) << da)) == 0) {
-    LeggiData(data.substr(0, TipoFrase::kCapacita), p.DataNas);
-  } else {
-    TipoFrase d;
-    AssegnaLetto(d, data);
-    LeggiData(d, p.DataNas);
-  }
+  DataDelCampo(data, (m.alti & (Primi(data.size()) << da)) == 0, p.DataNas);
   if (mese != 0 && p.DataNas.Mese != mese) return true;
   AssegnaNome(p.Nome, s, nome, m);
   AssegnaNome(p.Cognome, s, cognome, m);
