@@ -22,6 +22,13 @@ void ScriviNumero(int n, char* dove) {
   *fine = 0;
 }
 
+// Writes the UTF-8 of `c` at `riga` + `n`; gives the new length.
+std::size_t AccodaUtf8(char32_t c, char* riga, std::size_t n) {
+  const ByteUtf8 u = CodificaUtf8(c);
+  for (std::size_t k = 0; k < u.n; ++k) riga[n++] = u.byte[k];
+  return n;
+}
+
 bool Bianca(const Cella& c) { return c.car == ' ' && c.segni == 0; }
 
 bool RigaBianca(const Cella* celle) {
@@ -41,8 +48,22 @@ bool RigaLampeggia(const Cella* celle) {
 void AccodaRiga(const Cella* celle, std::string& testo) {
   int fine = Screen::kColonne;
   while (fine > 0 && Bianca(celle[fine - 1])) --fine;
-  for (int x = 0; x < fine; ++x) AccodaGlifo(celle[x], testo);
-  testo += '\n';
+  // The row is built in place and appended once: most cells are a plain
+  // ASCII character, one byte each, and a listing has a row per person.
+  char riga[Screen::kColonne * kMassimoByteCella + 1];
+  std::size_t n = 0;
+  for (int x = 0; x < fine; ++x) {
+    const Cella& c = celle[x];
+    if (c.car < 0x80 && c.segni == 0 && c.parte == Cella::kIntera) {
+      riga[n++] = static_cast<char>(c.car);
+      continue;
+    }
+    if (c.parte == Cella::kDestra) continue;
+    n = AccodaUtf8(c.car, riga, n);
+    for (const char32_t segno : unicode::Segni(c.segni)) n = AccodaUtf8(segno, riga, n);
+  }
+  riga[n++] = '\n';
+  testo.append(riga, n);
 }
 
 void AccodaSchermo(const Screen& schermo, std::string& testo) {

@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 void AccodaGlifo(const Cella& c, std::string& out) {
   if (c.parte == Cella::kDestra) return;
@@ -19,7 +20,7 @@ void Screen::Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint
 // `colonna` - 1 and `colonna` are no longer the two halves of one
 // character, a half that has lost its other half becomes a blank in its
 // own colours. The screen's edges count as cells of no character.
-void Screen::SistemaBordo(int colonna, int riga) {
+void Screen::SistemaMeta(int colonna, int riga) {
   Cella* sinistra = colonna > 1 ? &Presso(colonna - 1, riga) : nullptr;
   Cella* destra = colonna <= kColonne ? &Presso(colonna, riga) : nullptr;
   const bool apre = sinistra != nullptr && sinistra->parte == Cella::kSinistra;
@@ -30,21 +31,28 @@ void Screen::SistemaBordo(int colonna, int riga) {
     return;
   if (apre) {
     *sinistra = {' ', sinistra->attr};
-    toccate_.set(static_cast<std::size_t>(Indice(colonna - 1, riga)));
+    toccate_[static_cast<std::size_t>(Indice(colonna - 1, riga))] = true;
   }
   if (chiude) {
     *destra = {' ', destra->attr};
-    toccate_.set(static_cast<std::size_t>(Indice(colonna, riga)));
+    toccate_[static_cast<std::size_t>(Indice(colonna, riga))] = true;
   }
 }
 
 void Screen::Metti(int colonna, int riga, const Cella& c) {
   Presso(colonna, riga) = c;
-  toccate_.set(static_cast<std::size_t>(Indice(colonna, riga)));
+  toccate_[static_cast<std::size_t>(Indice(colonna, riga))] = true;
 }
 
 void Screen::Riempi(int x1, int x2, int riga) {
-  for (int x = x1; x <= x2; ++x) Metti(x, riga, {' ', attr_});
+  const std::size_t da = static_cast<std::size_t>(Indice(x1, riga));
+  const std::size_t n = static_cast<std::size_t>(x2 - x1 + 1);
+  // A cell is one 8-byte word: the row is filled a word at a time.
+  const Cella bianca{' ', attr_};
+  std::uint64_t parola;
+  std::memcpy(&parola, &bianca, sizeof parola);
+  for (std::size_t k = da; k < da + n; ++k) std::memcpy(static_cast<void*>(&celle_[k]), &parola, sizeof parola);
+  std::fill_n(&toccate_[da], n, true);
   SistemaBordo(x1, riga);
   SistemaBordo(x2 + 1, riga);
 }
@@ -86,8 +94,8 @@ void Screen::ScorriFinestra() {
   if (osservatore_.chi != nullptr) osservatore_.chi->Scorre(f, &celle_[Indice(f.x1, f.y1)], attr_);
   for (int y = f.y1; y < f.y2; ++y) {
     std::copy_n(&celle_[Indice(f.x1, y + 1)], larghezza, &celle_[Indice(f.x1, y)]);
-    for (int x = f.x1; x <= f.x2; ++x)
-      toccate_[static_cast<std::size_t>(Indice(x, y))] = toccate_[static_cast<std::size_t>(Indice(x, y + 1))];
+    std::copy_n(&toccate_[static_cast<std::size_t>(Indice(f.x1, y + 1))], larghezza,
+                &toccate_[static_cast<std::size_t>(Indice(f.x1, y))]);
     // A narrow window may cut a wide character in two at its edges.
     SistemaBordo(f.x1, y);
     SistemaBordo(f.x2 + 1, y);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -115,14 +114,23 @@ class Screen {
   static int Indice(int colonna, int riga) { return (riga - 1) * kColonne + (colonna - 1); }
   Cella& Presso(int colonna, int riga) { return celle_[static_cast<std::size_t>(Indice(colonna, riga))]; }
   void Metti(int colonna, int riga, const Cella& c);
-  void SistemaBordo(int colonna, int riga);
+  // See SistemaMeta; most cells are whole characters, with nothing to mend.
+  void SistemaBordo(int colonna, int riga) {
+    const int i = Indice(colonna, riga);
+    if ((colonna == 1 || celle_[static_cast<std::size_t>(i - 1)].parte != Cella::kSinistra) &&
+        (colonna > kColonne || celle_[static_cast<std::size_t>(i)].parte != Cella::kDestra))
+      return;
+    SistemaMeta(colonna, riga);
+  }
+  void SistemaMeta(int colonna, int riga);
   void Avanza(int colonne);
   void Riempi(int x1, int x2, int riga);
   void ScorriFinestra();
   void ACapo();
 
   std::array<Cella, kColonne * kRighe> celle_{};
-  std::bitset<kColonne * kRighe> toccate_{};
+  // A byte a cell, so that a row is cleared or moved at once.
+  std::array<bool, kColonne * kRighe> toccate_{};
   Rettangolo finestra_{};
   int x_ = 1, y_ = 1;
   std::uint8_t attr_ = 7;
