@@ -82,9 +82,7 @@ void Cambiato() {
   if (LaConsole().a_tempo) MostraSeInRitardo();
 }
 
-void ScriviTesto(std::string_view testo) {
-  for (const char c : testo) LaConsole().schermo.Scrivi(static_cast<std::uint8_t>(c));
-}
+void ScriviTesto(std::string_view testo) { LaConsole().schermo.ScriviTesto(testo); }
 
 [[noreturn]] void FineInterruzione() {
   TrovaCursore();
@@ -172,7 +170,24 @@ void Write(char c) { Write(std::string_view(&c, 1)); }
 void WriteGlifi(std::string_view testo) {
   ControllaInterruzione();
   TrovaCursore();
-  unicode::PerGrafema(testo, [](const unicode::Grafema& g) { LaConsole().schermo.ScriviGrafema(g); });
+  // A printable ASCII byte is a character of its own unless marks follow
+  // it (never ASCII): such runs are written as they are, and the rest
+  // character by character, cut before an ASCII byte, where no character
+  // goes on.
+  const auto ascii = [](char c) { return c >= 0x20 && c < 0x7F; };
+  std::size_t i = 0;
+  while (i < testo.size()) {
+    std::size_t j = i;
+    while (j < testo.size() && ascii(testo[j])) ++j;
+    if (j < testo.size() && j > i && static_cast<unsigned char>(testo[j]) >= 0x80) --j;
+    LaConsole().schermo.ScriviGlifi(testo.substr(i, j - i));
+    if (j == testo.size()) break;
+    std::size_t k = j + 1;
+    while (k < testo.size() && static_cast<unsigned char>(testo[k]) >= 0x80) ++k;
+    unicode::PerGrafema(testo.substr(j, k - j),
+                        [](const unicode::Grafema& g) { LaConsole().schermo.ScriviGrafema(g); });
+    i = k;
+  }
   Cambiato();
 }
 

@@ -141,6 +141,43 @@ void Screen::ScriviGlifo(std::uint8_t code) {
   Avanza(1);
 }
 
+void Screen::ScriviGlifi(std::string_view glifi) {
+  const auto* p = reinterpret_cast<const unsigned char*>(glifi.data());
+  std::size_t resta = glifi.size();
+  while (resta > 0) {
+    // As far as the window's row goes: between two whole cells written in
+    // a row no wide character can be cut, so only the run's two ends are
+    // looked at.
+    const std::size_t n = std::min(resta, static_cast<std::size_t>(finestra_.x2 - x_ + 1));
+    const std::size_t da = static_cast<std::size_t>(Indice(x_, y_));
+    for (std::size_t k = 0; k < n; ++k) {
+      celle_[da + k] = {cp437::kGlifi[p[k]], attr_};
+      toccate_[da + k] = true;
+    }
+    SistemaBordo(x_, y_);
+    SistemaBordo(x_ + static_cast<int>(n), y_);
+    Avanza(static_cast<int>(n));
+    p += n;
+    resta -= n;
+  }
+}
+
+void Screen::ScriviTesto(std::string_view testo) {
+  std::size_t i = 0;
+  while (i < testo.size()) {
+    std::size_t j = i;
+    while (j < testo.size()) {
+      const char c = testo[j];
+      if (c == 13 || c == 10 || c == 8 || c == 7) break;
+      ++j;
+    }
+    ScriviGlifi(testo.substr(i, j - i));
+    if (j == testo.size()) break;
+    Scrivi(static_cast<std::uint8_t>(testo[j]));
+    i = j + 1;
+  }
+}
+
 void Screen::ScriviGrafema(const unicode::Grafema& g) {
   Cella c{g.car, attr_};
   if (g.segni > 0) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/unicode.h"
 
@@ -88,6 +89,10 @@ class Screen {
   // Writes one code at the cursor as its glyph, whatever it is: for texts
   // that come from outside the program, which must never act on the screen.
   void ScriviGlifo(std::uint8_t code);
+  // The same as Scrivi for each byte of `testo`, and ScriviGlifo for each
+  // of `glifi`: a run of glyphs along a row is written at once.
+  void ScriviTesto(std::string_view testo);
+  void ScriviGlifi(std::string_view glifi);
   // Writes one character with its marks at the cursor (never acting). A
   // wide one takes two cells, or shows as unicode::kSostituto when it would
   // start in the window's last column: rows never wrap in the middle of a

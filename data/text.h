@@ -141,8 +141,10 @@ constexpr TipoFrase NumeroInTesto(std::int64_t numero, int larghezza = 0) {
     resto /= 10;
   } while (resto != 0);
   if (negativo) cifre[n++] = '-';
-  TipoFrase testo;
-  for (int i = n; i < larghezza; ++i) testo += ' ';
-  while (n > 0) testo += cifre[--n];
-  return testo;
+  // Spaces and digits beyond the text's columns would be dropped anyway.
+  char testo[TipoFrase::kCapacita + sizeof cifre];
+  std::size_t lunghezza = 0;
+  for (int i = n; i < larghezza && lunghezza < TipoFrase::kCapacita; ++i) testo[lunghezza++] = ' ';
+  while (n > 0) testo[lunghezza++] = cifre[--n];
+  return TipoFrase(std::string_view(testo, lunghezza));
 }
