@@ -37,6 +37,37 @@ TEST_F(Crt, GlyphsOnlyWriteEveryCodeAsACell) {
   EXPECT_EQ(WhereY(), 3);
 }
 
+// Runs of plain ASCII go into the row at once; whatever stands next to
+// them (marks that join the letter before them, wide characters, control
+// codes, bytes that are no UTF-8) must give the cells one character at a
+// time would give, across the window's edge too.
+TEST_F(Crt, GlyphTextsGiveTheCellsOfOneCharacterAtATime) {
+  const std::string_view testi[] = {
+      "Niccol\xC3\xB2 Bell\xC3\xA8",      // letters with accents, NFC
+      "Jose\xCC\x81 e\xCC\x81\xCC\x80x",  // a mark after an ASCII letter, two after another
+      "\xCC\x81" "abc",                        // a mark with nothing before it
+      "ab\x01\xCC\x81" "c\x7F\xCC\x81",     // marks after control codes
+      "\xE4\xB8\xAD" "a\xE6\x96\x87" "bc",        // wide characters between letters
+      "x\x82y\xFF",                         // code-page-437 bytes
+      "abcdefghijklmnopqrst\xE4\xB8\xAD",    // a wide character at the window's last column
+  };
+  for (const std::string_view testo : testi) {
+    Window(10, 3, 30, 6);
+    ClrScr();
+    GotoXY(3, 2);
+    WriteGlifi(testo);
+    const Screen scritto = SchermoConsole();
+    ClrScr();
+    GotoXY(3, 2);
+    Screen& s = SchermoConsole();
+    unicode::PerGrafema(testo, [&s](const unicode::Grafema& g) { s.ScriviGrafema(g); });
+    for (int y = 1; y <= Screen::kRighe; ++y)
+      for (int x = 1; x <= Screen::kColonne; ++x) ASSERT_EQ(scritto.At(x, y), s.At(x, y)) << testo << " " << x << "," << y;
+    EXPECT_EQ(scritto.CursoreColonna(), s.CursoreColonna()) << testo;
+    EXPECT_EQ(scritto.CursoreRiga(), s.CursoreRiga()) << testo;
+  }
+}
+
 TEST_F(Crt, BreakIsNoticedAtTheNextOutputAndEndsWith255) {
   Write("abc");
   device.Tasti("x\x03y");
