@@ -90,11 +90,11 @@ void StampaElencoMese() {
     __builtin_prefetch(e->Pun);
     if (giorni > 0) {
       // The row's birthday is the next one: today's rows lead the list.
-      StampaPersona(e->Inf(), e->chiave == 0, opzioni.eta ? ProssimoCompleanno(e->DataNas, inizio)->anno : 0);
+      StampaPersona(e->Nome(), e->Cognome(), e->DataNas, e->chiave == 0, opzioni.eta ? ProssimoCompleanno(e->DataNas, inizio)->anno : 0);
     } else {
       // Today is read anew for every row, as the row itself does.
       const DataSistema oggi = GetDate();
-      StampaPersona(e->Inf(), NatoOggi(e->DataNas, oggi), opzioni.eta ? oggi.anno : 0);
+      StampaPersona(e->Nome(), e->Cognome(), e->DataNas, NatoOggi(e->DataNas, oggi), opzioni.eta ? oggi.anno : 0);
     }
     if (WhereY() == 24) PaginaPiena();
   }

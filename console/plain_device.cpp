@@ -1,6 +1,8 @@
 #include "console/plain_device.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -38,10 +40,24 @@ bool RigaBianca(const Cella* celle) {
 }
 
 bool RigaLampeggia(const Cella* celle) {
-  for (int x = 0; x < Screen::kColonne; ++x)
-    if (celle[x].attr & 128) return true;
-  return false;
+  std::uint8_t attr = 0;
+  for (int x = 0; x < Screen::kColonne; ++x) attr |= celle[x].attr;
+  return (attr & 128) != 0;
 }
+
+// Whether the cell is a whole ASCII character with no marks, its UTF-8 one
+// byte: on a little-endian machine the cell is one word, so one test.
+bool UnByte(const Cella& c) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t parola;
+    std::memcpy(&parola, &c, sizeof parola);
+    return (parola & 0xFFFF'FF00'FFFF'FF80u) == 0;
+  } else {
+    return c.car < 0x80 && c.segni == 0 && c.parte == Cella::kIntera;
+  }
+}
+static_assert(offsetof(Cella, car) == 0 && offsetof(Cella, attr) == 4 && offsetof(Cella, parte) == 5 &&
+              offsetof(Cella, segni) == 6);
 
 }  // namespace
 
@@ -54,7 +70,7 @@ void AccodaRiga(const Cella* celle, std::string& testo) {
   std::size_t n = 0;
   for (int x = 0; x < fine; ++x) {
     const Cella& c = celle[x];
-    if (c.car < 0x80 && c.segni == 0 && c.parte == Cella::kIntera) {
+    if (UnByte(c)) {
       riga[n++] = static_cast<char>(c.car);
       continue;
     }

@@ -151,7 +151,8 @@ void Screen::ScriviGlifi(std::string_view glifi) {
     const std::size_t n = std::min(resta, static_cast<std::size_t>(finestra_.x2 - x_ + 1));
     const std::size_t da = static_cast<std::size_t>(Indice(x_, y_));
     for (std::size_t k = 0; k < n; ++k) {
-      celle_[da + k] = {cp437::kGlifi[p[k]], attr_};
+      const Cella c{cp437::kGlifi[p[k]], attr_};
+      std::memcpy(static_cast<void*>(&celle_[da + k]), &c, sizeof c);  // one store
       toccate_[da + k] = true;
     }
     SistemaBordo(x_, y_);

@@ -44,7 +44,7 @@ TipoFrase TestoAnno(std::uint16_t anno) {
 // A person's name as it stands in the file: every code, a control code
 // included, shows as its glyph, so that no byte of the data can move the
 // cursor, ring the bell or push the rows past the page pause.
-void PrintGlifiX(std::uint8_t colonna, const TipoFrase& testo) {
+void PrintGlifiX(std::uint8_t colonna, std::string_view testo) {
   GotoXY(colonna, WhereY());
   WriteGlifi(testo);
 }
@@ -66,10 +66,13 @@ bool NatoOggi(const TipoData& nascita, const DataSistema& oggi) {
   return nascita.Mese == oggi.mese && nascita.Giorno == oggi.giorno;
 }
 
-void StampaPersona(TipoPersona persona) { StampaPersona(persona, NatoOggi(persona.DataNas, GetDate()), 0); }
+void StampaPersona(const TipoPersona& persona) { StampaPersona(persona, NatoOggi(persona.DataNas, GetDate()), 0); }
 
-void StampaPersona(TipoPersona persona, bool oggi, int anno_eta) {
-  const TipoData& data = persona.DataNas;
+void StampaPersona(const TipoPersona& persona, bool oggi, int anno_eta) {
+  StampaPersona(persona.Nome, persona.Cognome, persona.DataNas, oggi, anno_eta);
+}
+
+void StampaPersona(std::string_view nome, std::string_view cognome, const TipoData& data, bool oggi, int anno_eta) {
   TextColor(0);
   if (oggi) {
     TextColor(128);
@@ -79,8 +82,8 @@ void StampaPersona(TipoPersona persona, bool oggi, int anno_eta) {
   // Each field starts at its own column over whatever an earlier, longer
   // field left there; a long name therefore shows through after a short
   // surname, and a long surname between and after the date's parts.
-  PrintGlifiX(ColonnaBase, persona.Nome);
-  PrintGlifiX(ColonnaBase + 20, persona.Cognome);
+  PrintGlifiX(ColonnaBase, nome);
+  PrintGlifiX(ColonnaBase + 20, cognome);
   PrintX(ColonnaBase + 40, TestoGiorno(data.Giorno));
   Write(' ');
   Write(NomeMese(data.Mese));

@@ -28,12 +28,15 @@ bool NatoOggi(const TipoData& nascita, const DataSistema& oggi);
 
 // Prints the person's row on the cursor's row and ends the line. A person
 // born on today's day and month blinks, announced by three tones.
-void StampaPersona(TipoPersona persona);
+void StampaPersona(const TipoPersona& persona);
 // The same, with `oggi` saying whether the birthday shown is today, and,
 // when `anno_eta` is not 0, from column 72 the age reached at the birthday
 // of that year ("54 anni", "1 anno"; nothing without a year of birth or for
 // a person born after it).
-void StampaPersona(TipoPersona persona, bool oggi, int anno_eta);
+void StampaPersona(const TipoPersona& persona, bool oggi, int anno_eta);
+// The same for a person whose names are already texts of a field (a list's
+// element), as they are.
+void StampaPersona(std::string_view nome, std::string_view cognome, const TipoData& data, bool oggi, int anno_eta);
 inline constexpr std::uint8_t ColonnaEta = 72;
 
 // The totals line from column 21 of the current row, then a line end. The
