@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <limits>
 
 #include "console/clock.h"
 #include "console/tone.h"
@@ -24,6 +25,8 @@ struct Console {
   bool avanti = false;
   // A look at the keyboard has just found a key, which the next read takes.
   bool guardato = false;
+  // When the last frame was shown (for a device that shows changes in time).
+  std::int64_t ultimo_quadro = 0;
 };
 
 Console& LaConsole() {
@@ -45,6 +48,7 @@ void Mostra() {
   if (!LaConsole().in_sospeso) return;
   if (LaConsole().schermo.Forma().Visibile()) TrovaCursore();
   LaConsole().in_sospeso = false;
+  if (LaConsole().a_tempo) LaConsole().ultimo_quadro = LaConsole().device->Orologio();
   LaConsole().device->Mostra(LaConsole().schermo);
 }
 
@@ -106,6 +110,7 @@ void AvviaConsole(Device& device) {
   LaConsole().cursore_da_trovare = true;
   LaConsole().in_sospeso = false;
   LaConsole().avanti = LaConsole().guardato = false;
+  LaConsole().ultimo_quadro = std::numeric_limits<std::int64_t>::min() / 2;  // long ago
   device.Avvia(LaConsole().schermo);
 }
 
@@ -232,7 +237,13 @@ std::uint8_t ReadKey() {
 
 bool KeyPressed() {
   LaConsole().avanti = false;
-  Mostra();
+  // A look at the keyboard is a moment the user can see, but no more often
+  // than a frame every kRitardoQuadroNs: polls in a row that change the
+  // screen each time (a pause's block at fast speed, a phase a poll long)
+  // would otherwise send thousands of frames a second and never let the
+  // clock sleep. What they leave shows at the next frame.
+  if (!LaConsole().a_tempo || LaConsole().device->Orologio() - LaConsole().ultimo_quadro >= kRitardoQuadroNs)
+    Mostra();
   LaConsole().guardato = LaConsole().device->TastoInAttesa();
   return LaConsole().guardato;
 }

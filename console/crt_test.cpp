@@ -187,7 +187,10 @@ TEST_F(Quadri, ChangesAreShownBeforeEveryWaitToneKeyPollAndEnd) {
   EXPECT_TRUE(mostrato([] { Delay(10); }));
   EXPECT_TRUE(mostrato([] { Sound(440); }));
   EXPECT_TRUE(mostrato([] { NoSound(); }));
-  EXPECT_TRUE(mostrato([] { KeyPressed(); }));
+  EXPECT_TRUE(mostrato([&] {
+    device.Avanza(20);  // a look at the keyboard shows a frame when the last is that old
+    KeyPressed();
+  }));
   EXPECT_TRUE(mostrato([&] {
     device.TastoAlTempo(device.Adesso() + 1, 'k');
     ReadKey();
@@ -204,6 +207,26 @@ TEST_F(Quadri, ChangesAreShownBeforeEveryWaitToneKeyPollAndEnd) {
   Sound(440);
   NoSound();
   EXPECT_EQ(device.mostrati.size(), prima);
+}
+
+// Polls in a row that each change the screen (a blinking block a poll
+// long) show a frame every 20 ms of the clock, not one a poll; what the
+// last of them changed shows at the next wait.
+TEST_F(Quadri, LooksAtTheKeyboardShowAFrameEvery20MsAtMost) {
+  Write("-");
+  KeyPressed();  // long after the last frame: at once
+  ASSERT_EQ(device.Quadri(), std::vector<double>{0});
+  for (int n = 1; n <= 4000; ++n) {  // a second of empty polls
+    GotoXY(1, 1);
+    Write(n % 2 == 0 ? "-" : "+");
+    KeyPressed();
+  }
+  const std::vector<double>& quadri = device.Quadri();
+  ASSERT_EQ(quadri.size(), 50u);
+  for (std::size_t i = 1; i < quadri.size(); ++i) EXPECT_DOUBLE_EQ(quadri[i] - quadri[i - 1], 20) << i;
+  Delay(0);
+  EXPECT_EQ(device.Quadri().size(), 51u);
+  EXPECT_EQ(RigaSenzaCoda(device.mostrati.back(), 1), "-");
 }
 
 TEST_F(Quadri, AChangeIsShownWithin20MsEvenWithoutAWait) {

@@ -166,19 +166,40 @@ void TerminalDevice::RipristinoDopoTaglio(std::string_view resto, std::string_vi
 
 void TerminalDevice::Mostra(Screen& schermo) {
   schermo_ = &schermo;
-  RaggiungiIPoll();  // what the polls changed shows when they made it
-  const SegnaliTrattenuti trattenuti;
-  const bool ripreso = sistema_->PrelevaRipresa();
-  if (sistema_->PrelevaRidimensionamento() || ripreso) MisuraTerminale();
-  if (ripreso) {
-    // Back from a stop: the shell has written on the terminal, perhaps
-    // changed its cursor, and the time stood still. Everything is drawn
-    // again and the waits start afresh.
-    presenter_.Dimentica();
-    cadenza_.Riparti();
-    poll_in_anticipo_ = false;
+  for (;;) {
+    const std::string* quadro = nullptr;
+    {
+      const SegnaliTrattenuti trattenuti;
+      const bool ripreso = sistema_->PrelevaRipresa();
+      if (sistema_->PrelevaRidimensionamento() || ripreso) MisuraTerminale();
+      if (ripreso) {
+        // Back from a stop: the shell has written on the terminal, perhaps
+        // changed its cursor, and the time stood still. Everything is drawn
+        // again and the waits start afresh.
+        presenter_.Dimentica();
+        cadenza_.Riparti();
+        poll_in_anticipo_ = false;
+      }
+      quadro = &presenter_.Quadro(schermo, modifiche_);
+      // A frame that changes nothing on the terminal is not a moment to
+      // wait for: empty polls before it keep running ahead of the clock.
+      if (quadro->empty() || !poll_in_anticipo_) {
+        Consegna(*quadro);
+        return;
+      }
+    }
+    RaggiungiIPoll();  // what the polls changed shows when they made it
+    if (sistema_->Ridimensionato() || sistema_->Ripreso()) {
+      presenter_.Dimentica();  // the frame is for a terminal that has changed: all of it again
+      continue;
+    }
+    const SegnaliTrattenuti trattenuti;
+    Consegna(*quadro);
+    return;
   }
-  const std::string& quadro = presenter_.Quadro(schermo, modifiche_);
+}
+
+void TerminalDevice::Consegna(const std::string& quadro) {
   if (quadro.empty() || Invia(quadro, presenter_.Ripristino())) {
     sistema_->ByteRipristino(presenter_.Ripristino());
   } else {

@@ -34,7 +34,12 @@ class TerminalDevice : public Device {
   void Attendi(std::uint16_t ms) override;
   bool TastoInAttesa() override;
   bool TastoPronto() override;
-  std::int64_t Orologio() override { return sistema_->Adesso(); }
+  // The time the program stands at: empty polls answered ahead of the
+  // clock count as made when their moments come.
+  std::int64_t Orologio() override {
+    const std::int64_t adesso = sistema_->Adesso();
+    return poll_in_anticipo_ && ultimo_poll_ > adesso ? ultimo_poll_ : adesso;
+  }
   std::uint8_t LeggiTasto() override;
   bool Interruzione() override;
   bool InterruzioneDuranteLavoro() override;
@@ -56,6 +61,8 @@ class TerminalDevice : public Device {
   // Sleeps, watching the keyboard, until the moment of the last of the
   // empty polls answered ahead of the clock.
   void RaggiungiIPoll();
+  // Sends a frame the presenter has built, or just its restore when empty.
+  void Consegna(const std::string& quadro);
 
   // Sends bytes whole; `ripristino`, the restore that goes with them, is the
   // one a signal finds while the terminal has taken only part of them.

@@ -449,6 +449,7 @@ TEST_F(Colla, WithoutACursorReportTheTextStartsOnTheBottomRowAfter200Ms) {
 
 TEST_F(Colla, TypedCharactersTakeJustTheirDelaysAndTwoThousandEmptyPollsHalfASecond) {
   Avvia();
+  device.Mostra(schermo);  // the first frame
   // The typewriter's rhythm for a character: tone, wait, silence, wait, a
   // look at the keyboard.
   for (int k = 0; k < 1000; ++k) {
@@ -466,6 +467,13 @@ TEST_F(Colla, TypedCharactersTakeJustTheirDelaysAndTwoThousandEmptyPollsHalfASec
   for (int k = 0; k < 2000; ++k) device.TastoInAttesa();
   EXPECT_EQ(sistema.ora, prima);
   EXPECT_EQ(sistema.sonni_tastiera, sonni);
+  // The program's time is the polls' meanwhile; a frame that would change
+  // nothing on the terminal sees nothing new and waits for nothing.
+  EXPECT_EQ(device.Orologio() - prima, 500 * kMs);
+  const std::size_t scritti = sistema.scritti.size();
+  device.Mostra(schermo);
+  EXPECT_EQ(sistema.ora, prima);
+  EXPECT_EQ(sistema.scritti.size(), scritti);
   schermo.Scrivi('x');
   device.Mostra(schermo);
   EXPECT_EQ(sistema.ora - prima, 500 * kMs);

@@ -234,6 +234,39 @@ TEST_F(Macchina, AtFastSpeedEveryPhaseOfAPauseIsOnePoll) {
   EXPECT_EQ(SommaAttese(), 0);
 }
 
+// The block's phases show as they begin at normal speed; at fast speed,
+// where each phase is one poll, the pause sends a frame every 20 ms at
+// most, not one a poll.
+TEST_F(Macchina, APauseShowsEachPhaseYetNoMoreThanAFrameEvery20Ms) {
+  const auto quadri_tra = [&](double da, double a) {
+    std::vector<double> tempi;
+    for (const double t : device.Quadri())
+      if (t >= da && t < a) tempi.push_back(t);
+    return tempi;
+  };
+  const double pausa = LettoDopoIlCarattere(2, 1);
+  const double fase = 200 * kPassoMs * ScriptedDevice::kPollVuotoMs;
+  device.TastoAlTempo(DuranteIlCarattere(2, 1), 'P');
+  device.TastoAlTempo(pausa + 2 * fase + fase / 4, 'P');
+  ASSERT_EQ(Scrivi("AB"), -1);
+  // Each phase shows at its first poll, made at the moment of the last poll
+  // of the phase before.
+  const double poll = ScriptedDevice::kPollVuotoMs;
+  EXPECT_EQ(quadri_tra(pausa, pausa + 2 * fase + fase / 4),
+            (std::vector<double>{pausa, pausa + fase - poll, pausa + 2 * fase - poll}));
+
+  macchina.Velocita = 0;
+  const double inizio = device.Adesso();
+  device.TastoAlTempo(inizio, 'P');
+  device.TastoAlTempo(inizio + 1000, 'P');
+  ASSERT_EQ(Scrivi("AB", 6), -1);
+  // The line's start and the key read that begins the pause, both at its
+  // first column; then 50 frames in the pause's second, not 4,000.
+  std::vector<double> attesi = {inizio};
+  for (int k = 0; k < 50; ++k) attesi.push_back(inizio + 20 * k);
+  EXPECT_EQ(quadri_tra(inizio, inizio + 1000), attesi);
+}
+
 TEST_F(Macchina, TheAbortScreen) {
   struct Caso {
     bool suono;

@@ -36,7 +36,10 @@ void ScriptedDevice::TrovaCursore(Screen& schermo) {
   if (cursore_iniziale_) schermo.PosizionaCursore(cursore_iniziale_->first, cursore_iniziale_->second);
 }
 
-void ScriptedDevice::Mostra(Screen& schermo) { schermo_ = &schermo; }
+void ScriptedDevice::Mostra(Screen& schermo) {
+  schermo_ = &schermo;
+  quadri_.push_back(Adesso());
+}
 
 void ScriptedDevice::ChiudiTono() {
   if (!tono_in_corso_) return;

@@ -57,6 +57,8 @@ class ScriptedDevice : public Device {
   const std::vector<Screen>& SchermiAlleLetture() const { return schermi_; }
   int Letture() const { return letture_; }
   int Poll() const { return poll_; }
+  // When each frame was shown, in ms of the virtual clock.
+  const std::vector<double>& Quadri() const { return quadri_; }
   bool Suonando() const { return tono_in_corso_; }
 
   // Device.
@@ -96,6 +98,7 @@ class ScriptedDevice : public Device {
   const Screen* schermo_ = nullptr;
   int letture_ = 0;
   int poll_ = 0;
+  std::vector<double> quadri_;
   DataSistema oggi_{2026, 12, 22};
   std::optional<std::pair<int, int>> cursore_iniziale_;
 };
