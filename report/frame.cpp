@@ -35,7 +35,12 @@ void ScriviNomeFile() {
 
 void PrintX(std::uint8_t colonna, std::string_view testo) {
   GotoXY(colonna, WhereY());
-  Write(TipoFrase(testo));
+  // No character takes more columns than bytes: a text of at most a
+  // field's columns in bytes is the field's text as it is.
+  if (testo.size() <= TipoFrase::kCapacita)
+    Write(testo);
+  else
+    Write(TipoFrase(testo));
 }
 
 void Schermo(TipoMese mese, int giorni) {
