@@ -433,8 +433,9 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
     int w = 1;
     std::size_t lunghezza = 2;
     if (b >= 0xC2 && b <= 0xDF) {
-      // Below U+0300 every character is such a one, of one column.
-      if (b >= 0xCC) w = unicode::ColonneStabili((b & 0x1Fu) << 6 | (p[k + 1] & 0x3Fu));
+      // Every character asked, Latin letters too, so that TuttaStabile
+      // finds them known the next time.
+      w = unicode::ColonneStabili((b & 0x1Fu) << 6 | (p[k + 1] & 0x3Fu));
     } else if (b >= 0xE0 && b <= 0xEF) {
       lunghezza = 3;
       const char32_t c = (b & 0x0Fu) << 12 | (p[k + 1] & 0x3Fu) << 6 | (p[k + 2] & 0x3Fu);

@@ -211,8 +211,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{std::string(38, 'N') + "中中. M. 01/04/1972.", false,
                  Persona(std::string(38, 'N') + "中", "M", 1, 4, 1972)},
         // Three bytes that only look like a sequence, an overlong form and a
-        // surrogate, are code-page-437 characters.
-        CasoRiga{"\xE0\x80\x80. \xED\xA0\x80. 01/04/1972.", false, Persona("αÇÇ", "φáÇ", 1, 4, 1972)},
+        // surrogate, are code-page-437 characters, also where the character
+        // the overlong form would stand for is known (from the name).
+        CasoRiga{"\xC2\xA9\xE4\xB8\xAD. \xE0\x82\xA9\xE4\xB8\xAD. 01/04/1972.", false,
+                 Persona("©中", "αé⌐中", 1, 4, 1972)},
+        CasoRiga{"\xED\xA0\x80\xE4\xB8\xAD. \xED\xA0\x80\xE4\xB8\xAD. 01/04/1972.", false,
+                 Persona("φáÇ中", "φáÇ中", 1, 4, 1972)},
         // A letter that looks like a full stop is a letter (U+2024, one dot
         // leader): the field goes on to the next full stop.
         CasoRiga{std::string(45, 'N') + "\xE2\x80\xA4 Morvalesi. 01/04/1972.", false,
