@@ -464,15 +464,30 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
 // included, is left to StabileDaMaschere.
 [[gnu::always_inline]] inline bool TuttaStabile(std::string_view s, std::size_t byte, std::uint64_t testa,
                                                 std::uint64_t coda) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* const tabella = unicode::dettaglio::colonne_stabili;
+  unsigned minimo = 3;
+  if (coda == testa << 1) {
+    // Two-byte letters only (Greek, Cyrillic, Hebrew, Arabic): one column
+    // each. A sequence's bytes are read as one word, low byte first, as
+    // x86 stores it (this code is built for SSE2 only).
+    for (std::uint64_t l = testa; l != 0; l &= l - 1) {
+      std::uint16_t due;
+      std::memcpy(&due, s.data() + PrimoBit(l), 2);
+      const unsigned b = due & 0xFFu;
+      minimo = std::min(minimo, b >= 0xC2 && b <= 0xDF ? unsigned{tabella[(b & 0x1Fu) << 6 | (due >> 8 & 0x3Fu)]} : 0u);
+    }
+    return minimo >= 2 && byte - static_cast<std::size_t>(std::popcount(coda)) <= TipoFrase::kCapacita;
+  }
   std::uint64_t annunciati = 0;
-  unsigned minimo = 3, larghi = 0, fuori = 0;
+  unsigned larghi = 0, fuori = 0;
   for (std::uint64_t l = testa; l != 0; l &= l - 1) {
     const std::size_t k = PrimoBit(l);
-    const unsigned b = p[k], c1 = p[k + 1] & 0x3Fu, c2 = p[k + 2] & 0x3Fu;
+    std::uint32_t quattro;
+    std::memcpy(&quattro, s.data() + k, 4);
+    const unsigned b = quattro & 0xFFu, c1 = quattro >> 8 & 0x3Fu, c2 = quattro >> 16 & 0x3Fu;
     const bool tre = b >= 0xE0;
     const unsigned c = tre ? (b & 0x0Fu) << 12 | c1 << 6 | c2 : (b & 0x1Fu) << 6 | c1;
-    const unsigned v = unicode::dettaglio::colonne_stabili[c];
+    const unsigned v = tabella[c];
     minimo = std::min(minimo, v);
     larghi += v == 3;
     fuori |= static_cast<unsigned>(b < 0xC2) | static_cast<unsigned>(b > 0xEF) | static_cast<unsigned>(tre && c < 0x800);
@@ -496,10 +511,11 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
   if (alti == 0) return AssegnaDaRiga(t, campo);
   std::size_t lunghezza = campo.size();
   bool latino = coda == testa << 1 && campo.size() - static_cast<std::size_t>(std::popcount(coda)) <= TipoFrase::kCapacita;
-  if (latino) {
-    for (std::uint64_t l = testa; l != 0; l &= l - 1) {
-      const auto b = static_cast<unsigned char>(s[PrimoBit(l)]);
-      latino = latino && b >= 0xC2 && b <= 0xCB;
+  for (std::uint64_t l = latino ? testa : 0; l != 0; l &= l - 1) {
+    const auto b = static_cast<unsigned char>(s[PrimoBit(l)]);
+    if (b < 0xC2 || b > 0xCB) {
+      latino = false;
+      break;
     }
   }
   if (!latino && !TuttaStabile(s, campo.size(), testa, coda)) {

@@ -217,6 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Persona("©中", "αé⌐中", 1, 4, 1972)},
         CasoRiga{"\xED\xA0\x80\xE4\xB8\xAD. \xED\xA0\x80\xE4\xB8\xAD. 01/04/1972.", false,
                  Persona("φáÇ中", "φáÇ中", 1, 4, 1972)},
+        CasoRiga{"\xC4\xB8\xCE\xB1. \xE4\xB8N\xCE\xB1. 01/04/1972.", false,
+                 Persona("ĸα", "Σ╕Nα", 1, 4, 1972)},
         // A letter that looks like a full stop is a letter (U+2024, one dot
         // leader): the field goes on to the next full stop.
         CasoRiga{std::string(45, 'N') + "\xE2\x80\xA4 Morvalesi. 01/04/1972.", false,
