@@ -25,8 +25,16 @@
 // (InizioUltimo). Its fields are then read as AssegnaLetto reads a text:
 // a name of Latin letters (every such byte one of a two-byte sequence below
 // U+0300: each letter one column, none changed by NFC) is copied as it is,
-// sixteen bytes at a time, when it has at most 40 characters; any other
-// goes through AssegnaLetto, which decodes, normalises and counts columns.
+// sixteen bytes at a time, when it has at most 40 characters. So is a name
+// whose every character of two or three bytes is one that
+// unicode::ColonneStabili keeps as it is (Greek, Cyrillic, Hebrew, Arabic
+// letters, Chinese and Japanese characters: no mark, nothing NFC changes or
+// joins), looked up in its table; the continuation bytes the leads announce
+// are checked against the line's masks, and the 40 columns counted from
+// them (a character each, a wide one two), cut where a name has more. Any
+// other name (marks, characters NFC changes, four-byte characters, bytes of
+// code page 437) goes through AssegnaLetto, which decodes, normalises and
+// counts columns.
 //
 // On x86-64 the reader's loop, with everything a usual line goes through
 // inlined into it, is compiled twice, for every processor and for those
