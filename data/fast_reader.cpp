@@ -440,11 +440,16 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
     const unsigned b = p[k];
     int w = 1;
     std::size_t lunghezza = 2;
+    // Only a whole sequence is asked of ColonneStabili: the bytes of code
+    // page 437 that merely look like a lead never make it draw classes
+    // from utf8proc (and load a locale for the C library's widths).
     if (b >= 0xC2 && b <= 0xDF) {
+      if ((coda >> (k + 1) & 1) == 0) return false;
       // Every character asked, Latin letters too, so that TuttaStabile
       // finds them known the next time.
       w = unicode::ColonneStabili((b & 0x1Fu) << 6 | (p[k + 1] & 0x3Fu));
     } else if (b >= 0xE0 && b <= 0xEF) {
+      if ((coda >> (k + 1) & 3) != 3) return false;
       lunghezza = 3;
       const char32_t c = (b & 0x0Fu) << 12 | (p[k + 1] & 0x3Fu) << 6 | (p[k + 2] & 0x3Fu);
       // An overlong form is no character; a surrogate has no columns.

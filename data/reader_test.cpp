@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/unicode.h"
 #include "data/data_file.h"
 #include "data/integer.h"
 #include "testing/memory_source.h"
@@ -316,6 +317,21 @@ TEST_F(Lettore, ALookAlikeOfTheSemicolonMakesNoNote) {
   PrelevaPersona(p, trovata);
   EXPECT_TRUE(trovata);
   EXPECT_EQ(p, Persona(";Tebro", "Morvalesi", 1, 4, 1972));
+}
+
+// Bytes of code page 437 that look like the lead of a sequence, beside a
+// letter of another script, are read as code page 437 without the reader
+// drawing a class for the character they would begin (which costs loading
+// the C library's UTF-8 locale): U+07FE and U+FFBE stand in no other test.
+TEST_F(Lettore, LeadLookAlikesOfCodePage437DrawNoCharacterClass) {
+  Dati("\xDF~\xCE\xB1. \xEF~~\xD0\x94. 01/04/1972.\n");
+  TipoPersona p;
+  bool trovata = false;
+  PrelevaPersona(p, trovata);
+  EXPECT_TRUE(trovata);
+  EXPECT_EQ(p, Persona("▀~α", "∩~~Д", 1, 4, 1972));
+  EXPECT_EQ(unicode::dettaglio::colonne_stabili[0x7FE], 0);
+  EXPECT_EQ(unicode::dettaglio::colonne_stabili[0xFFBE], 0);
 }
 
 // The report of one month reads every record but copies the names of its
