@@ -123,6 +123,23 @@ static bool Mutevole(char32_t c) {
 
 Tratti TrattiDi(char32_t c) { return {ClasseDi(Glifo(c)), Mutevole(c)}; }
 
+namespace dettaglio {
+
+std::uint8_t colonne_stabili[0x10000];
+
+std::uint8_t CalcolaColonneStabili(char32_t c) {
+  int colonne = 0;
+  if (c >= 0x80 && c < 0x10000 && !(c >= 0xD800 && c < 0xE000)) {
+    const Tratti tratti = TrattiDi(c);
+    if (!tratti.mutevole && tratti.classe != Classe::kSegno) colonne = ColonneDi(tratti.classe, false);
+  }
+  const auto v = static_cast<std::uint8_t>(colonne + 1);
+  if (c < 0x10000) colonne_stabili[c] = v;
+  return v;
+}
+
+}  // namespace dettaglio
+
 bool NfcCerto(std::string_view utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   bool basso = true;

@@ -39,6 +39,25 @@ Tratti TrattiDi(char32_t c);
 
 inline constexpr char32_t kSostituto = U'?';
 
+// A name's characters of U+0080 to U+FFFF that can be kept exactly as they
+// are read: those that take one column or two, are no mark and that NFC
+// leaves alone and joins to nothing (a text of such characters only, and
+// ASCII, is its own NFC). ColonneStabili(c) gives the columns of such a
+// character, 0 for any other (and for the surrogates, which no valid UTF-8
+// holds); each is drawn from ClasseDi and TrattiDi the first time it is
+// asked, then kept in a table for the whole process.
+namespace dettaglio {
+// 0: not yet asked; else the columns plus one.
+extern std::uint8_t colonne_stabili[0x10000];
+std::uint8_t CalcolaColonneStabili(char32_t c);
+}  // namespace dettaglio
+inline int ColonneStabili(char32_t c) {
+  std::uint8_t v = dettaglio::colonne_stabili[c];
+  if (v == 0) [[unlikely]]
+    v = dettaglio::CalcolaColonneStabili(c);
+  return v - 1;
+}
+
 // The character that the bytes at `p` (`n` of them, at least one) begin
 // and how many bytes it takes, as every text from outside the program (the
 // data file, the command line) reads: an ASCII byte is itself, a valid

@@ -25,8 +25,16 @@
 // (InizioUltimo). Its fields are then read as AssegnaLetto reads a text:
 // a name of Latin letters (every such byte one of a two-byte sequence below
 // U+0300: each letter one column, none changed by NFC) is copied as it is,
-// sixteen bytes at a time, when it has at most 40 characters; any other
-// goes through AssegnaLetto, which decodes, normalises and counts columns.
+// sixteen bytes at a time, when it has at most 40 characters. So is a name
+// whose every character of two or three bytes is one that
+// unicode::ColonneStabili keeps as it is (Greek, Cyrillic, Hebrew, Arabic
+// letters, Chinese and Japanese characters: no mark, nothing NFC changes or
+// joins), looked up in its table; the continuation bytes the leads announce
+// are checked against the line's masks, and the 40 columns counted from
+// them (a character each, a wide one two), cut where a name has more. Any
+// other name (marks, characters NFC changes, four-byte characters, bytes of
+// code page 437) goes through AssegnaLetto, which decodes, normalises and
+// counts columns.
 //
 // On x86-64 the reader's loop, with everything a usual line goes through
 // inlined into it, is compiled twice, for every processor and for those
@@ -406,34 +414,135 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
 }
 
 #if defined(__SSE2__)
+// Whether the name s[da, fine) of a short line, its lead bytes `testa` and
+// continuation bytes `coda` (from the line's masks), has every byte of 128
+// or more in a two- or three-byte UTF-8 sequence of a character that
+// unicode::ColonneStabili keeps as it is: it is then its own NFC, and its
+// first 40 columns end at `taglio`. The columns are counted from the masks:
+// each stretch of ASCII between two lead bytes at once, then the character
+// the lead begins. A lead announces its continuation bytes; they must be
+// exactly those of the name.
+[[gnu::always_inline]] inline bool StabileDaMaschere(std::string_view s, std::size_t da, std::size_t fine,
+                                                     std::uint64_t testa, std::uint64_t coda, std::size_t& taglio) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  constexpr std::size_t kColonne = TipoFrase::kCapacita;
+  std::uint64_t annunciati = 0;
+  std::size_t colonne = 0, dopo = da;
+  taglio = fine;
+  const auto ascii = [&](std::size_t fino) {
+    colonne += fino - dopo;
+    if (taglio == fine && colonne > kColonne) taglio = fino - (colonne - kColonne);
+  };
+  for (std::uint64_t l = testa; l != 0; l &= l - 1) {
+    const std::size_t k = PrimoBit(l);
+    if (k < dopo) return false;
+    ascii(k);
+    const unsigned b = p[k];
+    int w = 1;
+    std::size_t lunghezza = 2;
+    // Only a whole sequence is asked of ColonneStabili: the bytes of code
+    // page 437 that merely look like a lead never make it draw classes
+    // from utf8proc (and load a locale for the C library's widths).
+    if (b >= 0xC2 && b <= 0xDF) {
+      if ((coda >> (k + 1) & 1) == 0) return false;
+      // Every character asked, Latin letters too, so that TuttaStabile
+      // finds them known the next time.
+      w = unicode::ColonneStabili((b & 0x1Fu) << 6 | (p[k + 1] & 0x3Fu));
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      if ((coda >> (k + 1) & 3) != 3) return false;
+      lunghezza = 3;
+      const char32_t c = (b & 0x0Fu) << 12 | (p[k + 1] & 0x3Fu) << 6 | (p[k + 2] & 0x3Fu);
+      // An overlong form is no character; a surrogate has no columns.
+      w = c >= 0x800 ? unicode::ColonneStabili(c) : 0;
+    } else {
+      return false;
+    }
+    if (w == 0) return false;
+    annunciati |= Primi(lunghezza - 1) << (k + 1);
+    if (taglio == fine && colonne + static_cast<std::size_t>(w) > kColonne) taglio = k;
+    colonne += static_cast<std::size_t>(w);
+    dopo = k + lunghezza;
+  }
+  if (annunciati != coda) return false;
+  ascii(fine);
+  return true;
+}
+
+// The usual name of another script, in one pass over its lead bytes with
+// no branch that depends on them: true when each is a lead of two or three
+// bytes of a character already known to ColonneStabili as kept as it is,
+// the continuation bytes are exactly those the leads announce, and the
+// name has at most 40 columns (its characters, plus one for each wide
+// one). Anything else, a character not yet asked of ColonneStabili
+// included, is left to StabileDaMaschere.
+[[gnu::always_inline]] inline bool TuttaStabile(std::string_view s, std::size_t byte, std::uint64_t testa,
+                                                std::uint64_t coda) {
+  const auto* const tabella = unicode::dettaglio::colonne_stabili;
+  unsigned minimo = 3;
+  if (coda == testa << 1) {
+    // Two-byte letters only (Greek, Cyrillic, Hebrew, Arabic): one column
+    // each. A sequence's bytes are read as one word, low byte first, as
+    // x86 stores it (this code is built for SSE2 only).
+    for (std::uint64_t l = testa; l != 0; l &= l - 1) {
+      std::uint16_t due;
+      std::memcpy(&due, s.data() + PrimoBit(l), 2);
+      const unsigned b = due & 0xFFu;
+      minimo = std::min(minimo, b >= 0xC2 && b <= 0xDF ? unsigned{tabella[(b & 0x1Fu) << 6 | (due >> 8 & 0x3Fu)]} : 0u);
+    }
+    return minimo >= 2 && byte - static_cast<std::size_t>(std::popcount(coda)) <= TipoFrase::kCapacita;
+  }
+  std::uint64_t annunciati = 0;
+  unsigned larghi = 0, fuori = 0;
+  for (std::uint64_t l = testa; l != 0; l &= l - 1) {
+    const std::size_t k = PrimoBit(l);
+    std::uint32_t quattro;
+    std::memcpy(&quattro, s.data() + k, 4);
+    const unsigned b = quattro & 0xFFu, c1 = quattro >> 8 & 0x3Fu, c2 = quattro >> 16 & 0x3Fu;
+    const bool tre = b >= 0xE0;
+    const unsigned c = tre ? (b & 0x0Fu) << 12 | c1 << 6 | c2 : (b & 0x1Fu) << 6 | c1;
+    const unsigned v = tabella[c];
+    minimo = std::min(minimo, v);
+    larghi += v == 3;
+    fuori |= static_cast<unsigned>(b < 0xC2) | static_cast<unsigned>(b > 0xEF) | static_cast<unsigned>(tre && c < 0x800);
+    annunciati |= (tre ? std::uint64_t{3} : std::uint64_t{1}) << (k + 1);
+  }
+  return fuori == 0 && minimo >= 2 && annunciati == coda &&
+         byte - static_cast<std::size_t>(std::popcount(coda)) + larghi <= TipoFrase::kCapacita;
+}
+
 // A name of a short line with its masks, as AssegnaLetto gives it: at once
 // when every byte of 128 or more is one of a two-byte sequence of U+0080 to
 // U+02FF (the letters of Latin scripts: each one column, none changed by
-// NFC) and it has at most 40 characters; else through AssegnaLetto, which
-// takes other two-byte letters as they are too.
+// NFC) and it has at most 40 characters, or else when StabileDaMaschere
+// finds it kept as it is (other scripts, or longer); else through
+// AssegnaLetto.
 [[gnu::always_inline]] inline void AssegnaNome(TipoFrase& t, std::string_view s, std::string_view campo,
                                                const Maschere& m) {
   const auto da = static_cast<std::size_t>(campo.data() - s.data());
   const std::uint64_t dentro = Primi(campo.size()) << da;
   const std::uint64_t alti = m.alti & dentro, coda = m.coda & dentro, testa = alti & ~coda;
   if (alti == 0) return AssegnaDaRiga(t, campo);
-  if (coda == testa << 1 && campo.size() - static_cast<std::size_t>(std::popcount(coda)) <= TipoFrase::kCapacita) {
-    bool latino = true;
-    for (std::uint64_t l = testa; l != 0; l &= l - 1) {
-      const auto b = static_cast<unsigned char>(s[PrimoBit(l)]);
-      latino = latino && b >= 0xC2 && b <= 0xCB;
-    }
-    if (latino) {
-      // Sixteen bytes at a time, as far as 32: the field lies in a line
-      // with the margin of a RigaInPosto after it, and the 255 bytes of a
-      // TipoFrase take them.
-      if (campo.size() > 32) return t.AssegnaMisurato(campo);
-      std::memcpy(t.begin(), campo.data(), 16);
-      if (campo.size() > 16) std::memcpy(t.begin() + 16, campo.data() + 16, 16);
-      return t.ImpostaLunghezza(campo.size());
+  std::size_t lunghezza = campo.size();
+  bool latino = coda == testa << 1 && campo.size() - static_cast<std::size_t>(std::popcount(coda)) <= TipoFrase::kCapacita;
+  for (std::uint64_t l = latino ? testa : 0; l != 0; l &= l - 1) {
+    const auto b = static_cast<unsigned char>(s[PrimoBit(l)]);
+    if (b < 0xC2 || b > 0xCB) {
+      latino = false;
+      break;
     }
   }
-  AssegnaLetto(t, campo);
+  if (!latino && !TuttaStabile(s, campo.size(), testa, coda)) {
+    std::size_t taglio = 0;
+    if (!StabileDaMaschere(s, da, da + campo.size(), testa, coda, taglio)) return AssegnaLetto(t, campo);
+    lunghezza = taglio - da;
+  }
+  // Sixteen bytes at a time, as far as 32: the field lies in a line with
+  // the margin of a RigaInPosto after it, and the 255 bytes of a TipoFrase
+  // take them.
+  if (lunghezza > 32) return t.AssegnaMisurato(campo.substr(0, lunghezza));
+  std::memcpy(t.begin(), campo.data(), 16);
+  if (lunghezza > 16) std::memcpy(t.begin() + 16, campo.data() + 16, 16);
+  t.ImpostaLunghezza(lunghezza);
 }
 
 // RecordLetto for a line of at most 63 bytes with its masks.

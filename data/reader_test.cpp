@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/unicode.h"
 #include "data/data_file.h"
 #include "data/integer.h"
 #include "testing/memory_source.h"
@@ -186,6 +187,39 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{"Jose\u0301. Mu\u0308ller. 01/04/1972.", false, Persona("José", "Müller", 1, 4, 1972)},
         CasoRiga{std::string(39, 'N') + "q\u0301\u0327. M. 01/04/1972.", false,
                  Persona(std::string(39, 'N') + "q\u0327\u0301", "M", 1, 4, 1972)},
+        // Letters of other scripts are kept as read where NFC leaves them
+        // alone and taken apart where it does not: a mark after a Greek
+        // letter joins it, a compatibility ideograph, a Hangul syllable
+        // stored as its jamo and the angstrom sign become what NFC makes of
+        // them, a mark of Arabic stays with its letter.
+        CasoRiga{"Γιώργος. Παπα. 01/04/1972.", false,
+                 Persona("Γιώργος", "Παπα", 1, 4, 1972)},
+        CasoRiga{"豈王. 가Å. 01/04/1972.", false, Persona("豈王", "가Å", 1, 4, 1972)},
+        CasoRiga{"مَحمد. א‏ב. 01/04/1972.", false,
+                 Persona("مَحمد", "א‏ב", 1, 4, 1972)},
+        // Cut at 40 columns in a short line: a Cyrillic name after its
+        // 40th column, a Chinese one before a wide character that would
+        // take columns 40 and 41 (or 41 and 42). Each surname follows a
+        // name of its script, so that its characters are known already and
+        // the surname is read at once from the line's masks.
+        CasoRiga{"Д. " + std::string(30, 'N') + Ripeti("Д", 12) + ".x", false,
+                 Persona("Д", std::string(30, 'N') + Ripeti("Д", 10), 0, 0, 0)},
+        CasoRiga{Ripeti("Д", 45) + ". M. 01/04/1972.", false, Persona(Ripeti("Д", 40), "M", 1, 4, 1972)},
+        CasoRiga{"中. " + std::string(39, 'N') + "中中. 01/04/1972.", false,
+                 Persona("中", std::string(39, 'N'), 1, 4, 1972)},
+        CasoRiga{"中. " + std::string(38, 'N') + "中中. 01/04/1972.", false,
+                 Persona("中", std::string(38, 'N') + "中", 1, 4, 1972)},
+        CasoRiga{std::string(38, 'N') + "中中. M. 01/04/1972.", false,
+                 Persona(std::string(38, 'N') + "中", "M", 1, 4, 1972)},
+        // Three bytes that only look like a sequence, an overlong form and a
+        // surrogate, are code-page-437 characters, also where the character
+        // the overlong form would stand for is known (from the name).
+        CasoRiga{"\xC2\xA9\xE4\xB8\xAD. \xE0\x82\xA9\xE4\xB8\xAD. 01/04/1972.", false,
+                 Persona("©中", "αé⌐中", 1, 4, 1972)},
+        CasoRiga{"\xED\xA0\x80\xE4\xB8\xAD. \xED\xA0\x80\xE4\xB8\xAD. 01/04/1972.", false,
+                 Persona("φáÇ中", "φáÇ中", 1, 4, 1972)},
+        CasoRiga{"\xC4\xB8\xCE\xB1. \xE4\xB8N\xCE\xB1. 01/04/1972.", false,
+                 Persona("ĸα", "Σ╕Nα", 1, 4, 1972)},
         // A letter that looks like a full stop is a letter (U+2024, one dot
         // leader): the field goes on to the next full stop.
         CasoRiga{std::string(45, 'N') + "\xE2\x80\xA4 Morvalesi. 01/04/1972.", false,
@@ -283,6 +317,21 @@ TEST_F(Lettore, ALookAlikeOfTheSemicolonMakesNoNote) {
   PrelevaPersona(p, trovata);
   EXPECT_TRUE(trovata);
   EXPECT_EQ(p, Persona(";Tebro", "Morvalesi", 1, 4, 1972));
+}
+
+// Bytes of code page 437 that look like the lead of a sequence, beside a
+// letter of another script, are read as code page 437 without the reader
+// drawing a class for the character they would begin (which costs loading
+// the C library's UTF-8 locale): U+07FE and U+FFBE stand in no other test.
+TEST_F(Lettore, LeadLookAlikesOfCodePage437DrawNoCharacterClass) {
+  Dati("\xDF~\xCE\xB1. \xEF~~\xD0\x94. 01/04/1972.\n");
+  TipoPersona p;
+  bool trovata = false;
+  PrelevaPersona(p, trovata);
+  EXPECT_TRUE(trovata);
+  EXPECT_EQ(p, Persona("▀~α", "∩~~Д", 1, 4, 1972));
+  EXPECT_EQ(unicode::dettaglio::colonne_stabili[0x7FE], 0);
+  EXPECT_EQ(unicode::dettaglio::colonne_stabili[0xFFBE], 0);
 }
 
 // The report of one month reads every record but copies the names of its
@@ -461,7 +510,12 @@ class LetturaCasuale : public Lettore {
   // or last on a line that may be cut short.
   std::string PersonaConLettere() {
     static const char* const kLettere[] = {"\xC3\xA8", "\xC3\xB1", "\xCE\x93", "\xC5\x81", "\xC5\xA1", "\xC5\x93", "\xCD\xBE",
-                                           "\xC4\xB2", "\xC2\xA0", "\xDF\xBF", "a", "Z", "7", " ", "\t", ".", ";"};
+                                           "\xC4\xB2", "\xC2\xA0", "\xDF\xBF",
+                                           // other scripts, marks, characters NFC changes, bidi
+                                           // controls, bytes that look like a sequence
+                                           "\xCE\xB1", "\xD7\x90", "\xD9\x8E", "\xCC\x81", "\xE4\xB8\xAD", "\xE3\x81\x82",
+                                           "\xEF\xA4\x80", "\xE1\x84\x80", "\xE1\x85\xA1", "\xE2\x80\x8F", "\xED\xA0\x80",
+                                           "\xE0\x80\x80", "\xF0\x9F\x98\x80", "a", "Z", "7", " ", "\t", ".", ";"};
     const auto lettera = [&] { return kLettere[Tra(0, static_cast<int>(std::size(kLettere)) - 1)]; };
     std::string riga = Tra(0, 3) == 0 ? " " : "";
     for (const int massimo : {45, 12}) {

@@ -4,41 +4,40 @@
 
 namespace {
 
-// The characters of two-byte UTF-8 sequences (U+0080 to U+07FF: Latin,
-// Greek, Cyrillic, Armenian, Hebrew, Arabic letters) that take one column
-// as they are and that NFC leaves alone and joins to nothing: asked of
-// unicode.h once, when a name first has such a sequence.
-const std::array<bool, 0x800>& DueByteSemplici() {
-  static const std::array<bool, 0x800> semplici = [] {
-    std::array<bool, 0x800> t{};
-    for (char32_t c = 0x80; c < 0x800; ++c) {
-      const unicode::Tratti tratti = unicode::TrattiDi(c);
-      t[c] = tratti.classe == unicode::Classe::kStretto && !tratti.mutevole;
-    }
-    return t;
-  }();
-  return semplici;
-}
-
-// The usual name: whether every byte of 128 or more is one of a two-byte
-// UTF-8 sequence of such a character. Each of them takes one column and
-// none is changed by NFC, so the text is kept as it is, as far as its first
-// 40 characters: their bytes in `taglio`.
-bool DueByte(std::string_view byte, std::size_t& taglio) {
+// The usual name: whether every byte of 128 or more is one of a two- or
+// three-byte UTF-8 sequence of a character that unicode::ColonneStabili
+// keeps as it is (letters of Latin, Greek, Cyrillic, Hebrew, Arabic
+// scripts, Chinese and Japanese characters). Such a text is its own NFC, so
+// it is kept as it is, as far as its first 40 columns: their bytes in
+// `taglio`.
+bool Stabile(std::string_view byte, std::size_t& taglio) {
   const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
   const std::size_t n = byte.size();
-  std::size_t caratteri = 0;
+  std::size_t colonne = 0;
   taglio = n;
-  for (std::size_t i = 0; i < n; ++caratteri) {
-    if (caratteri == TipoFrase::kCapacita && taglio == n) taglio = i;
-    if (p[i] < 0x80) {
-      ++i;
-      continue;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t k = 1;
+    int w = 1;
+    const unsigned b = p[i];
+    if (b >= 0x80) {
+      if (b >= 0xC2 && b <= 0xDF) {
+        if (i + 1 >= n || (p[i + 1] & 0xC0) != 0x80) return false;
+        k = 2;
+        // Below U+0300 every character is such a one, of one column.
+        if (b >= 0xCC && (w = unicode::ColonneStabili((b & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu))) == 0) return false;
+      } else if (b >= 0xE0 && b <= 0xEF) {
+        if (i + 2 >= n || (p[i + 1] & 0xC0) != 0x80 || (p[i + 2] & 0xC0) != 0x80) return false;
+        k = 3;
+        const char32_t c = (b & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+        // An overlong form is no character; a surrogate has no columns.
+        if (c < 0x800 || (w = unicode::ColonneStabili(c)) == 0) return false;
+      } else {
+        return false;
+      }
     }
-    if (p[i] < 0xC2 || p[i] > 0xDF || i + 1 >= n || (p[i + 1] & 0xC0) != 0x80) return false;
-    // Below U+0300 every character is such a one.
-    if (p[i] >= 0xCC && !DueByteSemplici()[(p[i] & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu)]) return false;
-    i += 2;
+    if (taglio == n && colonne + static_cast<std::size_t>(w) > TipoFrase::kCapacita) taglio = i;
+    colonne += static_cast<std::size_t>(w);
+    i += k;
   }
   return true;
 }
@@ -46,7 +45,7 @@ bool DueByte(std::string_view byte, std::size_t& taglio) {
 }  // namespace
 
 void AssegnaLetto(TipoFrase& frase, std::string_view byte) {
-  if (std::size_t taglio = 0; DueByte(byte, taglio)) {
+  if (std::size_t taglio = 0; Stabile(byte, taglio)) {
     frase.AssegnaMisurato(byte.substr(0, taglio));
     return;
   }

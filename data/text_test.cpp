@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <type_traits>
 
@@ -84,6 +86,35 @@ TEST(AssegnaLetto, StoresUtf8InNfcItsFirstFortyColumns) {
     TipoFrase frase("vecchio");
     AssegnaLetto(frase, caso.byte);
     EXPECT_EQ(frase.view(), caso.frase) << caso.byte;
+  }
+}
+
+// A name of valid UTF-8 is its NFC form as far as its first 40 columns,
+// however its characters mix: the names kept as they are read, without
+// normalising, give the same texts. Random names of letters from many
+// scripts, marks, wide characters and characters NFC changes.
+TEST(AssegnaLetto, AValidUtf8NameIsItsNfcFormCutAtFortyColumns) {
+  // Characters kept as they are read, then those that are not.
+  static const char* const kPezzi[] = {
+      "a", " ", "\xC2\x85", "\xC3\xA8", "\xCE\xB1", "\xCF\x89", "\xD0\x94", "\xD7\x90", "\xD9\x85", "\xE4\xB8\xAD",
+      "\xE3\x81\x82", "\xEA\xB0\x80", "\xE1\x84\x80", "\xE2\x80\x8F", "\xE2\x98\xBA", "\xEF\xBC\xA1",
+      "\xD9\x8E", "\xCC\x81", "\xCC\xA7", "\xEF\xA4\x80", "\xE1\x85\xA1", "\xE2\x84\xAB", "\xE2\x80\x8D",
+      "\xF0\x9F\x98\x80"};
+  constexpr std::uint32_t kStabili = 16;
+  std::uint32_t seme = 12345;
+  const auto tra = [&](std::uint32_t n) {
+    seme = seme * 1103515245u + 12345u;
+    return (seme >> 16) % n;
+  };
+  for (int prova = 0; prova < 20000; ++prova) {
+    std::string nome;
+    for (std::uint32_t i = tra(50); i > 0; --i)
+      nome += kPezzi[tra(30) == 0 ? tra(std::size(kPezzi)) : tra(kStabili)];
+    char normale[4 * 255 + 4];
+    const TipoFrase attesa(std::string_view(normale, unicode::Nfc(nome, normale, sizeof normale)));
+    TipoFrase frase;
+    AssegnaLetto(frase, nome);
+    ASSERT_EQ(frase.view(), attesa.view()) << nome;
   }
 }
 
