@@ -13,21 +13,12 @@
 # them) and without (no_thp.c switches them off for the process) come in
 # turn. For each kind: every run's time, the median, and the slowest over
 # the median.
-set -euo pipefail
-
-if [ $# -lt 1 ]; then
-  echo "usage: $0 PROGRAM [PERSONS] [RUNS] [HOG_MIB]" >&2
-  exit 2
-fi
-qui=$(cd "$(dirname "$0")" && pwd)
-programma=$(realpath "$1")
+. "$(dirname "$0")/run_setup.sh"
+prepara_lavoro outliers "PROGRAM [PERSONS] [RUNS] [HOG_MIB]" "$@"
 persone=${2:-10000000}
 giri=${3:-10}
 maiale=${4:-1536}
 
-lavoro=$(mktemp -d /tmp/festiva-outliers-XXXXXX)
-trap 'rm -rf "$lavoro"' EXIT
-cc -O2 -o "$lavoro/first_page" "$qui/first_page.c"
 cc -O2 -o "$lavoro/memory_hog" "$qui/memory_hog.c"
 cc -O2 -o "$lavoro/no_thp" "$qui/no_thp.c"
 "$qui/make_persons.sh" "$persone" "$lavoro/PERSONE.FST"

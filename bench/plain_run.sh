@@ -14,21 +14,12 @@
 # output is not a terminal). sort runs in the C locale, its fastest, and
 # with one thread, as the program has one. The commands run in turn and the
 # ratio to sort is taken run by run; medians are printed.
-set -euo pipefail
-
-if [ $# -lt 1 ]; then
-  echo "usage: $0 PROGRAM [PERSONS] [RUNS] [OTHER_PROGRAM]" >&2
-  exit 2
-fi
-qui=$(cd "$(dirname "$0")" && pwd)
-programma=$(realpath "$1")
+. "$(dirname "$0")/run_setup.sh"
+prepara_lavoro plain "PROGRAM [PERSONS] [RUNS] [OTHER_PROGRAM]" "$@"
 persone=${2:-1000000}
 giri=${3:-7}
 altro=${4:+$(realpath "$4")}
 
-lavoro=$(mktemp -d /tmp/festiva-plain-XXXXXX)
-trap 'rm -rf "$lavoro"' EXIT
-cc -O2 -o "$lavoro/first_page" "$qui/first_page.c"
 "$qui/make_persons.sh" "$persone" "$lavoro/PERSONE.FST"
 cd "$lavoro"
 

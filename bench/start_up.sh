@@ -15,20 +15,11 @@
 # frame is the one PROGRAM wrote in a first run, kept with --record. (On a
 # day with a birthday in the file's first page its tones would be timed
 # too.)
-set -euo pipefail
-
-if [ $# -lt 1 ]; then
-  echo "usage: $0 PROGRAM [RUNS] [OTHER_PROGRAM]" >&2
-  exit 2
-fi
-qui=$(cd "$(dirname "$0")" && pwd)
-programma=$(realpath "$1")
+. "$(dirname "$0")/run_setup.sh"
+prepara_lavoro start "PROGRAM [RUNS] [OTHER_PROGRAM]" "$@"
 giri=${2:-41}
 altro=${3:+$(realpath "$3")}
 
-lavoro=$(mktemp -d /tmp/festiva-start-XXXXXX)
-trap 'rm -rf "$lavoro"' EXIT
-cc -O2 -o "$lavoro/first_page" "$qui/first_page.c"
 cc -O2 -static -o "$lavoro/static_frame" "$qui/static_frame.c"
 cp "$qui/../examples/DEFAULT.FST" "$lavoro/"
 cd "$lavoro"

@@ -26,21 +26,11 @@
 # Month 0 keeps every person; the difference from a month that keeps a
 # twelfth of them, divided by the persons that difference makes, is what the
 # list costs a person in a whole run.
-set -euo pipefail
-
-if [ $# -lt 1 ]; then
-  echo "usage: $0 PROGRAM [PERSONS] [RUNS]" >&2
-  exit 2
-fi
-qui=$(cd "$(dirname "$0")" && pwd)
-programma=$(realpath "$1")
+. "$(dirname "$0")/run_setup.sh"
+prepara_lavoro runs "PROGRAM [PERSONS] [RUNS]" "$@"
 persone=${2:-2000000}
 giri=${3:-7}
 
-lavoro=$(mktemp -d /tmp/festiva-runs-XXXXXX)
-trap 'rm -rf "$lavoro"' EXIT
-
-cc -O2 -o "$lavoro/first_page" "$qui/first_page.c"
 cc -O2 -o "$lavoro/fgets_loop" "$qui/fgets_loop.c"
 
 "$qui/make_persons.sh" "$persone" "$lavoro/PERSONE.FST"
