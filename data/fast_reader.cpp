@@ -249,10 +249,19 @@ struct Maschere {
   std::uint64_t punti = 0, blank = 0, alti = 0, coda = 0;
 };
 
-// The bits of positions 0 to n - 1, n below 64.
-constexpr std::uint64_t Primi(std::size_t n) { return (std::uint64_t{1} << n) - 1; }
+// The masks of a line of 64 to 127 bytes: bit k for its byte k, in two
+// words (g++ and clang compute with them as with pairs of 64-bit words).
+__extension__ using Maschera128 = unsigned __int128;
+
+// The bits of positions 0 to n - 1, n below the bits of M.
+template <class M = std::uint64_t>
+constexpr M Primi(std::size_t n) { return (M{1} << n) - 1; }
 // The lowest bit set in `m`, which has one.
 inline std::size_t PrimoBit(std::uint64_t m) { return static_cast<std::size_t>(__builtin_ctzll(m)); }
+inline std::size_t PrimoBit(Maschera128 m) {
+  const auto basso = static_cast<std::uint64_t>(m);
+  return basso != 0 ? PrimoBit(basso) : 64 + PrimoBit(static_cast<std::uint64_t>(m >> 64));
+}
 
 // Adds the masks of the sixteen bytes `v` at byte `k` of a line, and
 // returns those of its line ends (CR, LF, Ctrl-Z).
@@ -303,30 +312,60 @@ Maschere MaschereDi(std::string_view s) {
   return true;
 }
 
-// The same scans over the masks of a line of at most 63 bytes (nearly all):
-// each skip or search is then one instruction.
+// A line RigaBreve left, with no end in its first 64 bytes and more bytes
+// waiting: when its end lies in `attesa` within the next 64 bytes (and
+// after a CR the next byte too), its length in `n` and the masks of its
+// bytes from 64 on in `alto`, found in the same one pass. RigaBreve's masks
+// then hold the line's first 64 bytes.
+[[gnu::always_inline]] inline bool RigaMedia(std::string_view attesa, std::size_t& n, Maschere& alto) {
+  const char* const p = attesa.data() + 64;
+  unsigned fini = 0;
+  std::size_t k = 0;
+  const auto sedici = [&](auto da) {
+    k = da;
+    fini = AggiungiMaschere(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + da)), da, alto);
+    return fini != 0 || attesa.size() <= 64 + da + 16;
+  };
+  if (!sedici(std::integral_constant<std::size_t, 0>{}) && !sedici(std::integral_constant<std::size_t, 16>{}) &&
+      !sedici(std::integral_constant<std::size_t, 32>{}) && !sedici(std::integral_constant<std::size_t, 48>{}))
+    return false;
+  if (fini == 0) return false;
+  const std::size_t resto = k + static_cast<std::size_t>(std::countr_zero(fini));
+  n = 64 + resto;
+  if (!FineRigaIntera(attesa, n)) return false;
+  alto.alti &= Primi(resto);
+  alto.coda &= Primi(resto);
+  return true;
+}
+
+// The same scans over the masks of a line of at most 63 bytes (nearly all),
+// or with Maschera128 of at most 127: each skip or search is then a few
+// instructions.
+template <class M = std::uint64_t>
 class ScansioneMaschere {
  public:
-  static constexpr std::size_t kMassimo = 63;
+  static constexpr std::size_t kMassimo = 8 * sizeof(M) - 1;
 
   // Only positions below the last character, which begins at `ultimo`,
   // are ever scanned.
+  ScansioneMaschere(std::string_view s, M punti, M blank, std::size_t ultimo)
+      : s_(s), ultimo_(ultimo), punti_(punti & Primi<M>(ultimo_)), blank_(blank & Primi<M>(ultimo_)) {}
   ScansioneMaschere(std::string_view s, const Maschere& m, std::size_t ultimo)
-      : s_(s), ultimo_(ultimo), punti_(m.punti & Primi(ultimo_)), blank_(m.blank & Primi(ultimo_)) {}
+      : ScansioneMaschere(s, m.punti, m.blank, ultimo) {}
   ScansioneMaschere(std::string_view s, const Maschere& m) : ScansioneMaschere(s, m, Ultimo(s)) {}
 
   std::size_t Salta(std::size_t i) const {
     if (i >= ultimo_) return i;
-    const std::uint64_t pieni = ~blank_ & (~std::uint64_t{0} << i) & Primi(ultimo_);
-    return pieni != 0 ? static_cast<std::size_t>(std::countr_zero(pieni)) : ultimo_;
+    const M pieni = ~blank_ & (~M{0} << i) & Primi<M>(ultimo_);
+    return pieni != 0 ? PrimoBit(pieni) : ultimo_;
   }
 
   std::string_view Prossimo(std::size_t& i) const {
     i = Salta(i);
     if (i >= ultimo_) return s_.substr(i, 0);
     const std::size_t inizio = i;
-    const std::uint64_t dopo = punti_ & (~std::uint64_t{0} << (inizio + 1));
-    const std::size_t fine = dopo != 0 ? static_cast<std::size_t>(std::countr_zero(dopo)) : ultimo_;
+    const M dopo = punti_ & (~M{0} << (inizio + 1));
+    const std::size_t fine = dopo != 0 ? PrimoBit(dopo) : ultimo_;
     i = dopo != 0 ? fine + 1 : ultimo_;
     return s_.substr(inizio, fine - inizio);
   }
@@ -338,11 +377,11 @@ class ScansioneMaschere {
   // the first) to the next, all found at once rather than one after the
   // other.
   bool Campi(TreCampi& campi) const {
-    const std::uint64_t p1 = punti_, p2 = p1 & (p1 - 1), p3 = p2 & (p2 - 1);
+    const M p1 = punti_, p2 = p1 & (p1 - 1), p3 = p2 & (p2 - 1);
     if (p2 != 0) {
       // The top bit, beyond the last character, stands for no non-blank.
-      const std::uint64_t pieni = (~blank_ & Primi(ultimo_)) | std::uint64_t{1} << 63;
-      const auto dopo = [](std::size_t k) { return ~std::uint64_t{0} << (k + 1); };
+      const M pieni = (~blank_ & Primi<M>(ultimo_)) | M{1} << kMassimo;
+      const auto dopo = [](std::size_t k) { return ~M{0} << (k + 1); };
       const std::size_t d1 = PrimoBit(p1), d2 = PrimoBit(p2), d3 = p3 != 0 ? PrimoBit(p3) : ultimo_;
       const std::size_t i1 = PrimoBit(pieni), i2 = PrimoBit(pieni & dopo(d1)), i3 = PrimoBit(pieni & dopo(d2));
       if (i1 < d1 && i2 < d2 && i3 < d3) {
@@ -358,7 +397,7 @@ class ScansioneMaschere {
  private:
   std::string_view s_;
   std::size_t ultimo_;
-  std::uint64_t punti_, blank_;
+  M punti_, blank_;
 };
 #endif
 
@@ -381,7 +420,7 @@ bool RecordConScansione(const Scansione& scansione, TipoPersona& p, TipoMese mes
 // in `p` as RecordConScansione takes them.
 bool RecordDaRiga(std::string_view s, TipoPersona& p, TipoMese mese) {
 #if defined(__SSE2__)
-  if (s.size() <= ScansioneMaschere::kMassimo) return RecordConScansione(ScansioneMaschere(s, MaschereDi(s)), p, mese);
+  if (s.size() <= ScansioneMaschere<>::kMassimo) return RecordConScansione(ScansioneMaschere<>(s, MaschereDi(s)), p, mese);
 #endif
   return RecordConScansione(ScansioneSemplice{s, Ultimo(s)}, p, mese);
 }
@@ -549,7 +588,7 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
 [[gnu::always_inline]] inline bool RecordLettoBreve(std::string_view s, const Maschere& m, TipoPersona& p,
                                                     TipoMese mese) {
   TreCampi campi;
-  if (!ScansioneMaschere(s, m, InizioUltimo(s)).Campi(campi)) return false;
+  if (!ScansioneMaschere<>(s, m, InizioUltimo(s)).Campi(campi)) return false;
   const auto [nome, cognome, data] = campi;
   const auto da = static_cast<std::size_t>(data.data() - s.data());
   DataDelCampo(data, (m.alti & (Primi(data.size()) << da)) == 0, p.DataNas);
@@ -558,13 +597,46 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
   AssegnaNome(p.Cognome, s, cognome, m);
   return true;
 }
+
+// A name of a line of 64 to 127 bytes with its masks: when it has at most
+// 63 bytes, through AssegnaNome with the masks of its own bytes, taken out
+// of the line's; else through AssegnaLetto.
+[[gnu::always_inline]] inline void AssegnaNomeMedio(TipoFrase& t, std::string_view s, std::string_view campo,
+                                                    Maschera128 alti, Maschera128 coda) {
+  if (campo.size() > ScansioneMaschere<>::kMassimo) return AssegnaLetto(t, campo);
+  const auto da = static_cast<std::size_t>(campo.data() - s.data());
+  Maschere m;
+  m.alti = static_cast<std::uint64_t>(alti >> da) & Primi(campo.size());
+  m.coda = static_cast<std::uint64_t>(coda >> da) & Primi(campo.size());
+  AssegnaNome(t, campo, campo, m);
+}
+
+// Whether the line `s` of 64 to 127 bytes, its masks `basso` (bytes 0-63)
+// and `alto` (from 64 on), is a record (else a note), its fields then in
+// `p`: split over the masks as a short line is.
+[[gnu::always_inline]] inline bool RecordMedio(std::string_view s, const Maschere& basso, const Maschere& alto,
+                                               TipoPersona& p, TipoMese mese) {
+  const auto unite = [](std::uint64_t b, std::uint64_t a) { return Maschera128{a} << 64 | b; };
+  const Maschera128 punti = unite(basso.punti, alto.punti), blank = unite(basso.blank, alto.blank);
+  const Maschera128 alti = unite(basso.alti, alto.alti), coda = unite(basso.coda, alto.coda);
+  if (alti == 0) return RecordConScansione(ScansioneMaschere<Maschera128>(s, punti, blank, Ultimo(s)), p, mese);
+  TreCampi campi;
+  if (!ScansioneMaschere<Maschera128>(s, punti, blank, InizioUltimo(s)).Campi(campi)) return false;
+  const auto [nome, cognome, data] = campi;
+  const auto da = static_cast<std::size_t>(data.data() - s.data());
+  DataDelCampo(data, (alti & (Primi<Maschera128>(data.size()) << da)) == 0, p.DataNas);
+  if (mese != 0 && p.DataNas.Mese != mese) return true;
+  AssegnaNomeMedio(p.Nome, s, nome, alti, coda);
+  AssegnaNomeMedio(p.Cognome, s, cognome, alti, coda);
+  return true;
+}
 #endif
 
 // Whether the line `s` with bytes of 128 or more, as it is stored, is a
 // record (else a note), its fields then in `p`.
 bool RecordDaRigaLetta(std::string_view s, TipoPersona& p, TipoMese mese) {
 #if defined(__SSE2__)
-  if (s.size() <= ScansioneMaschere::kMassimo) return RecordLettoBreve(s, MaschereDi(s), p, mese);
+  if (s.size() <= ScansioneMaschere<>::kMassimo) return RecordLettoBreve(s, MaschereDi(s), p, mese);
 #endif
   return RecordLetto(ScansioneSemplice{s, InizioUltimo(s)}, p, mese);
 }
@@ -593,12 +665,20 @@ bool RecordDaRigaLetta(std::string_view s, TipoPersona& p, TipoMese mese) {
     // out longer lines only, or lines put together across reads.
     const std::string_view attesa = FileDati.InAttesa();
     std::size_t n = 0;
-    if (Maschere m; RigaBreve(attesa, n, m)) {
+    Maschere m;
+    if (RigaBreve(attesa, n, m)) {
       FileDati.ConsumaRiga(n);
       const std::string_view s = attesa.substr(0, n);
-      if (m.alti == 0 ? RecordConScansione(ScansioneMaschere(s, m), p, mese)
+      if (m.alti == 0 ? RecordConScansione(ScansioneMaschere<>(s, m), p, mese)
                       : RecordLettoBreve(s, m, p, mese))
         return;
+      continue;
+    }
+    // A line of 64 to 127 bytes (a long name in another script, say): the
+    // same pass goes on over its next 64 bytes.
+    if (Maschere alto; attesa.size() > 64 && RigaMedia(attesa, n, alto)) {
+      FileDati.ConsumaRiga(n);
+      if (RecordMedio(attesa.substr(0, n), m, alto, p, mese)) return;
       continue;
     }
 #endif
