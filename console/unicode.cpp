@@ -126,6 +126,7 @@ Tratti TrattiDi(char32_t c) { return {ClasseDi(Glifo(c)), Mutevole(c)}; }
 namespace dettaglio {
 
 std::uint8_t colonne_stabili[0x10000];
+std::uint8_t colonne_stabili_utf8[0x4000];
 
 std::uint8_t CalcolaColonneStabili(char32_t c) {
   int colonne = 0;
@@ -135,6 +136,7 @@ std::uint8_t CalcolaColonneStabili(char32_t c) {
   }
   const auto v = static_cast<std::uint8_t>(colonne + 1);
   if (c < 0x10000) colonne_stabili[c] = v;
+  if (c >= 0x80 && c < 0x800) colonne_stabili_utf8[IndiceUtf8(c)] = v;
   return v;
 }
 

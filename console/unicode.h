@@ -49,6 +49,13 @@ inline constexpr char32_t kSostituto = U'?';
 namespace dettaglio {
 // 0: not yet asked; else the columns plus one.
 extern std::uint8_t colonne_stabili[0x10000];
+// The same entries of U+0080 to U+07FF, kept a second time by their UTF-8
+// bytes, for a reader that has them at hand: the lead byte plus the low
+// six bits of the continuation byte times 256 (the two bytes as one
+// little-endian word, its top two bits cleared). Every other entry, those
+// of a first byte that is no lead of two bytes included, stays 0.
+extern std::uint8_t colonne_stabili_utf8[0x4000];
+constexpr std::size_t IndiceUtf8(char32_t c) { return (0xC0u | c >> 6) | (c & 0x3Fu) << 8; }
 std::uint8_t CalcolaColonneStabili(char32_t c);
 }  // namespace dettaglio
 inline int ColonneStabili(char32_t c) {

@@ -520,13 +520,14 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
   unsigned minimo = 3;
   if (coda == testa << 1) {
     // Two-byte letters only (Greek, Cyrillic, Hebrew, Arabic): one column
-    // each. A sequence's bytes are read as one word, low byte first, as
-    // x86 stores it (this code is built for SSE2 only).
+    // each, looked up by their bytes, read as one word, low byte first, as
+    // x86 stores it (this code is built for SSE2 only). A lead of three or
+    // four bytes, or of an overlong form, finds 0 there.
+    const auto* const utf8 = unicode::dettaglio::colonne_stabili_utf8;
     for (std::uint64_t l = testa; l != 0; l &= l - 1) {
       std::uint16_t due;
       std::memcpy(&due, s.data() + PrimoBit(l), 2);
-      const unsigned b = due & 0xFFu;
-      minimo = std::min(minimo, b >= 0xC2 && b <= 0xDF ? unsigned{tabella[(b & 0x1Fu) << 6 | (due >> 8 & 0x3Fu)]} : 0u);
+      minimo = std::min(minimo, unsigned{utf8[due & 0x3FFFu]});
     }
     return minimo >= 2 && byte - static_cast<std::size_t>(std::popcount(coda)) <= TipoFrase::kCapacita;
   }
