@@ -145,9 +145,30 @@ std::size_t InizioUltimo(std::string_view s) {
 // the year are two, two and four decimal digits, their values (which
 // SpezzaData would give) into `giorno`, `mese` and `anno`, read eight
 // digits at a time. Characters 3 and 6 separate the parts and are never
-// looked at.
+// looked at. The six bytes after the field can be read too (it lies in a
+// line with the margin of a RigaInPosto after it, or in a TipoFrase).
 bool DataComune(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uint16_t& anno) {
   if (d.size() != 10) return false;
+#if defined(__SSE2__)
+  // Sixteen bytes less '0' each: a digit is then 0 to 9, any other byte
+  // above 9 (as unsigned bytes).
+  const __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d.data())), _mm_set1_epi8('0'));
+  const auto cifra = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v)));
+  // Characters 1-2, 4-5 and 7-10.
+  if ((~cifra & 0b11'1101'1011u) != 0) return false;
+  unsigned char c[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(c), v);
+  std::uint64_t w;
+  std::memcpy(&w, c, 8);
+  // Each byte k of `coppie` is ten times digit k and digit k + 1; a
+  // separator, cut to its low half, carries into no other byte.
+  const std::uint64_t cifre = w & 0x0F0F'0F0F'0F0F'0F0Fu;
+  const std::uint64_t coppie = cifre * 10 + (cifre >> 8);
+  giorno = static_cast<TipoGiorno>(coppie);
+  mese = static_cast<TipoMese>(coppie >> 24);
+  anno = static_cast<std::uint16_t>((coppie >> 48 & 0xFF) * 100 + c[8] * 10 + c[9]);
+  return true;
+#else
   if constexpr (std::endian::native == std::endian::little) {
     std::uint64_t w;
     std::memcpy(&w, d.data(), 8);
@@ -183,6 +204,7 @@ bool DataComune(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uin
     anno = static_cast<std::uint16_t>(a);
     return true;
   }
+#endif
 }
 
 // The date of a date field as the line holds it: DataComune where it can,
