@@ -666,8 +666,8 @@ bool RecordDaRigaLetta(std::string_view s, TipoPersona& p, TipoMese mese) {
 
 // PrelevaPersona, from the read buffer wherever the line lies there. On
 // x86-64 compiled twice, for every processor and for x86-64-v3 (AVX2,
-// BMI2), with what a usual line goes through inlined into it; the first
-// record read picks one (PrelevaDalBuffer below).
+// BMI2), with what a usual line goes through inlined into it; the program
+// picks one as it starts (PrelevaDalBuffer below).
 [[gnu::always_inline]] inline void CorpoPrelevaDalBuffer(TipoPersona& p, bool& trovata, TipoMese mese) {
   trovata = true;
   for (;;) {
@@ -729,10 +729,9 @@ bool ProcessoreV3() {
          CPU_FEATURE_ACTIVE(SSSE3) && CPU_FEATURE_ACTIVE(SSE4_1) && CPU_FEATURE_ACTIVE(SSE4_2);
 }
 
-void PrelevaDalBuffer(TipoPersona& p, bool& trovata, TipoMese mese) {
-  static const auto scelta = ProcessoreV3() ? PrelevaDalBufferV3 : PrelevaDalBufferBase;
-  scelta(p, trovata, mese);
-}
+// Picked as the program starts, so that a record costs no test of whether
+// it has been picked.
+void (*const PrelevaDalBuffer)(TipoPersona&, bool&, TipoMese) = ProcessoreV3() ? PrelevaDalBufferV3 : PrelevaDalBufferBase;
 #else
 void PrelevaDalBuffer(TipoPersona& p, bool& trovata, TipoMese mese) { CorpoPrelevaDalBuffer(p, trovata, mese); }
 #endif
