@@ -125,11 +125,10 @@ bool TuttoAscii(std::string_view s) {
 }
 
 // Where the last character of a line as stored begins: its last byte when
-// that is ASCII, else the start of the last character read from the line's
-// last ASCII byte on (no UTF-8 sequence holds an ASCII byte).
-std::size_t InizioUltimo(std::string_view s) {
-  if (s.empty()) return 0;
-  if (static_cast<unsigned char>(s.back()) < 0x80) return s.size() - 1;
+// that is ASCII (nearly always: a line's last character is most often the
+// date's full stop), else the start of the last character read from the
+// line's last ASCII byte on (no UTF-8 sequence holds an ASCII byte).
+std::size_t InizioUltimoAlto(std::string_view s) {
   std::size_t i = s.size() - 1;
   while (i > 0 && static_cast<unsigned char>(s[i - 1]) >= 0x80) --i;
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -139,6 +138,13 @@ std::size_t InizioUltimo(std::string_view s) {
     unicode::LeggiCarattere(p + i, s.size() - i, k);
   }
   return inizio;
+}
+
+inline std::size_t InizioUltimo(std::string_view s) {
+  if (s.empty()) return 0;
+  if (static_cast<unsigned char>(s.back()) < 0x80) [[likely]]
+    return s.size() - 1;
+  return InizioUltimoAlto(s);
 }
 
 // DD/MM/YYYY, as nearly every date is written: when the day, the month and
@@ -545,13 +551,22 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
     // each, looked up by their bytes, read as one word, low byte first, as
     // x86 stores it (this code is built for SSE2 only). A lead of three or
     // four bytes, or of an overlong form, finds 0 there.
+    if (byte - static_cast<std::size_t>(std::popcount(coda)) > TipoFrase::kCapacita) return false;
+    // Latin letters first (leads C2-CB, U+0080 to U+02FF: each one
+    // column, none changed by NFC), with no look-up; from the first other
+    // lead on, each through the table.
+    std::uint64_t l = testa;
+    for (; l != 0; l &= l - 1) {
+      const auto b = static_cast<unsigned char>(s[PrimoBit(l)]);
+      if (b < 0xC2 || b > 0xCB) break;
+    }
     const auto* const utf8 = unicode::dettaglio::colonne_stabili_utf8;
-    for (std::uint64_t l = testa; l != 0; l &= l - 1) {
+    for (; l != 0; l &= l - 1) {
       std::uint16_t due;
       std::memcpy(&due, s.data() + PrimoBit(l), 2);
       minimo = std::min(minimo, unsigned{utf8[due & 0x3FFFu]});
     }
-    return minimo >= 2 && byte - static_cast<std::size_t>(std::popcount(coda)) <= TipoFrase::kCapacita;
+    return minimo >= 2;
   }
   std::uint64_t annunciati = 0;
   unsigned larghi = 0, fuori = 0;
@@ -585,15 +600,7 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
   const std::uint64_t alti = m.alti & dentro, coda = m.coda & dentro, testa = alti & ~coda;
   if (alti == 0) return AssegnaDaRiga(t, campo);
   std::size_t lunghezza = campo.size();
-  bool latino = coda == testa << 1 && campo.size() - static_cast<std::size_t>(std::popcount(coda)) <= TipoFrase::kCapacita;
-  for (std::uint64_t l = latino ? testa : 0; l != 0; l &= l - 1) {
-    const auto b = static_cast<unsigned char>(s[PrimoBit(l)]);
-    if (b < 0xC2 || b > 0xCB) {
-      latino = false;
-      break;
-    }
-  }
-  if (!latino && !TuttaStabile(s, campo.size(), testa, coda)) {
+  if (!TuttaStabile(s, campo.size(), testa, coda)) {
     std::size_t taglio = 0;
     if (!StabileDaMaschere(s, da, da + campo.size(), testa, coda, taglio)) return AssegnaLetto(t, campo);
     lunghezza = taglio - da;
