@@ -568,8 +568,23 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
     }
     return minimo >= 2;
   }
-  std::uint64_t annunciati = 0;
   unsigned larghi = 0, fuori = 0;
+  if (coda == (testa << 1 | testa << 2)) {
+    // Three-byte characters only (Chinese, Japanese): one column or two
+    // each. A lead must be one of three bytes, and no overlong form.
+    for (std::uint64_t l = testa; l != 0; l &= l - 1) {
+      std::uint32_t tre;
+      std::memcpy(&tre, s.data() + PrimoBit(l), 4);
+      const unsigned c = (tre & 0x0Fu) << 12 | (tre >> 2 & 0xFC0u) | (tre >> 16 & 0x3Fu);
+      const unsigned v = tabella[c];
+      minimo = std::min(minimo, v);
+      larghi += v == 3;
+      fuori |= ((tre & 0xF0u) ^ 0xE0u) | static_cast<unsigned>(c < 0x800);
+    }
+    return fuori == 0 && minimo >= 2 &&
+           byte - static_cast<std::size_t>(std::popcount(coda)) + larghi <= TipoFrase::kCapacita;
+  }
+  std::uint64_t annunciati = 0;
   for (std::uint64_t l = testa; l != 0; l &= l - 1) {
     const std::size_t k = PrimoBit(l);
     std::uint32_t quattro;
