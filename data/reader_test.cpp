@@ -220,6 +220,43 @@ INSTANTIATE_TEST_SUITE_P(
                  Persona("φáÇ中", "φáÇ中", 1, 4, 1972)},
         CasoRiga{"\xC4\xB8\xCE\xB1. \xE4\xB8N\xCE\xB1. 01/04/1972.", false,
                  Persona("ĸα", "Σ╕Nα", 1, 4, 1972)},
+        // The same after a Greek letter, so that ĸ is looked up (and known)
+        // where the surname's lead of three bytes is met.
+        CasoRiga{"\xCE\xB1\xC4\xB8. \xCE\xB1\xE4\xB8N. 01/04/1972.", false,
+                 Persona("αĸ", "αΣ╕N", 1, 4, 1972)},
+        // A lead of two bytes before two continuation bytes, beside a
+        // character of three that the same bits would make (中, U+4E2D,
+        // known from the name), is a letter and a code-page-437 byte.
+        CasoRiga{"中. \xD4\xB8\xAD. 01/04/1972.", false, Persona("中", "Ը¡", 1, 4, 1972)},
+        // Lines of 64 to 127 bytes are split as the short ones, over masks of
+        // their two halves: fields that cross byte 64, a line of exactly 64
+        // bytes (its last character is no field's), of 127 and of 128.
+        CasoRiga{std::string(30, 'N') + ". " + std::string(30, 'M') + ". 01/04/1972.", false,
+                 Persona(std::string(30, 'N'), std::string(30, 'M'), 1, 4, 1972)},
+        CasoRiga{std::string(25, 'N') + ". " + std::string(25, 'M') + ". 01/04/1972", false,
+                 Persona(std::string(25, 'N'), std::string(25, 'M'), 1, 4, 197)},
+        CasoRiga{std::string(40, 'N') + ". Παπαδόπουλος. 01/04/1972.", false,
+                 Persona(std::string(40, 'N'), "Παπαδόπουλος", 1, 4, 1972)},
+        CasoRiga{"Tebro. " + Ripeti("Д", 40) + ". 01/04/1972." + std::string(27, 'x'), false,
+                 Persona("Tebro", Ripeti("Д", 40), 1, 4, 1972)},
+        CasoRiga{"Tebro. " + Ripeti("Д", 40) + ". 01/04/1972." + std::string(28, 'x'), false,
+                 Persona("Tebro", Ripeti("Д", 40), 1, 4, 1972)},
+        CasoRiga{"   ; " + Ripeti("Д", 40), true, {}},
+        // ...a name of 63 bytes read from the line's masks, one of 64 read
+        // by AssegnaLetto, each with a code-page-437 byte...
+        CasoRiga{"\x80" + std::string(62, 'N') + ". M. 01/04/1972.", false,
+                 Persona("Ç" + std::string(39, 'N'), "M", 1, 4, 1972)},
+        CasoRiga{"\x80" + std::string(63, 'N') + ". M. 01/04/1972.", false,
+                 Persona("Ç" + std::string(39, 'N'), "M", 1, 4, 1972)},
+        // ...a mark stored apart, a code-page-437 byte that looks like a lead,
+        // in a surname after the line's first bytes...
+        CasoRiga{"Tebro. Mu\u0308ller. 01/04/1972. " + std::string(40, 'x'), false,
+                 Persona("Tebro", "Müller", 1, 4, 1972)},
+        CasoRiga{"Tebro. M\xD0~rvalesi. 01/04/1972. " + std::string(40, 'x'), false,
+                 Persona("Tebro", "M╨~rvalesi", 1, 4, 1972)},
+        // ...and a surname cut at 40 columns before a wide character that
+        // would take columns 40 and 41.
+        CasoRiga{"中. N" + Ripeti("中", 20) + ". 01/04/1972.", false, Persona("中", "N" + Ripeti("中", 19), 1, 4, 1972)},
         // A letter that looks like a full stop is a letter (U+2024, one dot
         // leader): the field goes on to the next full stop.
         CasoRiga{std::string(45, 'N') + "\xE2\x80\xA4 Morvalesi. 01/04/1972.", false,
