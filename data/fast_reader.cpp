@@ -13,36 +13,53 @@
 // non-blank after a full stop, rather than one after the other (a line whose
 // fields do not fall so, a field opening with a full stop for one, is
 // scanned field by field over the same masks); only the three fields are
-// copied, sixteen bytes at a time; a date written DD/MM/YYYY is read eight
-// digits at a time (any other form goes through SpezzaData). Any other line,
-// longer or reaching the end of the buffer, goes through the file layer's
-// own line reading (LeggiRigaInPosto).
+// copied, sixteen bytes at a time; a date written DD/MM/YYYY is checked
+// sixteen bytes at once and read eight digits at a time (any other form goes
+// through SpezzaData).
+//
+// A line of 64 to 127 bytes (a long name in another script: a Greek surname
+// and a number fill 64 bytes soon) takes a second path: the same pass goes
+// on over its next 64 bytes into masks of their own (RigaMedia), the two
+// halves are joined into 128-bit masks and split the same way
+// (ScansioneMaschere<Maschera128>), and each name of up to 63 bytes is then
+// read as a short line's, with the masks of its own bytes taken out of the
+// line's. Any other line, longer or reaching the end of the buffer, goes
+// through the file layer's own line reading (LeggiRigaInPosto) and is split
+// byte by byte.
 //
 // A byte of 128 or more is either part of a UTF-8 sequence or a
 // code-page-437 character, never a blank, a full stop or a semicolon, so a
 // line with such bytes is split as it is stored, with the same masks; only
 // its last character, which belongs to no field, may take several bytes
-// (InizioUltimo). Its fields are then read as AssegnaLetto reads a text:
-// a name of Latin letters (every such byte one of a two-byte sequence below
-// U+0300: each letter one column, none changed by NFC) is copied as it is,
-// sixteen bytes at a time, when it has at most 40 characters. So is a name
-// whose every character of two or three bytes is one that
-// unicode::ColonneStabili keeps as it is (Greek, Cyrillic, Hebrew, Arabic
-// letters, Chinese and Japanese characters: no mark, nothing NFC changes or
-// joins), looked up in its table; the continuation bytes the leads announce
-// are checked against the line's masks, and the 40 columns counted from
-// them (a character each, a wide one two), cut where a name has more. Any
-// other name (marks, characters NFC changes, four-byte characters, bytes of
-// code page 437) goes through AssegnaLetto, which decodes, normalises and
-// counts columns.
+// (InizioUltimo). Its fields are then read as AssegnaLetto reads a text,
+// without decoding where the masks show a name to be one that is kept as it
+// is (TuttaStabile), when it has at most 40 columns:
+// - two-byte letters only: Latin ones (U+0080 to U+02FF: each one column,
+//   none changed by NFC) by their lead byte alone; from the first other
+//   one on (Greek, Cyrillic, Hebrew, Arabic), each looked up by its two
+//   bytes as they stand, in unicode's table of the characters that
+//   ColonneStabili keeps as they are (no mark, nothing NFC changes or
+//   joins), so that a lead that begins no two-byte letter finds nothing;
+// - three-byte characters only (Chinese, Japanese): each looked up by the
+//   character its bytes make, after a check that the lead is one of three
+//   bytes and the form not overlong; a wide one counts two columns;
+// - both kinds mixed, in one loop that checks each lead's continuation
+//   bytes against the masks.
+// Such a name is copied as it is, sixteen bytes at a time. One that is
+// kept as it is but has more than 40 columns, or one with a character not
+// yet asked of ColonneStabili, is cut or asked character by character from
+// the masks (StabileDaMaschere); any other name (marks, characters NFC
+// changes, four-byte characters, bytes of code page 437) goes through
+// AssegnaLetto, which decodes, normalises and counts columns.
 //
 // On x86-64 the reader's loop, with everything a usual line goes through
 // inlined into it, is compiled twice, for every processor and for those
-// with AVX2 and BMI2 (x86-64-v3), and the first record read picks one by
-// what the C library found of the processor at start: the same code, about a tenth fewer instructions and a
-// share of the fgets loop's speed 0.05-0.07 higher on a UTF-8 file (the
-// tests of the reader also pass under `qemu-x86_64 -cpu Nehalem`, which
-// runs the other one). Measured figures are in doc/DEVELOPMENT.md.
+// with AVX2 and BMI2 (x86-64-v3), and the program picks one as it starts,
+// by what the C library found of the processor: the same code, about a
+// tenth fewer instructions and a share of the fgets loop's speed 0.05-0.07
+// higher on a UTF-8 file (the tests of the reader also pass under
+// `qemu-x86_64 -cpu Nehalem`, which runs the other one). Measured figures
+// are in doc/DEVELOPMENT.md.
 #include "data/reader.h"
 
 #include <algorithm>
@@ -453,10 +470,6 @@ bool RecordDaRiga(std::string_view s, TipoPersona& p, TipoMese mese) {
   return RecordConScansione(ScansioneSemplice{s, Ultimo(s)}, p, mese);
 }
 
-// A line with bytes of 128 or more, as it is stored (at most 255
-// characters): no UTF-8 sequence and no code-page-437 character holds a
-// blank, a full stop or a semicolon, so its fields are found in its stored
-// bytes, all but those of its last character, and only they are read, as
 // The date field through the one date rule: as it lies in the line when it
 // is all ASCII, else its characters read first.
 [[gnu::always_inline]] inline void DataDelCampo(std::string_view data, bool ascii, TipoData& d) {
@@ -466,6 +479,10 @@ bool RecordDaRiga(std::string_view s, TipoPersona& p, TipoMese mese) {
   LeggiData(letta, d);
 }
 
+// A line with bytes of 128 or more, as it is stored (at most 255
+// characters): no UTF-8 sequence and no code-page-437 character holds a
+// blank, a full stop or a semicolon, so its fields are found in its stored
+// bytes, all but those of its last character, and only they are read, as
 // AssegnaLetto reads a text. The line lies with the margin of a
 // RigaInPosto after it.
 template <class Scansione>
@@ -535,26 +552,28 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
   return true;
 }
 
-// The usual name of another script, in one pass over its lead bytes with
-// no branch that depends on them: true when each is a lead of two or three
-// bytes of a character already known to ColonneStabili as kept as it is,
-// the continuation bytes are exactly those the leads announce, and the
-// name has at most 40 columns (its characters, plus one for each wide
-// one). Anything else, a character not yet asked of ColonneStabili
-// included, is left to StabileDaMaschere.
+// The usual name with bytes of 128 or more, in one pass over its lead
+// bytes: true when each is a lead of two or three bytes of a character
+// already known to ColonneStabili as kept as it is, the continuation bytes
+// are exactly those the leads announce, and the name has at most 40
+// columns (its characters, plus one for each wide one). Names of two-byte
+// letters only and of three-byte characters only each have a loop of their
+// own; a name of both kinds goes through one that reads either. Anything
+// else, a character not yet asked of ColonneStabili included, is left to
+// StabileDaMaschere.
 [[gnu::always_inline]] inline bool TuttaStabile(std::string_view s, std::size_t byte, std::uint64_t testa,
                                                 std::uint64_t coda) {
   const auto* const tabella = unicode::dettaglio::colonne_stabili;
   unsigned minimo = 3;
   if (coda == testa << 1) {
-    // Two-byte letters only (Greek, Cyrillic, Hebrew, Arabic): one column
-    // each, looked up by their bytes, read as one word, low byte first, as
-    // x86 stores it (this code is built for SSE2 only). A lead of three or
-    // four bytes, or of an overlong form, finds 0 there.
+    // Two-byte letters only: one column each, so as many columns as
+    // characters. Latin letters first (leads C2-CB, U+0080 to U+02FF: none
+    // changed by NFC), with no look-up; from the first other lead on (Greek,
+    // Cyrillic, Hebrew, Arabic), each looked up by its two bytes, read as
+    // one word, low byte first, as x86 stores it (this code is built for
+    // SSE2 only). A lead of three or four bytes, or of an overlong form,
+    // finds 0 there.
     if (byte - static_cast<std::size_t>(std::popcount(coda)) > TipoFrase::kCapacita) return false;
-    // Latin letters first (leads C2-CB, U+0080 to U+02FF: each one
-    // column, none changed by NFC), with no look-up; from the first other
-    // lead on, each through the table.
     std::uint64_t l = testa;
     for (; l != 0; l &= l - 1) {
       const auto b = static_cast<unsigned char>(s[PrimoBit(l)]);
@@ -603,11 +622,9 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
 }
 
 // A name of a short line with its masks, as AssegnaLetto gives it: at once
-// when every byte of 128 or more is one of a two-byte sequence of U+0080 to
-// U+02FF (the letters of Latin scripts: each one column, none changed by
-// NFC) and it has at most 40 characters, or else when StabileDaMaschere
-// finds it kept as it is (other scripts, or longer); else through
-// AssegnaLetto.
+// when TuttaStabile finds it kept as it is and within 40 columns, or else
+// when StabileDaMaschere does (a character not yet asked, or a name to
+// cut); else through AssegnaLetto.
 [[gnu::always_inline]] inline void AssegnaNome(TipoFrase& t, std::string_view s, std::string_view campo,
                                                const Maschere& m) {
   const auto da = static_cast<std::size_t>(campo.data() - s.data());
