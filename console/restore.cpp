@@ -297,9 +297,13 @@ void SuInterruzionePrecoce(int) { g_interruzione_precoce = 1; }
 
 // Every handler holds back every signal handled here, so that none writes
 // into the middle of another's restore.
-sigset_t TuttiIGestiti() {
-  sigset_t insieme = Asincroni();
-  for (const int s : kFataliSincroni) sigaddset(&insieme, s);
+// Made once, as Asincroni: some sixty handlers are installed at start.
+const sigset_t& TuttiIGestiti() {
+  static const sigset_t insieme = [] {
+    sigset_t s = Asincroni();
+    for (const int f : kFataliSincroni) sigaddset(&s, f);
+    return s;
+  }();
   return insieme;
 }
 
@@ -325,11 +329,16 @@ void ApriDescrittoriStandard() {
 }
 
 sigset_t Asincroni() {
-  sigset_t insieme;
-  sigemptyset(&insieme);
-  OgniFataleAsincrono([&](int s) { sigaddset(&insieme, s); });
-  for (const int s : kAltriAsincroni) sigaddset(&insieme, s);
-  sigaddset(&insieme, SegnaleSorveglianza());
+  // Made once, before any handler is installed (a handler that asks for
+  // it then finds it made).
+  static const sigset_t insieme = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    OgniFataleAsincrono([&](int f) { sigaddset(&s, f); });
+    for (const int f : kAltriAsincroni) sigaddset(&s, f);
+    sigaddset(&s, SegnaleSorveglianza());
+    return s;
+  }();
   return insieme;
 }
 
