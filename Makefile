@@ -71,6 +71,8 @@ test: packages-test
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=3
+	$(MAKE) --no-print-directory release
+	app/static_build_test.sh $(PROGRAM) build/test/app/festiva4 examples
 
 bench: packages-bench
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFESTIVA_TESTS=OFF -DFESTIVA_BENCHMARKS=ON >/dev/null
@@ -86,7 +88,8 @@ fuzz: packages-test
 	cmake --build build/fuzz -j $(JOBS)
 	fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
-# The program in $(PREFIX)/bin, its man page, FESTIVA4.DOC and the examples
+# The program in $(PREFIX)/bin, the sound process's in
+# $(PREFIX)/libexec/festiva4, its man page, FESTIVA4.DOC and the examples
 # under $(PREFIX)/share; DESTDIR, as usual, stages the whole tree elsewhere.
 # Each install keeps its own manifest in $(MANIFESTS) (one per DESTDIR and
 # PREFIX, never touched by `make deb`), which `make uninstall` reads back.

@@ -58,7 +58,8 @@ void StampaElencoMese() {
   Schermo(mese, giorni);
   // The days ahead count from the day the report starts.
   const DataSistema inizio = GetDate();
-  const GiorniAlCompleanno giorni_al_compleanno(inizio);
+  std::optional<GiorniAlCompleanno> giorni_al_compleanno;
+  if (giorni > 0) giorni_al_compleanno.emplace(inizio);
 
   // Back to the first line. The status is left alone: the file is still
   // open, and one that cannot be rewound (a pipe) has not been read yet.
@@ -76,7 +77,7 @@ void StampaElencoMese() {
     ++tot;
     if (giorni > 0) {
       // In the order of the days to the birthday, the same day in file order.
-      const int al_compleanno = giorni_al_compleanno(p.DataNas);
+      const int al_compleanno = (*giorni_al_compleanno)(p.DataNas);
       if (al_compleanno >= 0 && al_compleanno < giorni) InsOrdinatoLista(lista, p, al_compleanno);
     } else if (p.DataNas.Mese == mese || mese == 0) {
       InsOrdinatoLista(lista, p);

@@ -1,8 +1,7 @@
 // The tones through the system's default ALSA device (on a desktop that
-// reaches PulseAudio or PipeWire too).
+// reaches PulseAudio or PipeWire too), in the sound process (sound_main.cpp).
 //
-// The program stays single-threaded in everything it does: Suona and
-// Silenzio only note the change with the time it was made and return. One
+// Cambia only notes the change with the moment it was made and returns. One
 // audio thread, started at the first tone, opens the device, places each
 // change a fixed latency after it was made (Scaletta), renders the samples
 // (Sintetizzatore) and keeps the device fed a few milliseconds ahead of the
@@ -16,10 +15,9 @@
 // while of silence the thread stops the device and sleeps until the next
 // tone.
 //
-// Nothing of the sound system may reach the screen: ALSA's error printer,
-// which writes to the terminal's stderr, is silenced before the first ALSA
-// call, and a device that cannot be opened or fails later leaves the
-// program silent and otherwise unchanged.
+// Nothing of the sound system may reach the screen: ALSA's error printer
+// is silenced before the first ALSA call, and a device that cannot be
+// opened or fails later leaves the tones silent and nothing else changed.
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
@@ -38,6 +36,7 @@
 
 #include "console/clock.h"
 #include "console/synth.h"
+#include "console/alsa_tone.h"
 #include "console/tone.h"
 
 namespace {
@@ -313,17 +312,17 @@ void FiloAudio(Condiviso& c) {
   }
 }
 
-class GeneratoreAudio : public GeneratoreToni {
+class ToniAlsaInFilo : public ToniAlsa {
  public:
-  GeneratoreAudio() : condiviso_(std::make_shared<Condiviso>()) {}
+  ToniAlsaInFilo() : condiviso_(std::make_shared<Condiviso>()) {}
 
-  ~GeneratoreAudio() override {
+  ~ToniAlsaInFilo() override {
     if (!filo_.joinable()) return;
     std::unique_lock lock(condiviso_->mutex);
     condiviso_->fine = true;
     condiviso_->sveglia.notify_one();
     // The last tone ends with the samples already on their way; a device
-    // that hangs does not hold up the end of the program.
+    // that hangs does not hold up the end.
     if (condiviso_->chiuso.wait_for(lock, kAttesaChiusura, [&] { return condiviso_->finito; })) {
       lock.unlock();
       filo_.join();
@@ -333,16 +332,13 @@ class GeneratoreAudio : public GeneratoreToni {
     }
   }
 
-  void Suona(std::uint16_t hz) override {
-    if (!Udibile(hz)) return;
-    // The moment of the call, not of the end of starting the thread.
-    const std::int64_t istante = OrologioAdesso();
-    if (!avviato_) Avvia();
+  void Cambia(std::int64_t istante, std::uint16_t hz) override {
+    if (hz != 0 && !Udibile(hz)) return;
+    if (!avviato_) {
+      if (hz == 0) return;  // nothing sounds yet
+      Avvia();
+    }
     Annota(istante, hz);
-  }
-
-  void Silenzio() override {
-    if (avviato_) Annota(OrologioAdesso(), 0);
   }
 
  private:
@@ -382,4 +378,4 @@ class GeneratoreAudio : public GeneratoreToni {
 
 }  // namespace
 
-std::unique_ptr<GeneratoreToni> ApriGeneratoreAudio() { return std::make_unique<GeneratoreAudio>(); }
+std::unique_ptr<ToniAlsa> ApriToniAlsa() { return std::make_unique<ToniAlsaInFilo>(); }

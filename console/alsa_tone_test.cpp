@@ -1,6 +1,7 @@
-// The generator through real ALSA: a temporary home whose .asoundrc makes
-// the default device a recorder (the file plugin over the null device), so
-// the test hears what a sound card would have played.
+// The program's generator, through the sound process and real ALSA: a
+// temporary home whose .asoundrc makes the default device a recorder (the
+// file plugin over the null device), so the test hears what a sound card
+// would have played.
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "console/sound_process.h"
 #include "console/tone.h"
 #include "testing/alsa_recorder.h"
 #include "testing/temp_dir.h"
@@ -57,7 +59,7 @@ class GeneratoreAudio : public testing::Test {
   // calls, in ms from the first: a busy machine may wake the caller late,
   // and the tones must follow the calls, not the plan.
   std::vector<double> Suona(std::initializer_list<std::pair<std::uint16_t, int>> programma) {
-    auto generatore = ApriGeneratoreAudio();
+    auto generatore = ApriGeneratoreInProcesso(FESTIVA_SUONO);
     const auto inizio = Orologio::now();
     auto quando = inizio;
     std::vector<double> chiamate;
@@ -126,7 +128,7 @@ TEST_F(GeneratoreAudio, SilencesBetweenTonesKeepTheirLengthAndTheLastToneEnds) {
 TEST_F(GeneratoreAudio, WithoutAToneTheSoundSystemIsNotTouched) {
   ConfiguraRegistratore();
   {
-    auto generatore = ApriGeneratoreAudio();
+    auto generatore = ApriGeneratoreInProcesso(FESTIVA_SUONO);
     generatore->Silenzio();
     generatore->Suona(18);
   }

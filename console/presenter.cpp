@@ -170,8 +170,7 @@ void Presenter::Dimentica() {
   ridimensionato_ = true;
 }
 
-Cella Presenter::Mostrata(const Cella& c) const {
-  if (opzioni_.lampeggia || !(c.attr & 128)) return c;
+Cella Presenter::MostrataSpenta(const Cella& c) const {
   Cella spenta{' ', static_cast<std::uint8_t>(c.attr & 127)};
   if (!fase_accesa_) return spenta;  // a wide character's two halves become two blanks
   spenta = c;

@@ -91,7 +91,13 @@ class Presenter {
   Ombra& OmbraDi(int colonna, int riga) {
     return ombra_[static_cast<std::size_t>((riga - 1) * Screen::kColonne + colonna - 1)];
   }
-  Cella Mostrata(const Cella& c) const;
+  // A cell as the terminal is to show it: a blinking cell in the program's
+  // own blink phase where the terminal does not blink.
+  Cella Mostrata(const Cella& c) const {
+    if (opzioni_.lampeggia || !(c.attr & 128)) return c;
+    return MostrataSpenta(c);
+  }
+  Cella MostrataSpenta(const Cella& c) const;
   int ScartoPerCursore(int riga_cursore) const;
   void Cancella();
   void RipetiScorrimento(const RegistroModifiche::Scorrimento& s);

@@ -33,6 +33,7 @@ Ripristino g_ripristino;
 volatile std::sig_atomic_t g_ridimensionato = 0;
 volatile std::sig_atomic_t g_ripreso = 0;
 volatile std::sig_atomic_t g_sospensione_possibile = 0;
+volatile std::sig_atomic_t g_processo_suono = 0;
 // The signals blocked when the program started: they stay blocked.
 sigset_t g_maschera_iniziale;
 
@@ -229,6 +230,8 @@ void Sospendi() {
   if (g_sospensione_possibile) raise(SIGTSTP);  // the handler below does the rest
 }
 
+void ProcessoSuono(int pid) { g_processo_suono = pid; }
+
 bool TempoDiSorvegliare() {
   if (!g_sorvegliare) return false;
   if (g_timer_pronto) {
@@ -259,6 +262,7 @@ void SuRidimensionamento(int) { g_ridimensionato = 1; }
 // The keys that came meanwhile stay: a key typed as the program goes on is
 // a key like any other.
 void Riprendi() {
+  if (g_processo_suono != 0) kill(g_processo_suono, SIGCONT);
   if (g_ripristino.grezzo_salvato && g_ripristino.termios_salvato) ImpostaTermios(g_ripristino.grezzo);
   g_ripreso = 1;
 }
@@ -277,6 +281,7 @@ void GestisciSospensione();
 void SuSospensione(int) {
   const int errno_salvato = errno;
   if (InPrimoPiano()) RipristinaTerminale();
+  if (g_processo_suono != 0) kill(g_processo_suono, SIGSTOP);
   signal(SIGTSTP, SIG_DFL);
   sigset_t sospensione, prima;
   sigemptyset(&sospensione);
@@ -297,9 +302,13 @@ void SuInterruzionePrecoce(int) { g_interruzione_precoce = 1; }
 
 // Every handler holds back every signal handled here, so that none writes
 // into the middle of another's restore.
-sigset_t TuttiIGestiti() {
-  sigset_t insieme = Asincroni();
-  for (const int s : kFataliSincroni) sigaddset(&insieme, s);
+// Made once, as Asincroni: some sixty handlers are installed at start.
+const sigset_t& TuttiIGestiti() {
+  static const sigset_t insieme = [] {
+    sigset_t s = Asincroni();
+    for (const int f : kFataliSincroni) sigaddset(&s, f);
+    return s;
+  }();
   return insieme;
 }
 
@@ -325,11 +334,16 @@ void ApriDescrittoriStandard() {
 }
 
 sigset_t Asincroni() {
-  sigset_t insieme;
-  sigemptyset(&insieme);
-  OgniFataleAsincrono([&](int s) { sigaddset(&insieme, s); });
-  for (const int s : kAltriAsincroni) sigaddset(&insieme, s);
-  sigaddset(&insieme, SegnaleSorveglianza());
+  // Made once, before any handler is installed (a handler that asks for
+  // it then finds it made).
+  static const sigset_t insieme = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    OgniFataleAsincrono([&](int f) { sigaddset(&s, f); });
+    for (const int f : kAltriAsincroni) sigaddset(&s, f);
+    sigaddset(&s, SegnaleSorveglianza());
+    return s;
+  }();
   return insieme;
 }
 

@@ -5,6 +5,11 @@
 
 void AccodaGlifo(const Cella& c, std::string& out) {
   if (c.parte == Cella::kDestra) return;
+  // Most cells of a screen: a character of one byte and no mark.
+  if (c.car < 0x80 && c.segni == 0) {
+    out += static_cast<char>(c.car);
+    return;
+  }
   unicode::AccodaUtf8(c.car, out);
   for (const char32_t segno : unicode::Segni(c.segni)) unicode::AccodaUtf8(segno, out);
 }

@@ -7,14 +7,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/system_date.h"
 #include "testing/alsa_recorder.h"
+#include "testing/processes.h"
 #include "testing/temp_dir.h"
 #include "testing/tone_analysis.h"
 #include "testing/vterm_rig.h"
@@ -129,9 +133,10 @@ bool MappaLibreriaSuono(pid_t pid) {
   return false;
 }
 
-// The sound library is loaded at the first tone: a report without a
-// birthday today never maps it; one with a birthday has it after the tones.
-TEST_F(SuonoDelProgramma, TheSoundLibraryIsLoadedOnlyAtTheFirstTone) {
+// The program itself never maps the sound library. A report without a
+// birthday today starts nothing; one with a birthday has started the sound
+// process, which maps it, and which is gone once the program has ended.
+TEST_F(SuonoDelProgramma, TheSoundLibraryIsOnlyInTheSoundProcessStartedAtTheFirstTone) {
   std::ofstream(casa_ / ".asoundrc") << Registratore();
   std::ofstream(casa_ / "altri.fst", std::ios::binary) << "Ugo. Neri. 31/02/1980.\r\n";
   for (const bool compleanno : {false, true}) {
@@ -140,10 +145,52 @@ TEST_F(SuonoDelProgramma, TheSoundLibraryIsLoadedOnlyAtTheFirstTone) {
     rig.Avvia(FESTIVA_BINARY, {compleanno ? "oggi.fst" : "altri.fst", compleanno ? mese_ : "2"},
               {"HOME=" + casa_.string()}, casa_.string());
     ASSERT_TRUE(rig.AttendiTesto("<premi un tasto>"));
-    EXPECT_EQ(MappaLibreriaSuono(rig.Pid()), compleanno);
+    EXPECT_FALSE(MappaLibreriaSuono(rig.Pid()));
+    const std::vector<pid_t> figli = Figli(rig.Pid());
+    if (!compleanno) {
+      EXPECT_TRUE(figli.empty());
+    } else {
+      ASSERT_EQ(figli.size(), 1u);
+      EXPECT_EQ(Nome(figli[0]), "festiva4-suono");
+      EXPECT_TRUE(MappaLibreriaSuono(figli[0]));
+    }
     rig.Invia(" ");
     EXPECT_TRUE(rig.FinitoPulito(0));
+    for (const pid_t figlio : figli) EXPECT_FALSE(fs::exists("/proc/" + std::to_string(figlio))) << figlio;
   }
+}
+
+bool AttendiStato(pid_t pid, bool fermo) {
+  for (int i = 0; i < 500; ++i) {
+    if ((Stato(pid) == 'T') == fermo) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A tone that sounds when the program is stopped must not sound on: the
+// sound process stops with the program and goes on with it.
+TEST_F(SuonoDelProgramma, CtrlZStopsTheSoundProcessWithTheProgramAndFgContinuesBoth) {
+  std::ofstream(casa_ / ".asoundrc") << Registratore();
+  VtermRig rig;
+  rig.Avvia(FESTIVA_DEMO, {"tono", FESTIVA_SUONO}, {"HOME=" + casa_.string()}, casa_.string());
+  ASSERT_TRUE(rig.AttendiTesto("Tono"));
+  std::vector<pid_t> figli;
+  for (int i = 0; i < 500 && figli.empty(); ++i) {
+    figli = Figli(rig.Pid());
+    if (figli.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(figli.size(), 1u);
+  EXPECT_NE(Stato(figli[0]), 'T');
+  rig.Invia("\x1a");
+  ASSERT_TRUE(rig.AttendiFermo());
+  EXPECT_TRUE(AttendiStato(figli[0], true)) << "the sound process is stopped too";
+  rig.Segnale(SIGCONT);
+  ASSERT_TRUE(rig.AttendiFermo(false));
+  EXPECT_TRUE(AttendiStato(figli[0], false)) << "and goes on with the program";
+  rig.Invia("x");
+  EXPECT_TRUE(rig.FinitoPulito(0));
+  EXPECT_FALSE(fs::exists("/proc/" + std::to_string(figli[0])));
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/report_run.h"
 #include "console/system_date.h"
 #include "testing/command_line.h"
 #include "testing/console_fixture.h"
+#include "testing/processes.h"
 #include "testing/temp_dir.h"
 #include "testing/vterm_rig.h"
 
@@ -76,6 +78,10 @@ TEST_F(Installazione, EveryFileIsWhereTheInstallRulesPutIt) {
   }
   EXPECT_GE(esempi, 2);
 
+  // The sound process's program, where the installed program looks for it.
+  ASSERT_EQ(stat(Percorso("usr/libexec/festiva4/festiva4-suono").c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IXOTH) << "the sound program is not executable by everybody";
+
   // No search path for libraries, so nothing is looked up in the build tree.
   const std::string dinamica = Uscita("readelf -d '" + programma.string() + "'");
   ASSERT_NE(dinamica.find("NEEDED"), std::string::npos);
@@ -103,6 +109,27 @@ TEST_F(Installazione, TheInstalledProgramShowsTheReportOfAnInstalledExample) {
   rig.Invia("x");
   ASSERT_TRUE(rig.FinitoPulito(0));
   EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), LasciatoAllaShell(chiusura)));
+}
+
+// A birthday today: the installed program's tones are played by the
+// installed sound program, not by the one of the build.
+TEST_F(Installazione, TheInstalledProgramStartsTheInstalledSoundProgram) {
+  const DataSistema oggi = DataDelSistema();
+  char data[32];
+  std::snprintf(data, sizeof data, "%02d/%02d/1980", oggi.giorno, oggi.mese);
+  const fs::path cartella = radice_() / "casa";
+  fs::create_directory(cartella);
+  std::ofstream(cartella / "oggi.fst", std::ios::binary) << "Rita. Bianchi. " << data << ".\r\n";
+  VtermRig rig;
+  rig.Avvia(Percorso("usr/bin/festiva4").string(), {"oggi.fst", std::to_string(oggi.mese)},
+            {"HOME=" + cartella.string()}, cartella.string());
+  ASSERT_TRUE(rig.AttendiTesto("<premi un tasto>"));
+  const std::vector<pid_t> figli = Figli(rig.Pid());
+  ASSERT_EQ(figli.size(), 1u);
+  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(figli[0]) + "/exe"),
+            fs::canonical(Percorso("usr/libexec/festiva4/festiva4-suono")));
+  rig.Invia("x");
+  EXPECT_TRUE(rig.FinitoPulito(0));
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #!/bin/sh
 # `make deb` in small: CPack builds the Debian package from this build's
 # install rules; the package must be festiva4, depend on the libraries the
-# program links (found by dpkg-shlibdeps: the C library; the C++ runtime is
-# inside the program), recommend the sound library it loads at the first
-# tone, and hold the program, the man page,
+# programs link (found by dpkg-shlibdeps: the C library, which the sound
+# process links; the C++ runtime is inside both), recommend the sound
+# library the sound process loads at the first tone, and hold the program,
+# the sound process's program, the man page,
 # the document and the example files, byte for byte as in the sources.
 # Usage: package_test.sh CPACK BUILD_DIR SOURCE_DIR
 cpack=$1 build=$2 source=$3
@@ -31,14 +32,16 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 dpkg-deb -f "$deb" Description | grep -q birthdays || fail "no description"
 
 dpkg-deb -c "$deb" >"$out/contents"
-for file in ./usr/bin/festiva4 ./usr/share/man/man1/festiva4.1.gz \
+for file in ./usr/bin/festiva4 ./usr/libexec/festiva4/festiva4-suono ./usr/share/man/man1/festiva4.1.gz \
             ./usr/share/doc/festiva4/FESTIVA4.DOC \
             ./usr/share/doc/festiva4/examples/DEFAULT.FST \
             ./usr/share/doc/festiva4/examples/tebro.fst; do
   grep -q " $file\$" "$out/contents" || fail "the package lacks $file"
 done
-grep -q '^-rwxr-xr-x root/root .* ./usr/bin/festiva4$' "$out/contents" ||
-  fail "the program is not an executable owned by root"
+for program in ./usr/bin/festiva4 ./usr/libexec/festiva4/festiva4-suono; do
+  grep -q "^-rwxr-xr-x root/root .* $program\$" "$out/contents" ||
+    fail "$program is not an executable owned by root"
+done
 
 dpkg-deb -x "$deb" "$out/root"
 cmp -s "$out/root/usr/share/doc/festiva4/FESTIVA4.DOC" "$source/doc/FESTIVA4.DOC" ||
