@@ -359,8 +359,12 @@ TEST_F(Lettore, ALookAlikeOfTheSemicolonMakesNoNote) {
 // Bytes of code page 437 that look like the lead of a sequence, beside a
 // letter of another script, are read as code page 437 without the reader
 // drawing a class for the character they would begin (which costs loading
-// the C library's UTF-8 locale): U+07FE and U+FFBE stand in no other test.
+// the C library's UTF-8 locale). The classes drawn are kept for the whole
+// process: ctest runs each test in a process of its own, where nothing has
+// asked for U+07FE or U+FFBE before.
 TEST_F(Lettore, LeadLookAlikesOfCodePage437DrawNoCharacterClass) {
+  if (unicode::dettaglio::colonne_stabili[0x7FE] != 0 || unicode::dettaglio::colonne_stabili[0xFFBE] != 0)
+    GTEST_SKIP() << "an earlier test in this process has asked for U+07FE or U+FFBE";
   Dati("\xDF~\xCE\xB1. \xEF~~\xD0\x94. 01/04/1972.\n");
   TipoPersona p;
   bool trovata = false;
