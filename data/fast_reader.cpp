@@ -88,7 +88,9 @@
 
 namespace {
 
+#if !defined(__SSE2__)
 constexpr bool Cifra(char c) { return c >= '0' && c <= '9'; }
+#endif
 
 // The blanks from 0-based index `i` on, skipped as far as `ultimo`, where
 // the line's last character begins: that one is never skipped.
