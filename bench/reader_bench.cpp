@@ -188,6 +188,8 @@ BENCHMARK_CAPTURE(BM_GetlineIfstream, cp437, Testo::kCp437)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_PrelevaPersona, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Fgets, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GetlineIfstream, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PrelevaPersona, alfabeti, Testo::kAlfabeti)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Fgets, alfabeti, Testo::kAlfabeti)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_QuotaDiFgets, cp437, Testo::kCp437)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_QuotaDiFgets, utf8, Testo::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_QuotaDiFgets, alfabeti, Testo::kAlfabeti)->Unit(benchmark::kMillisecond);

@@ -127,6 +127,7 @@ namespace dettaglio {
 
 std::uint8_t colonne_stabili[0x10000];
 std::uint8_t colonne_stabili_utf8[0x4000];
+std::uint8_t stabili_due_byte[0x100];
 
 std::uint8_t CalcolaColonneStabili(char32_t c) {
   int colonne = 0;
@@ -136,7 +137,10 @@ std::uint8_t CalcolaColonneStabili(char32_t c) {
   }
   const auto v = static_cast<std::uint8_t>(colonne + 1);
   if (c < 0x10000) colonne_stabili[c] = v;
-  if (c >= 0x80 && c < 0x800) colonne_stabili_utf8[IndiceUtf8(c)] = v;
+  if (c >= 0x80 && c < 0x800) {
+    colonne_stabili_utf8[IndiceUtf8(c)] = v;
+    if (v == 2) stabili_due_byte[c >> 3] = static_cast<std::uint8_t>(stabili_due_byte[c >> 3] | 1u << (c & 7));
+  }
   return v;
 }
 

@@ -56,6 +56,11 @@ extern std::uint8_t colonne_stabili[0x10000];
 // of a first byte that is no lead of two bytes included, stays 0.
 extern std::uint8_t colonne_stabili_utf8[0x4000];
 constexpr std::size_t IndiceUtf8(char32_t c) { return (0xC0u | c >> 6) | (c & 0x3Fu) << 8; }
+// The characters of U+0080 to U+07FF that are known to be kept as they are
+// in one column, one bit each (bit c & 7 of byte c >> 3), for a reader that
+// checks sixteen bytes at once; every other bit, those of U+0000 to U+007F
+// included, stays 0.
+extern std::uint8_t stabili_due_byte[0x100];
 std::uint8_t CalcolaColonneStabili(char32_t c);
 }  // namespace dettaglio
 inline int ColonneStabili(char32_t c) {

@@ -84,6 +84,7 @@
 #include <sys/platform/x86.h>
 #undef _Bool
 #define FESTIVA_DUE_LIVELLI 1
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -333,58 +334,6 @@ Maschere MaschereDi(std::string_view s) {
   return m;
 }
 
-// The line that begins `attesa` (bytes not yet consumed in the read
-// buffer, the margin after them) when its end lies in `attesa` within its
-// first 64 bytes, and after a CR the next byte too: its length in `n`, its
-// masks in `m`, in one pass that both finds its end and makes its masks.
-[[gnu::always_inline]] inline bool RigaBreve(std::string_view attesa, std::size_t& n, Maschere& m) {
-  const char* const p = attesa.data();
-  // Each sixteen bytes read begin in `attesa`, so that they end in its
-  // margin. Written out four times, each with its own constant shifts.
-  unsigned fini = 0;
-  std::size_t k = 0;
-  const auto sedici = [&](auto da) {
-    k = da;
-    fini = AggiungiMaschere(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + da)), da, m);
-    return fini != 0 || attesa.size() <= da + 16;
-  };
-  if (!sedici(std::integral_constant<std::size_t, 0>{}) && !sedici(std::integral_constant<std::size_t, 16>{}) &&
-      !sedici(std::integral_constant<std::size_t, 32>{}) && !sedici(std::integral_constant<std::size_t, 48>{}))
-    return false;
-  if (fini == 0) return false;
-  n = k + static_cast<std::size_t>(std::countr_zero(fini));
-  if (!FineRigaIntera(attesa, n)) return false;
-  m.alti &= Primi(n);
-  m.coda &= Primi(n);
-  return true;
-}
-
-// A line RigaBreve left, with no end in its first 64 bytes and more bytes
-// waiting: when its end lies in `attesa` within the next 64 bytes (and
-// after a CR the next byte too), its length in `n` and the masks of its
-// bytes from 64 on in `alto`, found in the same one pass. RigaBreve's masks
-// then hold the line's first 64 bytes.
-[[gnu::always_inline]] inline bool RigaMedia(std::string_view attesa, std::size_t& n, Maschere& alto) {
-  const char* const p = attesa.data() + 64;
-  unsigned fini = 0;
-  std::size_t k = 0;
-  const auto sedici = [&](auto da) {
-    k = da;
-    fini = AggiungiMaschere(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + da)), da, alto);
-    return fini != 0 || attesa.size() <= 64 + da + 16;
-  };
-  if (!sedici(std::integral_constant<std::size_t, 0>{}) && !sedici(std::integral_constant<std::size_t, 16>{}) &&
-      !sedici(std::integral_constant<std::size_t, 32>{}) && !sedici(std::integral_constant<std::size_t, 48>{}))
-    return false;
-  if (fini == 0) return false;
-  const std::size_t resto = k + static_cast<std::size_t>(std::countr_zero(fini));
-  n = 64 + resto;
-  if (!FineRigaIntera(attesa, n)) return false;
-  alto.alti &= Primi(resto);
-  alto.coda &= Primi(resto);
-  return true;
-}
-
 // The same scans over the masks of a line of at most 63 bytes (nearly all),
 // or with Maschera128 of at most 127: each skip or search is then a few
 // instructions.
@@ -553,210 +502,30 @@ bool RecordLetto(const Scansione& scansione, TipoPersona& p, TipoMese mese) {
   ascii(fine);
   return true;
 }
-
-// The usual name with bytes of 128 or more, in one pass over its lead
-// bytes: true when each is a lead of two or three bytes of a character
-// already known to ColonneStabili as kept as it is, the continuation bytes
-// are exactly those the leads announce, and the name has at most 40
-// columns (its characters, plus one for each wide one). Names of two-byte
-// letters only and of three-byte characters only each have a loop of their
-// own; a name of both kinds goes through one that reads either. Anything
-// else, a character not yet asked of ColonneStabili included, is left to
-// StabileDaMaschere.
-[[gnu::always_inline]] inline bool TuttaStabile(std::string_view s, std::size_t byte, std::uint64_t testa,
-                                                std::uint64_t coda) {
-  const auto* const tabella = unicode::dettaglio::colonne_stabili;
-  unsigned minimo = 3;
-  if (coda == testa << 1) {
-    // Two-byte letters only: one column each, so as many columns as
-    // characters. Latin letters first (leads C2-CB, U+0080 to U+02FF: none
-    // changed by NFC), with no look-up; from the first other lead on (Greek,
-    // Cyrillic, Hebrew, Arabic), each looked up by its two bytes, read as
-    // one word, low byte first, as x86 stores it (this code is built for
-    // SSE2 only). A lead of three or four bytes, or of an overlong form,
-    // finds 0 there.
-    if (byte - static_cast<std::size_t>(std::popcount(coda)) > TipoFrase::kCapacita) return false;
-    std::uint64_t l = testa;
-    for (; l != 0; l &= l - 1) {
-      const auto b = static_cast<unsigned char>(s[PrimoBit(l)]);
-      if (b < 0xC2 || b > 0xCB) break;
-    }
-    const auto* const utf8 = unicode::dettaglio::colonne_stabili_utf8;
-    for (; l != 0; l &= l - 1) {
-      std::uint16_t due;
-      std::memcpy(&due, s.data() + PrimoBit(l), 2);
-      minimo = std::min(minimo, unsigned{utf8[due & 0x3FFFu]});
-    }
-    return minimo >= 2;
-  }
-  unsigned larghi = 0, fuori = 0;
-  if (coda == (testa << 1 | testa << 2)) {
-    // Three-byte characters only (Chinese, Japanese): one column or two
-    // each. A lead must be one of three bytes, and no overlong form.
-    for (std::uint64_t l = testa; l != 0; l &= l - 1) {
-      std::uint32_t tre;
-      std::memcpy(&tre, s.data() + PrimoBit(l), 4);
-      const unsigned c = (tre & 0x0Fu) << 12 | (tre >> 2 & 0xFC0u) | (tre >> 16 & 0x3Fu);
-      const unsigned v = tabella[c];
-      minimo = std::min(minimo, v);
-      larghi += v == 3;
-      fuori |= ((tre & 0xF0u) ^ 0xE0u) | static_cast<unsigned>(c < 0x800);
-    }
-    return fuori == 0 && minimo >= 2 &&
-           byte - static_cast<std::size_t>(std::popcount(coda)) + larghi <= TipoFrase::kCapacita;
-  }
-  std::uint64_t annunciati = 0;
-  for (std::uint64_t l = testa; l != 0; l &= l - 1) {
-    const std::size_t k = PrimoBit(l);
-    std::uint32_t quattro;
-    std::memcpy(&quattro, s.data() + k, 4);
-    const unsigned b = quattro & 0xFFu, c1 = quattro >> 8 & 0x3Fu, c2 = quattro >> 16 & 0x3Fu;
-    const bool tre = b >= 0xE0;
-    const unsigned c = tre ? (b & 0x0Fu) << 12 | c1 << 6 | c2 : (b & 0x1Fu) << 6 | c1;
-    const unsigned v = tabella[c];
-    minimo = std::min(minimo, v);
-    larghi += v == 3;
-    fuori |= static_cast<unsigned>(b < 0xC2) | static_cast<unsigned>(b > 0xEF) | static_cast<unsigned>(tre && c < 0x800);
-    annunciati |= (tre ? std::uint64_t{3} : std::uint64_t{1}) << (k + 1);
-  }
-  return fuori == 0 && minimo >= 2 && annunciati == coda &&
-         byte - static_cast<std::size_t>(std::popcount(coda)) + larghi <= TipoFrase::kCapacita;
-}
-
-// A name of a short line with its masks, as AssegnaLetto gives it: at once
-// when TuttaStabile finds it kept as it is and within 40 columns, or else
-// when StabileDaMaschere does (a character not yet asked, or a name to
-// cut); else through AssegnaLetto.
-[[gnu::always_inline]] inline void AssegnaNome(TipoFrase& t, std::string_view s, std::string_view campo,
-                                               const Maschere& m) {
-  const auto da = static_cast<std::size_t>(campo.data() - s.data());
-  const std::uint64_t dentro = Primi(campo.size()) << da;
-  const std::uint64_t alti = m.alti & dentro, coda = m.coda & dentro, testa = alti & ~coda;
-  if (alti == 0) return AssegnaDaRiga(t, campo);
-  std::size_t lunghezza = campo.size();
-  if (!TuttaStabile(s, campo.size(), testa, coda)) {
-    std::size_t taglio = 0;
-    if (!StabileDaMaschere(s, da, da + campo.size(), testa, coda, taglio)) return AssegnaLetto(t, campo);
-    lunghezza = taglio - da;
-  }
-  // Sixteen bytes at a time, as far as 32: the field lies in a line with
-  // the margin of a RigaInPosto after it, and the 255 bytes of a TipoFrase
-  // take them.
-  if (lunghezza > 32) return t.AssegnaMisurato(campo.substr(0, lunghezza));
-  std::memcpy(t.begin(), campo.data(), 16);
-  if (lunghezza > 16) std::memcpy(t.begin() + 16, campo.data() + 16, 16);
-  t.ImpostaLunghezza(lunghezza);
-}
-
-// RecordLetto for a line of at most 63 bytes with its masks.
-[[gnu::always_inline]] inline bool RecordLettoBreve(std::string_view s, const Maschere& m, TipoPersona& p,
-                                                    TipoMese mese) {
-  TreCampi campi;
-  if (!ScansioneMaschere<>(s, m, InizioUltimo(s)).Campi(campi)) return false;
-  const auto [nome, cognome, data] = campi;
-  const auto da = static_cast<std::size_t>(data.data() - s.data());
-  DataDelCampo(data, (m.alti & (Primi(data.size()) << da)) == 0, p.DataNas);
-  if (mese != 0 && p.DataNas.Mese != mese) return true;
-  AssegnaNome(p.Nome, s, nome, m);
-  AssegnaNome(p.Cognome, s, cognome, m);
-  return true;
-}
-
-// A name of a line of 64 to 127 bytes with its masks: when it has at most
-// 63 bytes, through AssegnaNome with the masks of its own bytes, taken out
-// of the line's; else through AssegnaLetto.
-[[gnu::always_inline]] inline void AssegnaNomeMedio(TipoFrase& t, std::string_view s, std::string_view campo,
-                                                    Maschera128 alti, Maschera128 coda) {
-  if (campo.size() > ScansioneMaschere<>::kMassimo) return AssegnaLetto(t, campo);
-  const auto da = static_cast<std::size_t>(campo.data() - s.data());
-  Maschere m;
-  m.alti = static_cast<std::uint64_t>(alti >> da) & Primi(campo.size());
-  m.coda = static_cast<std::uint64_t>(coda >> da) & Primi(campo.size());
-  AssegnaNome(t, campo, campo, m);
-}
-
-// Whether the line `s` of 64 to 127 bytes, its masks `basso` (bytes 0-63)
-// and `alto` (from 64 on), is a record (else a note), its fields then in
-// `p`: split over the masks as a short line is.
-[[gnu::always_inline]] inline bool RecordMedio(std::string_view s, const Maschere& basso, const Maschere& alto,
-                                               TipoPersona& p, TipoMese mese) {
-  const auto unite = [](std::uint64_t b, std::uint64_t a) { return Maschera128{a} << 64 | b; };
-  const Maschera128 punti = unite(basso.punti, alto.punti), blank = unite(basso.blank, alto.blank);
-  const Maschera128 alti = unite(basso.alti, alto.alti), coda = unite(basso.coda, alto.coda);
-  if (alti == 0) return RecordConScansione(ScansioneMaschere<Maschera128>(s, punti, blank, Ultimo(s)), p, mese);
-  TreCampi campi;
-  if (!ScansioneMaschere<Maschera128>(s, punti, blank, InizioUltimo(s)).Campi(campi)) return false;
-  const auto [nome, cognome, data] = campi;
-  const auto da = static_cast<std::size_t>(data.data() - s.data());
-  DataDelCampo(data, (alti & (Primi<Maschera128>(data.size()) << da)) == 0, p.DataNas);
-  if (mese != 0 && p.DataNas.Mese != mese) return true;
-  AssegnaNomeMedio(p.Nome, s, nome, alti, coda);
-  AssegnaNomeMedio(p.Cognome, s, cognome, alti, coda);
-  return true;
-}
 #endif
 
-// Whether the line `s` with bytes of 128 or more, as it is stored, is a
-// record (else a note), its fields then in `p`.
-bool RecordDaRigaLetta(std::string_view s, TipoPersona& p, TipoMese mese) {
-#if defined(__SSE2__)
-  if (s.size() <= ScansioneMaschere<>::kMassimo) return RecordLettoBreve(s, MaschereDi(s), p, mese);
-#endif
-  return RecordLetto(ScansioneSemplice{s, InizioUltimo(s)}, p, mese);
-}
-
-// PrelevaPersona, from the read buffer wherever the line lies there. On
-// x86-64 compiled twice, for every processor and for x86-64-v3 (AVX2,
-// BMI2), with what a usual line goes through inlined into it; the program
-// picks one as it starts (PrelevaDalBuffer below).
-[[gnu::always_inline]] inline void CorpoPrelevaDalBuffer(TipoPersona& p, bool& trovata, TipoMese mese) {
-  trovata = true;
-  for (;;) {
-    if (FineDati()) {
-      trovata = false;
-      return;
-    }
-    // Most often the line lies in place in the file's read buffer: the
-    // fields are taken from it, and only they are copied. A short line
-    // whose UTF-8 letters are all two-byte letters read as one plain
-    // character is split as it is stored, only its names decoded; any
-    // other line with UTF-8 letters is decoded first, whole, so that its
-    // fields and its last character are those of the decoded line.
-#if defined(__SSE2__)
-    // The usual line, short and whole in the buffer: its end found and its
-    // masks made in one pass. Any line of up to 63 bytes that ends in the
-    // buffer is taken here, so the file layer's line reading below hands
-    // out longer lines only, or lines put together across reads.
-    const std::string_view attesa = FileDati.InAttesa();
-    std::size_t n = 0;
-    Maschere m;
-    if (RigaBreve(attesa, n, m)) {
-      FileDati.ConsumaRiga(n);
-      const std::string_view s = attesa.substr(0, n);
-      if (m.alti == 0 ? RecordConScansione(ScansioneMaschere<>(s, m), p, mese)
-                      : RecordLettoBreve(s, m, p, mese))
-        return;
-      continue;
-    }
-    // A line of 64 to 127 bytes (a long name in another script, say): the
-    // same pass goes on over its next 64 bytes.
-    if (Maschere alto; attesa.size() > 64 && RigaMedia(attesa, n, alto)) {
-      FileDati.ConsumaRiga(n);
-      if (RecordMedio(attesa.substr(0, n), m, alto, p, mese)) return;
-      continue;
-    }
-#endif
-    const RigaInPosto riga = FileDati.LeggiRigaInPosto();
-    if (const int stato = FileDati.Stato(); stato != 0) ErroreLettura(stato);
-    if (riga.utf8 ? RecordDaRigaLetta(riga.byte, p, mese) : RecordDaRiga(riga.byte, p, mese)) return;
-  }
-}
+namespace per_ogni_processore {
+constexpr bool kV3 = false;
+#include "data/fast_reader_loop.inc"
+}  // namespace per_ogni_processore
 
 #if defined(FESTIVA_DUE_LIVELLI)
-[[gnu::target("arch=x86-64-v3")]] void PrelevaDalBufferV3(TipoPersona& p, bool& trovata, TipoMese mese) {
-  CorpoPrelevaDalBuffer(p, trovata, mese);
-}
-void PrelevaDalBufferBase(TipoPersona& p, bool& trovata, TipoMese mese) { CorpoPrelevaDalBuffer(p, trovata, mese); }
+// Every function of the loop built a second time, for x86-64-v3.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("arch=x86-64-v3"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("arch=x86-64-v3")
+#endif
+namespace per_v3 {
+constexpr bool kV3 = true;
+#include "data/fast_reader_loop.inc"
+}  // namespace per_v3
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
 
 // Whether the processor has all of x86-64-v3, as the C library found it
 // when the program started: asking it costs no instruction of its own that
@@ -772,13 +541,20 @@ bool ProcessoreV3() {
 
 // Picked as the program starts, so that a record costs no test of whether
 // it has been picked.
-void (*const PrelevaDalBuffer)(TipoPersona&, bool&, TipoMese) = ProcessoreV3() ? PrelevaDalBufferV3 : PrelevaDalBufferBase;
+void (*const kScelto)(TipoPersona&, bool&, TipoMese) =
+    ProcessoreV3() ? per_v3::PrelevaDalBuffer : per_ogni_processore::PrelevaDalBuffer;
 #else
-void PrelevaDalBuffer(TipoPersona& p, bool& trovata, TipoMese mese) { CorpoPrelevaDalBuffer(p, trovata, mese); }
+void (*const kScelto)(TipoPersona&, bool&, TipoMese) = per_ogni_processore::PrelevaDalBuffer;
 #endif
+
+void (*PrelevaDalBuffer)(TipoPersona&, bool&, TipoMese) = kScelto;
 
 }  // namespace
 
 void PrelevaPersona(TipoPersona& p, bool& trovata) { PrelevaDalBuffer(p, trovata, 0); }
 
 void PrelevaPersona(TipoPersona& p, bool& trovata, TipoMese mese) { PrelevaDalBuffer(p, trovata, mese); }
+
+void dettaglio::LeggiPerOgniProcessore(bool si) {
+  PrelevaDalBuffer = si ? per_ogni_processore::PrelevaDalBuffer : kScelto;
+}

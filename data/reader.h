@@ -86,3 +86,12 @@ void PrelevaPersona(TipoPersona& p, bool& trovata, TipoMese mese);
 // PrelevaPersona with `mese`, read by the rules as they are stated, one
 // character at a time: what the program's reader must give.
 void PrelevaPersonaPiana(TipoPersona& p, bool& trovata, TipoMese mese = 0);
+
+namespace dettaglio {
+// PrelevaPersona is built once for every processor and, on x86-64, once
+// more for those with AVX2 and BMI2, which the program picks where it can.
+// With `si`, the one for every processor from now on, wherever the program
+// runs; else the one picked again: so that the tests and the fuzz target
+// hold both to the rules.
+void LeggiPerOgniProcessore(bool si);
+}  // namespace dettaglio

@@ -39,8 +39,21 @@ class Lettore : public ConsoleTest {
   }
   static void Dati(std::string byte) { FileDati.Apri(std::make_unique<SorgenteProva>(std::move(byte))); }
 
-  // Every record, read as the report run reads them.
+  // Every record, read as the report run reads them; then read again from
+  // the first line by the reader's loop for every processor, which must
+  // give the same.
   static std::vector<TipoPersona> Persone() {
+    const std::vector<TipoPersona> persone = PersoneLette();
+    FileDati.Riapri();
+    dettaglio::LeggiPerOgniProcessore(true);
+    const std::vector<TipoPersona> ancora = PersoneLette();
+    dettaglio::LeggiPerOgniProcessore(false);
+    EXPECT_EQ(ancora, persone) << "read by the loop for every processor";
+    return persone;
+  }
+
+ private:
+  static std::vector<TipoPersona> PersoneLette() {
     std::vector<TipoPersona> persone;
     while (!FineDati() && persone.size() < 100) {
       TipoPersona p;
@@ -264,6 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Bytes that begin no valid sequence are code-page-437 characters.
         CasoRiga{"\xCE\x93\xC6\x92. M\xC3\x41rvalesi\xC1\xA9. 01/04/1972.", false,
                  Persona("Γƒ", "M├Arvalesi┴⌐", 1, 4, 1972)},
+        // C0, the byte just below the continuation bytes, continues nothing.
+        CasoRiga{"\xCE\x93\xC0\xCE\xB1. \xC3\xC0. 01/04/1972.", false, Persona("Γ└α", "├└", 1, 4, 1972)},
         // The line's last character is a two-byte letter: the date keeps all
         // its digits.
         CasoRiga{"Tebro. Morvalesi. 01/04/1972\xC3\xA8", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
@@ -556,7 +571,10 @@ class LetturaCasuale : public Lettore {
                                            // controls, bytes that look like a sequence
                                            "\xCE\xB1", "\xD7\x90", "\xD9\x8E", "\xCC\x81", "\xE4\xB8\xAD", "\xE3\x81\x82",
                                            "\xEF\xA4\x80", "\xE1\x84\x80", "\xE1\x85\xA1", "\xE2\x80\x8F", "\xED\xA0\x80",
-                                           "\xE0\x80\x80", "\xF0\x9F\x98\x80", "a", "Z", "7", " ", "\t", ".", ";"};
+                                           "\xE0\x80\x80", "\xF0\x9F\x98\x80", "a", "Z", "7", " ", "\t", ".", ";",
+                                           // Greek and Cyrillic beside those NFC changes, a
+                                           // hole and a mark, and C0 alone
+                                           "\xCF\x89", "\xCE\x87", "\xCE\xA2", "\xD0\x94", "\xD2\x83", "\xC0"};
     const auto lettera = [&] { return kLettere[Tra(0, static_cast<int>(std::size(kLettere)) - 1)]; };
     std::string riga = Tra(0, 3) == 0 ? " " : "";
     for (const int massimo : {45, 12}) {
@@ -601,11 +619,18 @@ class LetturaCasuale : public Lettore {
     ConfrontaMese(file, 0);
   }
 
+  // Both builds of the program's reader's loop (see LeggiPerOgniProcessore).
   void ConfrontaMese(const std::string& file, TipoMese mese) {
     FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
     const std::vector<TipoPersona> attese = RecordDelMese(mese, true);
-    FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
-    ASSERT_EQ(RecordDelMese(mese, false), attese) << testing::PrintToString(file);
+    for (const bool per_ogni_processore : {false, true}) {
+      dettaglio::LeggiPerOgniProcessore(per_ogni_processore);
+      FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
+      const std::vector<TipoPersona> lette = RecordDelMese(mese, false);
+      dettaglio::LeggiPerOgniProcessore(false);
+      ASSERT_EQ(lette, attese) << (per_ogni_processore ? "for every processor: " : "")
+                               << testing::PrintToString(file);
+    }
   }
 };
 

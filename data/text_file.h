@@ -49,9 +49,9 @@ constexpr bool FineRigaIntera(std::string_view byte, std::size_t n) {
 // A line as the reader's one pass takes it, in place in the read buffer
 // wherever it can be.
 struct RigaInPosto {
-  // The 16 bytes after the line can always be read too (what they hold
+  // The 32 bytes after the line can always be read too (what they hold
   // means nothing), so that it can be scanned a register at a time.
-  static constexpr std::size_t kMargine = 16;
+  static constexpr std::size_t kMargine = 32;
   std::string_view byte;  // the line's bytes
   // Whether the line holds bytes of 128 or more (UTF-8 sequences or
   // code-page-437 characters, as unicode::LeggiCarattere reads them), left
