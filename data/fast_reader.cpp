@@ -234,11 +234,13 @@ bool DataComune(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uin
 }
 
 // The date of a date field as the line holds it: DataComune where it can,
-// else SpezzaData over the field's first 40 characters (a TipoFrase).
+// else SpezzaData. `campo` holds the field's first 40 characters only: its
+// first 40 bytes when they are ASCII, a TipoFrase otherwise (where 40
+// characters may take more than 40 bytes).
 inline void LeggiData(std::string_view campo, TipoData& data) {
   if (DataComune(campo, data.Giorno, data.Mese, data.Anno)) [[likely]]
     return;
-  SpezzaData(campo.substr(0, TipoFrase::kCapacita), data.Giorno, data.Mese, data.Anno);
+  SpezzaData(campo, data.Giorno, data.Mese, data.Anno);
 }
 
 // Copies `n` bytes at `da` into a TipoFrase's characters from `a` on, as
@@ -405,7 +407,7 @@ bool RecordConScansione(const Scansione& scansione, TipoPersona& p, TipoMese mes
   TreCampi campi;
   if (!scansione.Campi(campi)) return false;
   const auto [nome, cognome, data] = campi;
-  LeggiData(data, p.DataNas);
+  LeggiData(data.substr(0, TipoFrase::kCapacita), p.DataNas);
   if (mese != 0 && p.DataNas.Mese != mese) return true;
   AssegnaDaRiga(p.Nome, nome);
   AssegnaDaRiga(p.Cognome, cognome);

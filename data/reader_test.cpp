@@ -277,6 +277,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Bytes that begin no valid sequence are code-page-437 characters.
         CasoRiga{"\xCE\x93\xC6\x92. M\xC3\x41rvalesi\xC1\xA9. 01/04/1972.", false,
                  Persona("Γƒ", "M├Arvalesi┴⌐", 1, 4, 1972)},
+        // A date of 40 characters, two of them letters of two bytes: the
+        // year is read to its 40th character, not to its 40th byte.
+        CasoRiga{"T. M. \xC3\xBF\xC3\xBF/04/" + std::string(30, '0') + "1972.", false,
+                 Persona("T", "M", 0, 4, 1972)},
         // C0, the byte just below the continuation bytes, continues nothing.
         CasoRiga{"\xCE\x93\xC0\xCE\xB1. \xC3\xC0. 01/04/1972.", false, Persona("Γ└α", "├└", 1, 4, 1972)},
         // The line's last character is a two-byte letter: the date keeps all
