@@ -6,16 +6,16 @@
 // Where the time goes and what is done about it: every line lies in place in
 // the 64 KiB read buffer (no line text filled and copied per record). The
 // reader looks at the bytes waiting in the buffer itself: one pass sixteen
-// bytes at a time finds a line's end and, for a line of up to 63 bytes
-// (nearly all), makes the bit masks of its full stops, its blanks and its
-// bytes of 128 or more, lead and continuation bytes apart. Its three fields
-// are then found at once from the masks, each field's start the first
-// non-blank after a full stop, rather than one after the other (a line whose
-// fields do not fall so, a field opening with a full stop for one, is
-// scanned field by field over the same masks); only the three fields are
-// copied, sixteen bytes at a time; a date written DD/MM/YYYY is checked
-// sixteen bytes at once and read eight digits at a time (any other form goes
-// through SpezzaData).
+// bytes at a time (32 on x86-64-v3, below) finds a line's end and, for a
+// line of up to 63 bytes (nearly all), makes the bit masks of its full
+// stops, its blanks and its bytes of 128 or more, lead and continuation
+// bytes apart. Its three fields are then found at once from the masks, each
+// field's start the first non-blank after a full stop, rather than one
+// after the other (a line whose fields do not fall so, a field opening with
+// a full stop for one, is scanned field by field over the same masks); only
+// the three fields are copied, sixteen bytes at a time; a date written
+// DD/MM/YYYY is checked sixteen bytes at once and read eight digits at a
+// time (any other form goes through SpezzaData).
 //
 // A line of 64 to 127 bytes (a long name in another script: a Greek surname
 // and a number fill 64 bytes soon) takes a second path: the same pass goes
@@ -39,7 +39,8 @@
 //   one on (Greek, Cyrillic, Hebrew, Arabic), each looked up by its two
 //   bytes as they stand, in unicode's table of the characters that
 //   ColonneStabili keeps as they are (no mark, nothing NFC changes or
-//   joins), so that a lead that begins no two-byte letter finds nothing;
+//   joins), so that a lead that begins no two-byte letter finds nothing
+//   (on x86-64-v3 sixteen bytes at a time first, DueByteNoti);
 // - three-byte characters only (Chinese, Japanese): each looked up by the
 //   character its bytes make, after a check that the lead is one of three
 //   bytes and the form not overlong; a wide one counts two columns;
@@ -52,14 +53,17 @@
 // changes, four-byte characters, bytes of code page 437) goes through
 // AssegnaLetto, which decodes, normalises and counts columns.
 //
-// On x86-64 the reader's loop, with everything a usual line goes through
-// inlined into it, is compiled twice, for every processor and for those
-// with AVX2 and BMI2 (x86-64-v3), and the program picks one as it starts,
-// by what the C library found of the processor: the same code, about a
-// tenth fewer instructions and a share of the fgets loop's speed 0.05-0.07
-// higher on a UTF-8 file (the tests of the reader also pass under
-// `qemu-x86_64 -cpu Nehalem`, which runs the other one). Measured figures
-// are in doc/DEVELOPMENT.md.
+// The loop itself, with the steps of a usual line that differ by processor,
+// is in fast_reader_loop.inc, which this file includes twice: once for every
+// processor, and on x86-64 once more with every function built for
+// x86-64-v3 (AVX2, BMI2). There a line's masks are made 32 bytes at a time,
+// and a two-byte name's letters are checked sixteen at once against a bit
+// for each known letter (unicode::dettaglio::stabili_due_byte). The program
+// picks one build as it starts, by what the C library found of the
+// processor. Everything else is written once, here, and inlined into both;
+// the tests and the fuzz target read every file with both
+// (dettaglio::LeggiPerOgniProcessore). Measured figures are in
+// doc/DEVELOPMENT.md.
 #include "data/reader.h"
 
 #include <algorithm>
