@@ -1,8 +1,8 @@
 // Reading a birthday file of a million person lines, record by record as
 // the report does, against reading the same file line by line with the
-// standard library. Two files: code page 437 with CR LF line ends, as the
-// program's files always were, and UTF-8 with LF line ends, as Linux
-// editors write them.
+// standard library. Three files: code page 437 with CR LF line ends, as the
+// program's files always were, and two in UTF-8 with LF line ends, as Linux
+// editors write them: Latin names with accents, and names in four scripts.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
