@@ -90,17 +90,28 @@ struct Mutevoli {
   Mutevoli();
 };
 
+// Made the first time a text holds a character of U+0300 or more, so it
+// must cost little: only a character with a canonical decomposition of its
+// own in utf8proc's tables, or a Hangul syllable (decomposed by rule, with
+// none in the tables), is decomposed; every other one would decompose to
+// itself. A test holds this to the decomposition of every character.
 Mutevoli::Mutevoli() {
   for (char32_t c = 0; c < kFineDecomposizioni; ++c) {
     const auto punto = static_cast<utf8proc_int32_t>(c);
-    if (utf8proc_get_property(punto)->combining_class != 0) bit.set(c);
+    const utf8proc_property_t* const proprieta = utf8proc_get_property(punto);
+    if (proprieta->combining_class != 0) bit.set(c);
+    const bool canonica = proprieta->decomp_seqindex != UINT16_MAX && proprieta->decomp_type == 0;
+    const bool sillaba = proprieta->boundclass == UTF8PROC_BOUNDCLASS_LV || proprieta->boundclass == UTF8PROC_BOUNDCLASS_LVT;
+    if (!canonica && !sillaba) continue;
     utf8proc_int32_t parti[8];
     int classe = 0;
     const utf8proc_ssize_t n = utf8proc_decompose_char(punto, parti, 8, UTF8PROC_DECOMPOSE, &classe);
     if (n < 1 || (n == 1 && parti[0] == punto)) continue;
     for (utf8proc_ssize_t k = 1; k < n && k < 8; ++k)
       if (static_cast<char32_t>(parti[k]) < kFineDecomposizioni) bit.set(static_cast<char32_t>(parti[k]));
-    // Whether NFC gives the character back (not a singleton, not excluded).
+    // Whether NFC gives the character back (not a singleton, not excluded):
+    // it always gives a Hangul syllable back, composed by the same rule.
+    if (sillaba) continue;
     const ByteUtf8 utf8 = CodificaUtf8(c);
     char normale[16];
     if (Nfc(utf8.view(), normale, sizeof normale) != utf8.n || !std::equal(utf8.byte, utf8.byte + utf8.n, normale))
@@ -115,13 +126,13 @@ static const Mutevoli& IMutevoli() {
   return mutevoli;
 }
 
-static bool Mutevole(char32_t c) {
+bool dettaglio::Mutevole(char32_t c) {
   if (c >= kFineDecomposizioni) return utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->combining_class != 0;
   // Nothing below U+0300 changes or joins.
   return c >= 0x300 && IMutevoli().bit[c];
 }
 
-Tratti TrattiDi(char32_t c) { return {ClasseDi(Glifo(c)), Mutevole(c)}; }
+Tratti TrattiDi(char32_t c) { return {ClasseDi(Glifo(c)), dettaglio::Mutevole(c)}; }
 
 namespace dettaglio {
 
@@ -152,7 +163,7 @@ bool NfcCerto(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size() && basso; ++i) basso = p[i] < 0xCC;
   if (basso) return true;
   for (std::size_t i = 0, k = 0; i < utf8.size(); i += k)
-    if (Mutevole(LeggiCarattere(p + i, utf8.size() - i, k))) return false;
+    if (dettaglio::Mutevole(LeggiCarattere(p + i, utf8.size() - i, k))) return false;
   return true;
 }
 

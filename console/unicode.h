@@ -62,6 +62,11 @@ constexpr std::size_t IndiceUtf8(char32_t c) { return (0xC0u | c >> 6) | (c & 0x
 // included, stays 0.
 extern std::uint8_t stabili_due_byte[0x100];
 std::uint8_t CalcolaColonneStabili(char32_t c);
+// Whether NFC may change `c` or join it to the character before it: the
+// combining marks, those that NFC changes alone, and every character that
+// stands after the first in a canonical decomposition (TrattiDi's
+// `mutevole`).
+bool Mutevole(char32_t c);
 }  // namespace dettaglio
 inline int ColonneStabili(char32_t c) {
   std::uint8_t v = dettaglio::colonne_stabili[c];

@@ -1,8 +1,11 @@
 #include "console/unicode.h"
 
 #include <gtest/gtest.h>
+#include <utf8proc.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -12,6 +15,34 @@ TEST(Unicode, EveryCodePage437GlyphIsOneColumnShownAsItIs) {
   // So every screen of code page 437 codes keeps its columns.
   for (int code = 0; code < 256; ++code)
     EXPECT_EQ(unicode::ClasseDi(cp437::kGlifi[static_cast<std::size_t>(code)]), Classe::kStretto) << code;
+}
+
+// The characters NFC may change or join are found from utf8proc's tables
+// quickly, the first time a text needs them; they must be those that the
+// decomposition of every character gives.
+TEST(Unicode, CharactersNfcMayChangeAreThoseEveryDecompositionGives) {
+  std::vector<bool> attesi(0x30000);
+  for (char32_t c = 0; c < attesi.size(); ++c) {
+    const auto punto = static_cast<utf8proc_int32_t>(c);
+    if (utf8proc_get_property(punto)->combining_class != 0) attesi[c] = true;
+    utf8proc_int32_t parti[8];
+    int classe = 0;
+    const utf8proc_ssize_t n = utf8proc_decompose_char(punto, parti, 8, UTF8PROC_DECOMPOSE, &classe);
+    if (n < 1 || (n == 1 && parti[0] == punto)) continue;
+    for (utf8proc_ssize_t k = 1; k < n && k < 8; ++k)
+      if (static_cast<std::size_t>(parti[k]) < attesi.size()) attesi[static_cast<std::size_t>(parti[k])] = true;
+    std::string utf8;
+    unicode::AccodaUtf8(c, utf8);
+    char normale[16];
+    if (std::string_view(normale, unicode::Nfc(utf8, normale, sizeof normale)) != utf8) attesi[c] = true;
+  }
+  std::size_t quanti = 0;
+  for (char32_t c = 0x300; c < attesi.size(); ++c) {
+    ASSERT_EQ(unicode::dettaglio::Mutevole(c), attesi[c]) << std::hex << static_cast<unsigned>(c);
+    quanti += attesi[c];
+  }
+  // Marks, singletons, the second parts of decompositions: thousands.
+  EXPECT_GT(quanti, 1000u);
 }
 
 TEST(Unicode, WhatEachKindOfCharacterIsToTheScreen) {
