@@ -101,7 +101,8 @@ Mutevoli::Mutevoli() {
     const utf8proc_property_t* const proprieta = utf8proc_get_property(punto);
     if (proprieta->combining_class != 0) bit.set(c);
     const bool canonica = proprieta->decomp_seqindex != UINT16_MAX && proprieta->decomp_type == 0;
-    const bool sillaba = proprieta->boundclass == UTF8PROC_BOUNDCLASS_LV || proprieta->boundclass == UTF8PROC_BOUNDCLASS_LVT;
+    const bool sillaba =
+        proprieta->boundclass == UTF8PROC_BOUNDCLASS_LV || proprieta->boundclass == UTF8PROC_BOUNDCLASS_LVT;
     if (!canonica && !sillaba) continue;
     utf8proc_int32_t parti[8];
     int classe = 0;
