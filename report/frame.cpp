@@ -2,14 +2,6 @@
 
 #include "console/crt.h"
 #include "data/data_file.h"
-#include "report/row.h"
-
-const std::array<TipoFrase, 13> StrMese = {
-    TipoFrase("  /"),      TipoFrase("Gennaio"), TipoFrase("Febbraio"), TipoFrase("Marzo"),
-    TipoFrase("Aprile"),   TipoFrase("Maggio"),  TipoFrase("Giugno"),   TipoFrase("Luglio"),
-    TipoFrase("Agosto"),   TipoFrase("Settembre"), TipoFrase("Ottobre"), TipoFrase("Novembre"),
-    TipoFrase("Dicembre"),
-};
 
 namespace {
 
@@ -32,16 +24,6 @@ void ScriviNomeFile() {
 }
 
 }  // namespace
-
-void PrintX(std::uint8_t colonna, std::string_view testo) {
-  GotoXY(colonna, WhereY());
-  // No character takes more columns than bytes: a text of at most a
-  // field's columns in bytes is the field's text as it is.
-  if (testo.size() <= TipoFrase::kCapacita)
-    Write(testo);
-  else
-    Write(TipoFrase(testo));
-}
 
 void Schermo(TipoMese mese, int giorni) {
   prima_da_elencare = 1;
