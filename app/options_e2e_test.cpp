@@ -109,7 +109,7 @@ TEST_F(OpzioniNelTerminale, ADumbTerminalGetsThePlainListing) {
   for (std::size_t r = 0; r < atteso.size(); ++r) EXPECT_EQ(s.Riga(static_cast<int>(r) + 1), atteso[r]);
   EXPECT_EQ(s.Riga(6), "                Elenco di tutte le persone nel file DUE.FST");
   EXPECT_EQ(s.Riga(10), "            NOME                COGNOME                DATA NASCITA");
-  EXPECT_EQ(s.Riga(11), "            Anna                Rossi                    /       197O");
+  EXPECT_EQ(s.Riga(11), "            Anna                Rossi                    /       1970");
   EXPECT_EQ(s.Riga(12), "            Bruno               Verdi                    /       1971");
   EXPECT_EQ(s.Riga(13), "                    2 Persone in elenco");
   EXPECT_EQ(s.Riga(14), "");

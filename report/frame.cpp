@@ -1,5 +1,7 @@
 #include "report/frame.h"
 
+#include <string>
+
 #include "console/crt.h"
 #include "data/data_file.h"
 
@@ -102,14 +104,32 @@ void SvuotaPagina() {
   GotoXY(1, 10);
 }
 
+namespace {
+
+// A listing's rows from the first not yet written to the one above the
+// cursor, written out as text; a row that blinks, which text cannot show,
+// ends with SegnoOggi.
 void ElencaFinoAlCursore() {
   const std::uint8_t fino = static_cast<std::uint8_t>(WhereY() - 1);
-  ElencaRighe(prima_da_elencare, fino, SegnoOggi);
+  // One buffer for the whole run: a listing has a page per 13 persons.
+  static std::string righe;
+  righe.clear();
+  for (std::uint8_t y = prima_da_elencare; y <= fino; ++y) {
+    AccodaRigaSchermo(y, righe);
+    if (RigaLampeggia(y)) {
+      righe.pop_back();  // the mark goes after the row's last character
+      righe += SegnoOggi;
+      righe += '\n';
+    }
+  }
+  ScriviTestoSemplice(righe);
   prima_da_elencare = static_cast<std::uint8_t>(fino + 1);
 }
 
+}  // namespace
+
 void PaginaPiena() {
-  if (!Elenco()) {
+  if (!UscitaTesto()) {
     Pausa();
     DescriviCampi();
     return;
@@ -122,7 +142,7 @@ void PaginaPiena() {
 }
 
 void FineElenco() {
-  if (Elenco())
+  if (UscitaTesto())
     ElencaFinoAlCursore();
   else
     Pausa();

@@ -14,9 +14,13 @@ void CodificaZero(TipoFrase& testo) {
     if (c == '0') c = ZeroCar;
 }
 
+void ZeriDelReport(TipoFrase& testo) {
+  if (!UscitaTesto()) CodificaZero(testo);
+}
+
 TipoFrase NumeroCodificato(std::int64_t numero, int larghezza) {
   TipoFrase testo = NumeroInTesto(numero, larghezza);
-  CodificaZero(testo);
+  ZeriDelReport(testo);
   return testo;
 }
 

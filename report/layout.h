@@ -29,6 +29,10 @@ inline constexpr std::string_view SegnoOggi = "  (oggi)";
 // Turns each digit 0 of the text into ZeroCar.
 void CodificaZero(TipoFrase& testo);
 
+// The zeros of a number as the report writes them: ZeroCar on a screen, the
+// digit in a listing.
+void ZeriDelReport(TipoFrase& testo);
+
 // The decimal form of `numero`, right-aligned in `larghezza` columns, with
 // its zeros as the report writes them: ZeroCar on a screen, the digit in a
 // listing.

@@ -29,7 +29,7 @@ TipoFrase TestoAnno(std::uint16_t anno) {
     testo[0] = '1';
     testo[1] = '9';
   }
-  CodificaZero(testo);
+  ZeriDelReport(testo);
   return testo;
 }
 
