@@ -18,6 +18,26 @@ namespace {
 
 const TipoFrase NomeFileDefault("DEFAULT.FST");
 
+// The totals line, or the line for nobody, and the last pause.
+void ChiudiElenco(std::int32_t n, std::int64_t tot, TipoMese mese, int giorni) {
+  if (n == 0 && (mese != 0 || giorni > 0)) {
+    GotoXY(1, WhereY() - 1);
+    ClrEol();
+    PrintX(17, "NESSUNO COMPIE GLI ANNI ");
+    if (giorni > 0) {
+      WriteLn(TestoGiorni(giorni, true));
+    } else {
+      Write("NEL MESE DI ");
+      WriteLn(NomeMese(mese));
+    }
+  } else if (giorni > 0) {
+    TotPersoneNeiGiorni(n, tot, giorni);
+  } else {
+    TotPersone(n, tot, mese);
+  }
+  FineElenco();
+}
+
 }  // namespace
 
 TipoMese SceltaMese() {
@@ -85,6 +105,8 @@ void StampaElencoMese() {
   }
 
   DescriviCampi();
+  // Esc or q at a pause ends the report there, as its last page would.
+  bool fino_in_fondo = true;
   for (ElemPtr e = lista.primo; e != nullptr; e = e->Pun) {
     // The elements lie in the order the file gave them, not in the list's:
     // the next one is fetched while this row is written.
@@ -97,26 +119,12 @@ void StampaElencoMese() {
       const DataSistema oggi = GetDate();
       StampaPersona(e->Nome(), e->Cognome(), e->DataNas, NatoOggi(e->DataNas, oggi), opzioni.eta ? oggi.anno : 0);
     }
-    if (WhereY() == 24) PaginaPiena();
-  }
-
-  const std::int32_t n = NumElemLista(lista);
-  if (n == 0 && (mese != 0 || giorni > 0)) {
-    GotoXY(1, WhereY() - 1);
-    ClrEol();
-    PrintX(17, "NESSUNO COMPIE GLI ANNI ");
-    if (giorni > 0) {
-      WriteLn(TestoGiorni(giorni, true));
-    } else {
-      Write("NEL MESE DI ");
-      WriteLn(NomeMese(mese));
+    if (WhereY() == 24 && !PaginaPiena()) {
+      fino_in_fondo = false;
+      break;
     }
-  } else if (giorni > 0) {
-    TotPersoneNeiGiorni(n, tot, giorni);
-  } else {
-    TotPersone(n, tot, mese);
   }
-  FineElenco();
+  if (fino_in_fondo) ChiudiElenco(NumElemLista(lista), tot, mese, giorni);
 
   SetTextAttr(AttrCornice);
   ClrScr();

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::uint8_t kRigaPrompt = 25;
+constexpr std::uint8_t kTastoEsc = 27;
 
 // In a listing, the first row of the screen not yet written out: the frame
 // and the headings go once, then each page's rows.
@@ -82,17 +83,22 @@ void DescriviCampi() {
   WriteLn();
 }
 
-void Pausa() {
+bool Pausa() {
   GotoXY(33, kRigaPrompt);
   SetTextAttr(AttrCornice);
   Write("<premi un tasto>");
   // A key without a code of its own (an arrow, PgDn, Home, Ins, F1-F12)
   // arrives as 0 and its scan code: one key, one page, so its second code
-  // is taken with it.
-  if (ReadKey() == 0) ReadKey();
+  // is taken with it, and a scan code is never read as a quit key.
+  const std::uint8_t tasto = ReadKey();
+  if (tasto == 0)
+    ReadKey();
+  else if (tasto == kTastoEsc || tasto == 'q' || tasto == 'Q')
+    return false;
   GotoXY(1, kRigaPrompt);
   ClrEol();
   SvuotaPagina();
+  return true;
 }
 
 void SvuotaPagina() {
@@ -128,17 +134,18 @@ void ElencaFinoAlCursore() {
 
 }  // namespace
 
-void PaginaPiena() {
+bool PaginaPiena() {
   if (!UscitaTesto()) {
-    Pausa();
+    if (!Pausa()) return false;
     DescriviCampi();
-    return;
+    return true;
   }
   ElencaFinoAlCursore();
   // Nobody turns this page: its rows are out, and the next ones follow
   // them without headings.
   SvuotaPagina();
   prima_da_elencare = WhereY();
+  return true;
 }
 
 void FineElenco() {

@@ -25,8 +25,10 @@ void Schermo(TipoMese mese, int giorni = 0);
 void DescriviCampi();
 // Shows the prompt on row 25, waits for a key, empties the page area (rows 9
 // to 24) and leaves the cursor at column 1 of row 10 in page colours. A key
-// that comes as two codes (0 and a scan code) is one key.
-void Pausa();
+// that comes as two codes (0 and a scan code) is one key. Esc, q and Q ask
+// to end the report instead, as a pager's quit key does: then the screen is
+// left as it is and the result is false.
+bool Pausa();
 // Empties the page area and leaves the cursor at column 1 of row 10 in page
 // colours, as a pause does after its key.
 void SvuotaPagina();
@@ -37,6 +39,7 @@ void SvuotaPagina();
 // the page emptied, and the rows go on without headings. FineElenco, after
 // the totals line: on a screen the last pause; in a listing the rows not
 // yet written out. In a listing each row of the frame, of the headings and
-// of the list is thus written once, in order, with no prompt.
-void PaginaPiena();
+// of the list is thus written once, in order, with no prompt. PaginaPiena
+// is false when the user ended the report at its pause.
+bool PaginaPiena();
 void FineElenco();
