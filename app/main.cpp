@@ -10,6 +10,7 @@
 #include "console/crt.h"
 #include "console/plain_device.h"
 #include "console/restore.h"
+#include "console/system_date.h"
 #include "console/terminal_device.h"
 #include "console/tone.h"
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     case EsitoOpzioni::kProsegui: break;
   }
   ImpostaOpzioni(esito.opzioni);
+  // Every use of today's date asks the device, which asks here.
+  if (esito.opzioni.data) FissaOggi(*esito.opzioni.data);
   // The program's own path, then the file and the month.
   std::vector<const char*> argomenti{argc > 0 ? argv[0] : nullptr};
   for (int i = esito.primo; i < argc; ++i) argomenti.push_back(argv[i]);
