@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/arguments.h"
+#include "app/home_file.h"
 #include "app/month_argument.h"
 #include "console/crt.h"
 #include "data/data_file.h"
@@ -15,8 +16,6 @@
 #include "report/row.h"
 
 namespace {
-
-const TipoFrase NomeFileDefault("DEFAULT.FST");
 
 // The totals line, or the line for nobody, and the last pause.
 void ChiudiElenco(std::int32_t n, std::int64_t tot, TipoMese mese, int giorni) {
@@ -53,8 +52,21 @@ TipoMese SceltaMese() {
 }
 
 void ApreFileDati() {
-  std::string_view come_scritto = NomeFileDefault;
-  if (ParamCount() >= 1 && ParamStr(1).size() > kLunghezzaMaxMese) come_scritto = ParamStr(1);
+  if (ParamCount() == 0 || ParamStr(1).size() <= kLunghezzaMaxMese) {
+    if (const std::optional<FileDiCasa> file = FileSenzaArgomento()) {
+      // A path the program chose, named as it is: a-z upper-cased it would
+      // name another file.
+      AssegnaLetto(NomeFile, file->mostrato);
+      FileDati.Apri(file->percorso);
+    } else {
+      NomeFile = TipoFrase(NomeFileDefault);
+      FileDati.Apri(FileDaAprire(NomeFileDefault));
+    }
+    const int stato = FileDati.Stato();
+    if (stato != 0) ErroreFileDati(stato, " durante l'apertura del file ");
+    return;
+  }
+  const std::string_view come_scritto = ParamStr(1);
   // The file is opened by the bytes typed, a name of more than 40
   // characters whole; the screen and the messages show the name decoded
   // like the file's text, a-z upper-cased, its first 40 characters. On a
