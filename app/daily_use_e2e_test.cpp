@@ -210,4 +210,75 @@ TEST_F(UsoQuotidiano, AMissingFileWithGiorniGetsTheFilesReason) {
   EXPECT_EQ(c.errori.find("Valore del mese"), std::string::npos) << c.errori;
 }
 
+// A small file: a person without a year, a 29 February, names in Latin,
+// Greek and Chinese letters, a name with a comma and one with a semicolon.
+const char kPiccolo[] =
+    "Anna. Rossi. 05/04/1980.\n"
+    "Senza. Anno. 10/04/0.\n"
+    "Bis. Sesto. 29/02/2000.\n"
+    "Αλέξανδρος. Παπαδόπουλος. 12/04/1975.\n"
+    "小明. 王. 15/04/1990.\n"
+    "Rossi, Maria. De; Santis. 20/04/1985.\n";
+
+// One line per person in the report's order, the fields as they are, a line
+// of field names first; nothing at all when nobody is listed.
+TEST_F(UsoQuotidiano, TsvHasALinePerPersonListedAndNothingForNobody) {
+  cartella_.File("p.fst", kPiccolo);
+  const std::string ambiente = "HOME=" + Cartella();
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> argomenti;
+    std::string uscita;
+  };
+  const Caso casi[] = {
+      {"month 0: this year's birthdays, 29 February on 1 March in a common year",
+       {"--data", "03/04/2027", "--formato", "tsv", "p.fst", "0"},
+       "data\tgiorni\tnome\tcognome\tanno\teta\n"
+       "2027-03-01\t-33\tBis\tSesto\t2000\t27\n"
+       "2027-04-05\t2\tAnna\tRossi\t1980\t47\n"
+       "2027-04-10\t7\tSenza\tAnno\t\t\n"
+       "2027-04-12\t9\tΑλέξανδρος\tΠαπαδόπουλος\t1975\t52\n"
+       "2027-04-15\t12\t小明\t王\t1990\t37\n"
+       "2027-04-20\t17\tRossi, Maria\tDe; Santis\t1985\t42\n"},
+      {"the days ahead: the next birthday, across the year's end",
+       {"--data", "28/12/2026", "--giorni", "100", "--formato=tsv", "p.fst"},
+       "data\tgiorni\tnome\tcognome\tanno\teta\n"
+       "2027-03-01\t63\tBis\tSesto\t2000\t27\n"
+       "2027-04-05\t98\tAnna\tRossi\t1980\t47\n"},
+      {"a month with nobody", {"--data", "03/04/2027", "--formato", "tsv", "p.fst", "7"}, ""},
+      {"nobody in the days ahead", {"--data", "01/05/2027", "--giorni", "7", "--formato", "tsv", "p.fst"}, ""},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    const Corsa c = Esegui(Cartella(), caso.argomenti, {ambiente});
+    EXPECT_EQ(c.codice, 0) << c.errori;
+    EXPECT_EQ(c.uscita, caso.uscita);
+    EXPECT_EQ(c.errori, "");
+  }
+}
+
+TEST_F(UsoQuotidiano, IcsIsACalendarOfYearlyAllDayEvents) {
+  cartella_.File("p.fst", kPiccolo);
+  auto evento = [](const char* uid, const char* inizio, const char* fine, const char* regola, const char* titolo) {
+    return std::string("BEGIN:VEVENT\r\nUID:") + uid + "-compleanno@festiva4\r\nDTSTAMP:20270403T000000Z\r\n" +
+           "DTSTART;VALUE=DATE:" + inizio + "\r\nDTEND;VALUE=DATE:" + fine + "\r\nRRULE:" + regola +
+           "\r\nSUMMARY:" + titolo + "\r\nTRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
+  };
+  const std::string atteso =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//festiva4//festiva4 4.0//IT\r\nCALSCALE:GREGORIAN\r\n" +
+      evento("589f3bf2c924cc02", "20000229", "20000301", "FREQ=YEARLY;BYMONTHDAY=-1;BYMONTH=2",
+             "Compleanno di Bis Sesto") +
+      evento("0201f62d0b73a02a", "19800405", "19800406", "FREQ=YEARLY", "Compleanno di Anna Rossi") +
+      evento("a86f5a6472db96ad", "20270410", "20270411", "FREQ=YEARLY", "Compleanno di Senza Anno") +
+      evento("5278a9bb3239e5fe", "19750412", "19750413", "FREQ=YEARLY",
+             "Compleanno di Αλέξανδρος Παπαδόπουλος") +
+      evento("b9027bf5ab688b30", "19900415", "19900416", "FREQ=YEARLY", "Compleanno di 小明 王") +
+      evento("5cebc75c0e44bd30", "19850420", "19850421", "FREQ=YEARLY", "Compleanno di Rossi\\, Maria De\\; Santis") +
+      "END:VCALENDAR\r\n";
+  const Corsa c = Esegui(Cartella(), {"--data", "03/04/2027", "--formato", "ics", "p.fst", "0"}, {"HOME=" + Cartella()});
+  EXPECT_EQ(c.codice, 0) << c.errori;
+  EXPECT_EQ(c.uscita, atteso);
+  EXPECT_EQ(c.errori, "");
+}
+
 }  // namespace

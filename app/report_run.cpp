@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "app/options.h"
+
 #include "app/arguments.h"
 #include "app/home_file.h"
 #include "app/month_argument.h"
@@ -12,6 +14,7 @@
 #include "data/person_list.h"
 #include "data/reader.h"
 #include "report/birthday.h"
+#include "report/formats.h"
 #include "report/frame.h"
 #include "report/row.h"
 
@@ -35,6 +38,28 @@ void ChiudiElenco(std::int32_t n, std::int64_t tot, TipoMese mese, int giorni) {
     TotPersone(n, tot, mese);
   }
   FineElenco();
+}
+
+// The persons listed as data, in the list's order: tab-separated lines
+// after a line naming the fields, nothing at all for nobody (a daily job
+// then mails only when someone is due); or a calendar.
+void ScriviDati(const Lista& lista, Formato formato, const DataSistema& oggi, bool prossimo) {
+  if (formato == Formato::kIcs) {
+    CalendarioIcs calendario(oggi);
+    for (ElemPtr e = lista.primo; e != nullptr; e = e->Pun) calendario.Aggiungi(e->Nome(), e->Cognome(), e->DataNas);
+    ScriviTestoSemplice(calendario.Testo());
+    return;
+  }
+  if (lista.primo == nullptr) return;
+  std::string testo(IntestazioneTsv);
+  for (ElemPtr e = lista.primo; e != nullptr; e = e->Pun) {
+    AccodaRigaTsv(testo, e->Nome(), e->Cognome(), e->DataNas, oggi, prossimo);
+    if (testo.size() >= 1 << 16) {
+      ScriviTestoSemplice(testo);
+      testo.clear();
+    }
+  }
+  ScriviTestoSemplice(testo);
 }
 
 }  // namespace
@@ -87,7 +112,9 @@ void StampaElencoMese() {
   ApreFileDati();
   Lista lista;
   InizializzaLista(lista);
-  Schermo(mese, giorni);
+  // The data forms draw nothing: the persons go out as text at the end.
+  const bool dati = opzioni.formato != Formato::kSchermo;
+  if (!dati) Schermo(mese, giorni);
   // The days ahead count from the day the report starts.
   const DataSistema inizio = GetDate();
   std::optional<GiorniAlCompleanno> giorni_al_compleanno;
@@ -114,6 +141,15 @@ void StampaElencoMese() {
     } else if (p.DataNas.Mese == mese || mese == 0) {
       InsOrdinatoLista(lista, p);
     }
+  }
+
+  if (dati) {
+    ScriviDati(lista, opzioni.formato, inizio, giorni > 0);
+    SetTextAttr(AttrCornice);
+    ClrScr();
+    AltezzaCursore(6, 7);
+    RimuoviLista(lista);
+    return;
   }
 
   DescriviCampi();
