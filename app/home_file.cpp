@@ -26,7 +26,7 @@ std::optional<FileDiCasa> PercorsoDiCasa(const char* xdg, const char* home) {
   while (casa.size() > 1 && casa.back() == '/') casa.remove_suffix(1);
   if (casa.size() > 1 && f.percorso.size() > casa.size() && f.percorso.compare(0, casa.size(), casa) == 0 &&
       f.percorso[casa.size()] == '/')
-    f.mostrato = "~" + f.percorso.substr(casa.size());
+    f.mostrato = std::string(1, '~').append(std::string_view(f.percorso).substr(casa.size()));
   return f;
 }
 

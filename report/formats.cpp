@@ -134,8 +134,12 @@ void CalendarioIcs::Aggiungi(std::string_view nome, std::string_view cognome, co
     return t;
   };
 
-  std::string titolo = "Compleanno di " + Pulito(nome);
-  if (!cognome.empty()) titolo += " " + Pulito(cognome);
+  std::string titolo = "Compleanno di ";
+  titolo += Pulito(nome);
+  if (!cognome.empty()) {
+    titolo += ' ';
+    titolo += Pulito(cognome);
+  }
   struct icalrecurrencetype regola;
   icalrecurrencetype_clear(&regola);
   regola = icalrecurrencetype_from_string(bisestile_sempre ? "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1" : "FREQ=YEARLY");
