@@ -279,6 +279,11 @@ TEST_F(UsoQuotidiano, IcsIsACalendarOfYearlyAllDayEvents) {
   EXPECT_EQ(c.codice, 0) << c.errori;
   EXPECT_EQ(c.uscita, atteso);
   EXPECT_EQ(c.errori, "");
+
+  // A calendar must hold an event: for nobody, nothing at all.
+  const Corsa nessuno = Esegui(Cartella(), {"--formato", "ics", "p.fst", "7"}, {"HOME=" + Cartella()});
+  EXPECT_EQ(nessuno.codice, 0) << nessuno.errori;
+  EXPECT_EQ(nessuno.uscita, "");
 }
 
 }  // namespace

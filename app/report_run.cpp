@@ -41,8 +41,8 @@ void ChiudiElenco(std::int32_t n, std::int64_t tot, TipoMese mese, int giorni) {
 }
 
 // The persons listed as data, in the list's order: tab-separated lines
-// after a line naming the fields, nothing at all for nobody (a daily job
-// then mails only when someone is due); or a calendar.
+// after a line naming the fields, or a calendar; nothing at all for nobody
+// (a daily job then mails only when someone is due).
 void ScriviDati(const Lista& lista, Formato formato, const DataSistema& oggi, bool prossimo) {
   if (formato == Formato::kIcs) {
     CalendarioIcs calendario(oggi);

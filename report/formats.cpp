@@ -152,6 +152,7 @@ void CalendarioIcs::Aggiungi(std::string_view nome, std::string_view cognome, co
 }
 
 std::string CalendarioIcs::Testo() const {
+  if (dati_->uid.empty()) return {};
   char* testo = icalcomponent_as_ical_string_r(dati_->calendario);
   std::string risultato = testo != nullptr ? testo : "";
   std::free(testo);

@@ -39,7 +39,8 @@ class CalendarioIcs {
   // rather than doubling them, and a record given twice is one event. A
   // date that never comes (no day, 31 April) gives no event.
   void Aggiungi(std::string_view nome, std::string_view cognome, const TipoData& nascita);
-  // The whole file, CRLF line ends, long lines folded.
+  // The whole file, CRLF line ends, long lines folded; nothing at all
+  // without an event (a calendar must hold at least one).
   std::string Testo() const;
 
  private:
