@@ -12,7 +12,7 @@ PROGRAM := build/release/app/festiva4
 
 # Debian packages each target needs: building and running the program needs
 # the first list only; the tests, the benchmarks and the package add theirs.
-RUN_PACKAGES := cmake g++ make pkg-config libasound2-dev libutf8proc-dev
+RUN_PACKAGES := cmake g++ make pkg-config libasound2-dev libutf8proc-dev libical-dev
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libvterm-dev \
                  man-db groff-base dpkg-dev file
 TEST_PACKAGES += clang libclang-rt-14-dev

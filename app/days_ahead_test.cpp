@@ -30,9 +30,16 @@ class GiorniEdEta : public ConsoleTest {
 
   // Runs the report of the file with these options, a key for every pause;
   // the screens at the pauses are the pages.
-  void Esegui(const std::string& contenuto, Opzioni opzioni, const std::vector<std::string>& argomenti = {"giorni.fst"}) {
+  struct GiorniEta {
+    int giorni;
+    bool eta;
+  };
+  void Esegui(const std::string& contenuto, GiorniEta scelte, const std::vector<std::string>& argomenti = {"giorni.fst"}) {
     std::ofstream("giorni.fst", std::ios::binary) << contenuto;
     riga_di_comando_.Imposta(argomenti);
+    Opzioni opzioni;
+    opzioni.giorni = scelte.giorni;
+    opzioni.eta = scelte.eta;
     ImpostaOpzioni(opzioni);
     device.Tasti(std::string(40, ' '));
     ASSERT_EQ(CodiceDiUscita(StampaElencoMese), -1);

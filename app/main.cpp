@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <csignal>
+
 #include <string_view>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "console/crt.h"
 #include "console/plain_device.h"
 #include "console/restore.h"
+#include "console/system_date.h"
 #include "console/terminal_device.h"
 #include "console/tone.h"
 
@@ -30,7 +33,8 @@ int main(int argc, char** argv) {
   // On a terminal Ctrl-C is the program's break from the first instruction,
   // before raw mode keeps it from becoming SIGINT; the plain listing keeps
   // SIGINT as it is.
-  if (!UscitaInTestoSemplice()) AttendiInterruzionePrecoce();
+  const bool schermo = !UscitaInTestoSemplice();
+  if (schermo) AttendiInterruzionePrecoce();
   // Before anything is opened: no file may become the keyboard or the screen.
   ApriDescrittoriStandard();
   // The options are answered at once, before the console starts: no
@@ -43,14 +47,18 @@ int main(int argc, char** argv) {
     case EsitoOpzioni::kProsegui: break;
   }
   ImpostaOpzioni(esito.opzioni);
+  // Every use of today's date asks the device, which asks here.
+  if (esito.opzioni.data) FissaOggi(*esito.opzioni.data);
   // The program's own path, then the file and the month.
   std::vector<const char*> argomenti{argc > 0 ? argv[0] : nullptr};
   for (int i = esito.primo; i < argc; ++i) argomenti.push_back(argv[i]);
   ImpostaArgomenti(argc > 0 ? static_cast<int>(argomenti.size()) : 0, argomenti.data());
 
-  // Output to a pipe, a file or a dumb terminal: the report as a plain
-  // listing, and the terminal (if there is one on standard input) left alone.
-  if (UscitaInTestoSemplice()) {
+  // Output to a pipe, a file or a dumb terminal, or a data form asked for:
+  // plain text, and the terminal (if there is one) left alone. SIGINT is
+  // then a signal that ends the program again.
+  if (!schermo || esito.opzioni.formato != Formato::kSchermo) {
+    if (schermo && FineInterruzionePrecoce()) raise(SIGINT);
     PlainDevice testo;
     Esegui(testo);
   }

@@ -10,11 +10,13 @@
 
 namespace {
 
-enum : int { kGiorni = 1, kEta, kAiutoOpz, kVersioneOpz };
+enum : int { kGiorni = 1, kEta, kData, kFormato, kAiutoOpz, kVersioneOpz };
 
 const option kOpzioni[] = {
     {"giorni", required_argument, nullptr, kGiorni},
     {"eta", no_argument, nullptr, kEta},
+    {"data", required_argument, nullptr, kData},
+    {"formato", required_argument, nullptr, kFormato},
     {"help", no_argument, nullptr, kAiutoOpz},
     {"version", no_argument, nullptr, kVersioneOpz},
     {nullptr, 0, nullptr, 0},
@@ -43,6 +45,22 @@ bool LeggiGiorni(std::string_view testo, int& giorni) {
          giorni >= 1 && giorni <= kMassimoGiorni;
 }
 
+bool LeggiFormato(std::string_view testo, Formato& formato) {
+  if (testo == "tsv") formato = Formato::kTsv;
+  else if (testo == "ics") formato = Formato::kIcs;
+  else return false;
+  return true;
+}
+
+// What the option whose value is missing wants.
+std::string ValoreVoluto(int opzione) {
+  switch (opzione) {
+    case kData: return "una data, GG/MM/AAAA";
+    case kFormato: return "un formato, tsv o ics";
+    default: return "un numero di giorni, da 1 a " + std::to_string(kMassimoGiorni);
+  }
+}
+
 EsitoOpzioni Errore(std::string messaggio) {
   EsitoOpzioni e;
   e.tipo = EsitoOpzioni::kErrore;
@@ -52,7 +70,31 @@ EsitoOpzioni Errore(std::string messaggio) {
 
 }  // namespace
 
+std::optional<DataSistema> DataDaTesto(std::string_view testo) {
+  if (testo.size() != 10 || testo[2] != '/' || testo[5] != '/') return std::nullopt;
+  int parti[3] = {};
+  const std::string_view pezzi[3] = {testo.substr(0, 2), testo.substr(3, 2), testo.substr(6, 4)};
+  for (int i = 0; i < 3; ++i)
+    for (const char c : pezzi[i]) {
+      if (c < '0' || c > '9') return std::nullopt;
+      parti[i] = parti[i] * 10 + (c - '0');
+    }
+  const int giorno = parti[0], mese = parti[1], anno = parti[2];
+  if (anno < 1 || mese < 1 || mese > 12 || giorno < 1) return std::nullopt;
+  static constexpr int kGiorniMese[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool bisestile = (anno % 4 == 0 && anno % 100 != 0) || anno % 400 == 0;
+  if (giorno > kGiorniMese[mese - 1] + (mese == 2 && bisestile ? 1 : 0)) return std::nullopt;
+  return DataSistema{static_cast<std::uint16_t>(anno), static_cast<std::uint8_t>(mese), static_cast<std::uint8_t>(giorno)};
+}
+
 EsitoOpzioni LeggiOpzioni(int argc, const char* const* argv) {
+  // The reflex of many users: "-h" alone asks for the help, as a month or a
+  // file name of two characters it would only be the wrong start.
+  if (argc == 2 && std::string_view(argv[1]) == "-h") {
+    EsitoOpzioni aiuto;
+    aiuto.tipo = EsitoOpzioni::kAiuto;
+    return aiuto;
+  }
   // The leading part: options, and the value of one that takes the next
   // argument. getopt_long reads no further, so later arguments keep the
   // start-up check's rules whatever they look like.
@@ -77,10 +119,18 @@ EsitoOpzioni LeggiOpzioni(int argc, const char* const* argv) {
                         std::to_string(kMassimoGiorni));
         break;
       case kEta: esito.opzioni.eta = true; break;
+      case kData:
+        esito.opzioni.data = DataDaTesto(optarg);
+        if (!esito.opzioni.data)
+          return Errore("--data " + std::string(optarg) + ": la data va scritta GG/MM/AAAA e deve esistere");
+        break;
+      case kFormato:
+        if (!LeggiFormato(optarg, esito.opzioni.formato))
+          return Errore("--formato " + std::string(optarg) + ": i formati sono tsv e ics");
+        break;
       case kAiutoOpz: esito.tipo = EsitoOpzioni::kAiuto; return esito;
       case kVersioneOpz: esito.tipo = EsitoOpzioni::kVersione; return esito;
-      case ':':
-        return Errore("l'opzione " + scritto + " vuole un numero di giorni, da 1 a " + std::to_string(kMassimoGiorni));
+      case ':': return Errore("l'opzione " + scritto + " vuole " + ValoreVoluto(optopt));
       default:
         if (optopt != 0) return Errore("l'opzione " + scritto.substr(0, scritto.find('=')) + " non vuole un valore" +
                                        std::string(kVediAiuto));
@@ -109,7 +159,9 @@ const std::string& TestoUso() {
       "\n"
       "  FILE         il file dei compleanni: una persona per riga,\n"
       "               \"Nome. Cognome. GG/MM/AAAA.\"; le righe che iniziano con ;\n"
-      "               sono note. Se omesso: DEFAULT.FST nella cartella corrente.\n"
+      "               sono note. Se omesso: DEFAULT.FST nella cartella corrente,\n"
+      "               altrimenti $XDG_DATA_HOME/festiva4/DEFAULT.FST\n"
+      "               (~/.local/share/festiva4/DEFAULT.FST se la variabile manca).\n"
       "               Un argomento di 1 o 2 caratteri non è mai il file.\n"
       "  MESE         da 1 a 12, oppure 0 per tutte le persone del file, per mese\n"
       "               e giorno. Se omesso: il mese di oggi. Anche esadecimale ($C).\n"
@@ -119,13 +171,25 @@ const std::string& TestoUso() {
       "               366), in ordine di data anche oltre la fine del mese e\n"
       "               dell'anno; non si indica il mese\n"
       "  --eta        l'età che ogni persona compie, dalla colonna 72\n"
-      "  --help       questo aiuto\n"
+      "  --data GG/MM/AAAA\n"
+      "               come se oggi fosse quel giorno: il mese, chi lampeggia,\n"
+      "               \"(oggi)\", --giorni ed --eta\n"
+      "  --formato tsv\n"
+      "               al posto dell'elenco, una riga per persona, campi separati\n"
+      "               da tabulazioni: data del compleanno (AAAA-MM-GG), giorni\n"
+      "               che mancano, nome, cognome, anno di nascita, età; prima\n"
+      "               una riga coi nomi dei campi, niente se non c'è nessuno\n"
+      "  --formato ics\n"
+      "               un calendario iCalendar (RFC 5545) da importare: un evento\n"
+      "               annuale di un giorno per persona\n"
+      "  -h, --help   questo aiuto (-h solo come unico argomento)\n"
       "  --version    la versione\n"
       "  --           fine delle opzioni\n"
       "\n"
-      "Tasti: nell'elenco un tasto qualsiasi gira la pagina. Se il programma è\n"
-      "avviato male scrive un aiuto, un carattere alla volta: Esc lo termina,\n"
-      "S toglie o rimette il suono, spazio lo accelera, P lo ferma e lo riprende.\n"
+      "Tasti: nell'elenco Esc o q lo termina, ogni altro tasto gira la pagina.\n"
+      "Se il programma è avviato male scrive un aiuto, un carattere alla volta:\n"
+      "Esc lo termina, S toglie o rimette il suono, spazio lo accelera, P lo\n"
+      "ferma e lo riprende.\n"
       "\n"
       "Se l'uscita non è un terminale (una pipe, un file) o TERM è dumb,\n"
       "l'elenco è scritto una volta come testo, senza pause; oggi è segnato\n"

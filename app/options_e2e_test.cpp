@@ -68,6 +68,10 @@ TEST_F(OpzioniNelTerminale, HelpVersionAndAWrongOptionAnswerAtOnce) {
   const Caso casi[] = {
       {{"--help"}, 0, TestoUso(), ""},
       {{"--help", "a", "b", "c"}, 0, TestoUso(), ""},
+      {{"-h"}, 0, TestoUso(), ""},
+      {{"--data", "31/02/2027"}, kCodiceUso, "",
+       "festiva4: --data 31/02/2027: la data va scritta GG/MM/AAAA e deve esistere\n"},
+      {{"--formato", "pdf", "tebro.fst"}, kCodiceUso, "", "festiva4: --formato pdf: i formati sono tsv e ics\n"},
       {{"--version"}, 0, "festiva4 4.0\n", ""},
       {{"--colori"}, kCodiceUso, "", "festiva4: opzione sconosciuta --colori (festiva4 --help elenca le opzioni)\n"},
       {{"--giorni", "0"}, kCodiceUso, "", "festiva4: --giorni 0: il numero di giorni va da 1 a 366\n"},
@@ -85,7 +89,8 @@ TEST_F(OpzioniNelTerminale, HelpVersionAndAWrongOptionAnswerAtOnce) {
   }
   // The usage text names what a user needs, in the program's language.
   for (const char* parte : {"Uso: festiva4 [OPZIONI] [FILE] [MESE]", "--giorni N", "--eta", "Codici di uscita",
-                            "FESTIVA4.DOC", "man festiva4", "Esc"})
+                            "FESTIVA4.DOC", "man festiva4", "Esc", "-h, --help",
+                            "--data GG/MM/AAAA", "--formato tsv", "--formato ics", "XDG_DATA_HOME"})
     EXPECT_NE(TestoUso().find(parte), std::string::npos) << parte;
 }
 
@@ -109,7 +114,7 @@ TEST_F(OpzioniNelTerminale, ADumbTerminalGetsThePlainListing) {
   for (std::size_t r = 0; r < atteso.size(); ++r) EXPECT_EQ(s.Riga(static_cast<int>(r) + 1), atteso[r]);
   EXPECT_EQ(s.Riga(6), "                Elenco di tutte le persone nel file DUE.FST");
   EXPECT_EQ(s.Riga(10), "            NOME                COGNOME                DATA NASCITA");
-  EXPECT_EQ(s.Riga(11), "            Anna                Rossi                    /       197O");
+  EXPECT_EQ(s.Riga(11), "            Anna                Rossi                    /       1970");
   EXPECT_EQ(s.Riga(12), "            Bruno               Verdi                    /       1971");
   EXPECT_EQ(s.Riga(13), "                    2 Persone in elenco");
   EXPECT_EQ(s.Riga(14), "");

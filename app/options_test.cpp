@@ -49,6 +49,40 @@ TEST(Opzioni, HelpAndVersionAreAnsweredWhereTheyStand) {
   EXPECT_EQ(Leggi({"--eta", "--help"}).tipo, EsitoOpzioni::kAiuto);
   EXPECT_EQ(Leggi({"--bogus", "--help"}).tipo, EsitoOpzioni::kErrore);
   EXPECT_EQ(Leggi({"tebro.fst", "--help"}).tipo, EsitoOpzioni::kProsegui);
+  // "-h" is the help only alone: beside anything else it stays a month or
+  // file argument for the start-up check to judge.
+  EXPECT_EQ(Leggi({"-h"}).tipo, EsitoOpzioni::kAiuto);
+  EXPECT_EQ(Leggi({"-h", "4"}).tipo, EsitoOpzioni::kProsegui);
+  EXPECT_EQ(Leggi({"--eta", "-h"}).tipo, EsitoOpzioni::kProsegui);
+}
+
+TEST(Opzioni, DataAndFormatoTakeTheirValues) {
+  const EsitoOpzioni e = Leggi({"--data", "29/02/2028", "--formato=ics", "tebro.fst"});
+  ASSERT_EQ(e.tipo, EsitoOpzioni::kProsegui) << e.messaggio;
+  ASSERT_TRUE(e.opzioni.data.has_value());
+  EXPECT_EQ(e.opzioni.data->anno, 2028);
+  EXPECT_EQ(e.opzioni.data->mese, 2);
+  EXPECT_EQ(e.opzioni.data->giorno, 29);
+  EXPECT_EQ(e.opzioni.formato, Formato::kIcs);
+  EXPECT_EQ(e.primo, 4);
+  EXPECT_EQ(Leggi({"--formato", "tsv", "--giorni", "7"}).opzioni.formato, Formato::kTsv);
+  EXPECT_EQ(Leggi({}).opzioni.formato, Formato::kSchermo);
+  EXPECT_FALSE(Leggi({}).opzioni.data.has_value());
+}
+
+TEST(Opzioni, ADateMustBeWrittenInFullAndExist) {
+  struct Caso {
+    const char* testo;
+    bool valida;
+  };
+  const Caso casi[] = {
+      {"29/02/2028", true},  {"29/02/2000", true},  {"31/12/9999", true},  {"01/01/0001", true},
+      {"29/02/2027", false}, {"29/02/1900", false}, {"31/04/2027", false}, {"00/01/2027", false},
+      {"01/13/2027", false}, {"01/00/2027", false}, {"01/01/0000", false}, {"1/1/2027", false},
+      {"01-01-2027", false}, {"01/01/27", false},   {"+1/01/2027", false}, {"01/01/2027 ", false},
+      {"", false},
+  };
+  for (const Caso& caso : casi) EXPECT_EQ(DataDaTesto(caso.testo).has_value(), caso.valida) << caso.testo;
 }
 
 TEST(Opzioni, EachWrongOptionIsOneLineNamingIt) {
@@ -65,6 +99,12 @@ TEST(Opzioni, EachWrongOptionIsOneLineNamingIt) {
       {{"--giorni", "x"}, "festiva4: --giorni x: il numero di giorni va da 1 a 366\n"},
       {{"--giorni=+7"}, "festiva4: --giorni +7: il numero di giorni va da 1 a 366\n"},
       {{"--giorni", "7 "}, "festiva4: --giorni 7 : il numero di giorni va da 1 a 366\n"},
+      {{"--data"}, "festiva4: l'opzione --data vuole una data, GG/MM/AAAA\n"},
+      {{"--data", "29/02/2027"}, "festiva4: --data 29/02/2027: la data va scritta GG/MM/AAAA e deve esistere\n"},
+      {{"--data=2027-02-28"}, "festiva4: --data 2027-02-28: la data va scritta GG/MM/AAAA e deve esistere\n"},
+      {{"--formato"}, "festiva4: l'opzione --formato vuole un formato, tsv o ics\n"},
+      {{"--formato", "csv"}, "festiva4: --formato csv: i formati sono tsv e ics\n"},
+      {{"--formato=TSV"}, "festiva4: --formato TSV: i formati sono tsv e ics\n"},
       // A month argument: two plain arguments, or one of one or two characters.
       {{"--giorni", "7", "4"}, "festiva4: con --giorni non si indica il mese, solo il file\n"},
       {{"--giorni", "7", "tebro.fst", "4"}, "festiva4: con --giorni non si indica il mese, solo il file\n"},

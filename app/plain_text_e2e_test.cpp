@@ -250,13 +250,6 @@ std::string RigaPersona(const std::string& nome, const std::string& cognome, con
   return Utf8(r) + (oggi ? "  (oggi)\n" : "\n");
 }
 
-std::string Codificato(int n) {
-  std::string t = std::to_string(n);
-  for (char& c : t)
-    if (c == '0') c = 'O';
-  return t;
-}
-
 std::string DueCifre(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 class ReportInTesto : public UscitaInTesto, public ::testing::WithParamInterface<Uscita> {};
@@ -275,9 +268,9 @@ TEST_P(ReportInTesto, ThreePagesComeOutAsOneListing) {
 
   std::string atteso = Cornice("ELENCO.FST", std::string(StrMese[static_cast<std::size_t>(m)].view())) + kIntestazioni;
   for (int giorno = 1; giorno <= 30; ++giorno)
-    atteso += RigaPersona("Persona" + DueCifre(giorno), "Cogn\x8Ame", giorno < 10 ? std::to_string(giorno) : Codificato(giorno),
-                          std::string(StrMese[static_cast<std::size_t>(m)].view()), "198O");
-  atteso += std::string(20, ' ') + "3O Persone su 32 compiono gli anni in " +
+    atteso += RigaPersona("Persona" + DueCifre(giorno), "Cogn\x8Ame", std::to_string(giorno),
+                          std::string(StrMese[static_cast<std::size_t>(m)].view()), "1980");
+  atteso += std::string(20, ' ') + "30 Persone su 32 compiono gli anni in " +
             std::string(StrMese[static_cast<std::size_t>(m)].view()) + "\n";
 
   const Corsa corsa = Esegui({"elenco.fst", std::to_string(m)}, GetParam());
@@ -300,12 +293,11 @@ TEST_F(UscitaInTesto, MonthZeroAnEmptyMonthAndTodaysBirthdaysAsListings) {
   const int altro_giorno = oggi_.giorno % 28 + 1;
   cartella_.File("oggi.fst", "Festa. Una. " + Oggi(1990) + ".\r\nAltro. Giorno. " + DueCifre(altro_giorno) + "/" +
                              DueCifre(oggi_.mese) + "/1985.\r\nFesta. Due. " + Oggi(2001) + ".\r\n");
-  const std::string giorno_oggi = oggi_.giorno < 10 ? std::to_string(oggi_.giorno) : Codificato(oggi_.giorno);
-  const std::string riga_altro = RigaPersona("Altro", "Giorno", altro_giorno < 10 ? std::to_string(altro_giorno)
-                                                                                  : Codificato(altro_giorno),
+  const std::string giorno_oggi = std::to_string(oggi_.giorno);
+  const std::string riga_altro = RigaPersona("Altro", "Giorno", std::to_string(altro_giorno),
                                              nome_oggi, "1985");
-  const std::string righe_oggi = RigaPersona("Festa", "Una", giorno_oggi, nome_oggi, "199O", true) +
-                                 RigaPersona("Festa", "Due", giorno_oggi, nome_oggi, "2OO1", true);
+  const std::string righe_oggi = RigaPersona("Festa", "Una", giorno_oggi, nome_oggi, "1990", true) +
+                                 RigaPersona("Festa", "Due", giorno_oggi, nome_oggi, "2001", true);
 
   struct Caso {
     const char* nome;
@@ -316,8 +308,8 @@ TEST_F(UscitaInTesto, MonthZeroAnEmptyMonthAndTodaysBirthdaysAsListings) {
       {"month 0: the persons without a date first",
        {"tutti.fst", "0"},
        Cornice("TUTTI.FST", "") + kIntestazioni + RigaPersona("Zeta", "Senza", "", "  /", "") +
-           (m < m2 ? RigaPersona("Alfa", "Primo", "5", nome_m, "1972") + RigaPersona("Beta", "Secondo", "1O", nome_m2, "2OOO")
-                   : RigaPersona("Beta", "Secondo", "1O", nome_m2, "2OOO") + RigaPersona("Alfa", "Primo", "5", nome_m, "1972")) +
+           (m < m2 ? RigaPersona("Alfa", "Primo", "5", nome_m, "1972") + RigaPersona("Beta", "Secondo", "10", nome_m2, "2000")
+                   : RigaPersona("Beta", "Secondo", "10", nome_m2, "2000") + RigaPersona("Alfa", "Primo", "5", nome_m, "1972")) +
            std::string(20, ' ') + "3 Persone in elenco\n"},
       {"nobody in the month: the line for nobody on the headings' row",
        {"vuoto.fst", std::to_string(m)},
@@ -332,11 +324,11 @@ TEST_F(UscitaInTesto, MonthZeroAnEmptyMonthAndTodaysBirthdaysAsListings) {
   giorno_oggi_eta.replace(giorno_oggi_eta.find("                             nate nel mese di " + nome_oggi),
                           46 + nome_oggi.size(), "                che compiono gli anni oggi");
   giorno_oggi_eta += kIntestazioni;
-  for (const auto& [nome, anno, testo_anno] : {std::tuple{"Una", 1990, "199O"}, std::tuple{"Due", 2001, "2OO1"}}) {
+  for (const auto& [nome, anno, testo_anno] : {std::tuple{"Una", 1990, "1990"}, std::tuple{"Due", 2001, "2001"}}) {
     std::string riga = RigaPersona("Festa", nome, giorno_oggi, nome_oggi, testo_anno);
     riga.pop_back();
     riga.resize(71, ' ');
-    giorno_oggi_eta += riga + Codificato(oggi_.anno - anno) + " anni  (oggi)\n";
+    giorno_oggi_eta += riga + std::to_string(oggi_.anno - anno) + " anni  (oggi)\n";
   }
   giorno_oggi_eta += std::string(20, ' ') + "2 Persone su 3 compiono gli anni oggi\n";
   {

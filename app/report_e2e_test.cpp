@@ -87,6 +87,62 @@ TEST_F(EsecuzioneNelTerminale, PagesTotalsAndTheClosingScreenAsTheModelShowsThem
   }
 }
 
+// Esc, q and Q end the report at its pause, at the first page or a later
+// one, as its last page does: the closing screen, the usual cursor, exit 0.
+// A key of two codes still turns one page.
+TEST_F(EsecuzioneNelTerminale, EscAndQEndTheReportAtAnyPause) {
+  std::string file;
+  for (int giorno = 1; giorno <= 28; ++giorno)
+    file += "Persona" + std::to_string(giorno) + ". Cognome. " + (giorno < 10 ? "0" : "") + std::to_string(giorno) +
+            "/04/1980.\r\n";
+  std::ofstream("tre.fst", std::ios::binary) << file;
+  Modello({"tre.fst", "4"});
+  ASSERT_EQ(device.SchermiAlleLetture().size(), 3u);
+  const Screen prima = device.SchermiAlleLetture()[0];
+  const Screen seconda = device.SchermiAlleLetture()[1];
+  const Screen chiusura = SchermoConsole();
+  // The cursor as a report read to its end leaves it.
+  Schermata fine;
+  {
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {"tre.fst", "4"}, {}, Cartella());
+    ASSERT_TRUE(rig.AttendiModello(prima));
+    rig.Invia("   ");
+    ASSERT_TRUE(rig.FinitoPulito(0));
+    fine = rig.Fotografia();
+  }
+
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> tasti;  // the last one ends the report
+  };
+  const Caso casi[] = {
+      {"q at the first page", {"q"}},
+      {"Q at the first page", {"Q"}},
+      {"Esc at the first page", {"\x1b"}},
+      {"Esc at the second page, after an arrow turned the first", {"\x1b[B", "\x1b"}},
+      {"q at the second page", {" ", "q"}},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {"tre.fst", "4"}, {}, Cartella());
+    ASSERT_TRUE(rig.AttendiModello(prima));
+    for (std::size_t i = 0; i + 1 < caso.tasti.size(); ++i) {
+      rig.Invia(caso.tasti[i]);
+      ASSERT_TRUE(rig.AttendiModello(seconda));
+    }
+    rig.Invia(caso.tasti.back());
+    ASSERT_TRUE(rig.FinitoPulito(0));
+    const Schermata s = rig.Fotografia();
+    EXPECT_TRUE(UgualeAlModello(s, LasciatoAllaShell(chiusura)));
+    EXPECT_EQ(s.cursore_riga, 1);
+    EXPECT_EQ(s.cursore_colonna, 1);
+    EXPECT_EQ(s.forma_cursore, fine.forma_cursore);
+    EXPECT_EQ(s.cursore_visibile, fine.cursore_visibile);
+  }
+}
+
 // A file as a Linux user writes it (UTF-8, LF) under a UTF-8 name: the
 // terminal shows the names as written, cell for cell as the model; a bell
 // inside a name shows as its glyph and never rings.

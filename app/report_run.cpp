@@ -3,7 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "app/options.h"
+
 #include "app/arguments.h"
+#include "app/home_file.h"
 #include "app/month_argument.h"
 #include "console/crt.h"
 #include "data/data_file.h"
@@ -11,12 +14,53 @@
 #include "data/person_list.h"
 #include "data/reader.h"
 #include "report/birthday.h"
+#include "report/formats.h"
 #include "report/frame.h"
 #include "report/row.h"
 
 namespace {
 
-const TipoFrase NomeFileDefault("DEFAULT.FST");
+// The totals line, or the line for nobody, and the last pause.
+void ChiudiElenco(std::int32_t n, std::int64_t tot, TipoMese mese, int giorni) {
+  if (n == 0 && (mese != 0 || giorni > 0)) {
+    GotoXY(1, WhereY() - 1);
+    ClrEol();
+    PrintX(17, "NESSUNO COMPIE GLI ANNI ");
+    if (giorni > 0) {
+      WriteLn(TestoGiorni(giorni, true));
+    } else {
+      Write("NEL MESE DI ");
+      WriteLn(NomeMese(mese));
+    }
+  } else if (giorni > 0) {
+    TotPersoneNeiGiorni(n, tot, giorni);
+  } else {
+    TotPersone(n, tot, mese);
+  }
+  FineElenco();
+}
+
+// The persons listed as data, in the list's order: tab-separated lines
+// after a line naming the fields, or a calendar; nothing at all for nobody
+// (a daily job then mails only when someone is due).
+void ScriviDati(const Lista& lista, Formato formato, const DataSistema& oggi, bool prossimo) {
+  if (formato == Formato::kIcs) {
+    CalendarioIcs calendario(oggi);
+    for (ElemPtr e = lista.primo; e != nullptr; e = e->Pun) calendario.Aggiungi(e->Nome(), e->Cognome(), e->DataNas);
+    ScriviTestoSemplice(calendario.Testo());
+    return;
+  }
+  if (lista.primo == nullptr) return;
+  std::string testo(IntestazioneTsv);
+  for (ElemPtr e = lista.primo; e != nullptr; e = e->Pun) {
+    AccodaRigaTsv(testo, e->Nome(), e->Cognome(), e->DataNas, oggi, prossimo);
+    if (testo.size() >= 1 << 16) {
+      ScriviTestoSemplice(testo);
+      testo.clear();
+    }
+  }
+  ScriviTestoSemplice(testo);
+}
 
 }  // namespace
 
@@ -33,8 +77,21 @@ TipoMese SceltaMese() {
 }
 
 void ApreFileDati() {
-  std::string_view come_scritto = NomeFileDefault;
-  if (ParamCount() >= 1 && ParamStr(1).size() > kLunghezzaMaxMese) come_scritto = ParamStr(1);
+  if (ParamCount() == 0 || ParamStr(1).size() <= kLunghezzaMaxMese) {
+    if (const std::optional<FileDiCasa> file = FileSenzaArgomento()) {
+      // A path the program chose, named as it is: a-z upper-cased it would
+      // name another file.
+      AssegnaLetto(NomeFile, file->mostrato);
+      FileDati.Apri(file->percorso);
+    } else {
+      NomeFile = TipoFrase(NomeFileDefault);
+      FileDati.Apri(FileDaAprire(NomeFileDefault));
+    }
+    const int stato = FileDati.Stato();
+    if (stato != 0) ErroreFileDati(stato, " durante l'apertura del file ");
+    return;
+  }
+  const std::string_view come_scritto = ParamStr(1);
   // The file is opened by the bytes typed, a name of more than 40
   // characters whole; the screen and the messages show the name decoded
   // like the file's text, a-z upper-cased, its first 40 characters. On a
@@ -55,7 +112,9 @@ void StampaElencoMese() {
   ApreFileDati();
   Lista lista;
   InizializzaLista(lista);
-  Schermo(mese, giorni);
+  // The data forms draw nothing: the persons go out as text at the end.
+  const bool dati = opzioni.formato != Formato::kSchermo;
+  if (!dati) Schermo(mese, giorni);
   // The days ahead count from the day the report starts.
   const DataSistema inizio = GetDate();
   std::optional<GiorniAlCompleanno> giorni_al_compleanno;
@@ -84,7 +143,18 @@ void StampaElencoMese() {
     }
   }
 
+  if (dati) {
+    ScriviDati(lista, opzioni.formato, inizio, giorni > 0);
+    SetTextAttr(AttrCornice);
+    ClrScr();
+    AltezzaCursore(6, 7);
+    RimuoviLista(lista);
+    return;
+  }
+
   DescriviCampi();
+  // Esc or q at a pause ends the report there, as its last page would.
+  bool fino_in_fondo = true;
   for (ElemPtr e = lista.primo; e != nullptr; e = e->Pun) {
     // The elements lie in the order the file gave them, not in the list's:
     // the next one is fetched while this row is written.
@@ -97,26 +167,12 @@ void StampaElencoMese() {
       const DataSistema oggi = GetDate();
       StampaPersona(e->Nome(), e->Cognome(), e->DataNas, NatoOggi(e->DataNas, oggi), opzioni.eta ? oggi.anno : 0);
     }
-    if (WhereY() == 24) PaginaPiena();
-  }
-
-  const std::int32_t n = NumElemLista(lista);
-  if (n == 0 && (mese != 0 || giorni > 0)) {
-    GotoXY(1, WhereY() - 1);
-    ClrEol();
-    PrintX(17, "NESSUNO COMPIE GLI ANNI ");
-    if (giorni > 0) {
-      WriteLn(TestoGiorni(giorni, true));
-    } else {
-      Write("NEL MESE DI ");
-      WriteLn(NomeMese(mese));
+    if (WhereY() == 24 && !PaginaPiena()) {
+      fino_in_fondo = false;
+      break;
     }
-  } else if (giorni > 0) {
-    TotPersoneNeiGiorni(n, tot, giorni);
-  } else {
-    TotPersone(n, tot, mese);
   }
-  FineElenco();
+  if (fino_in_fondo) ChiudiElenco(NumElemLista(lista), tot, mese, giorni);
 
   SetTextAttr(AttrCornice);
   ClrScr();

@@ -1,6 +1,7 @@
 #!/bin/sh
-# The Release program as it is shipped: one static-pie file, with the sound
-# process's program beside it, giving for every example file, month 0 and
+# The Release program as it is shipped: one position-independent file
+# linked to the shared C library and libical, with the sound process's program
+# beside it, giving for every example file, month 0 and
 # the days ahead, the same plain text byte for byte as the build the other
 # tests ran (linked as usual), and the same --help.
 # Usage: static_build_test.sh RELEASE_PROGRAM TESTED_PROGRAM EXAMPLES_DIR
@@ -9,8 +10,7 @@ status=0
 fail() { echo "$*"; status=1; }
 
 headers=$(readelf -lW "$release") || exit 1
-echo "$headers" | grep -q INTERP && fail "$release asks for a dynamic loader"
-readelf -dW "$release" | grep -q NEEDED && fail "$release needs shared libraries: $(readelf -dW "$release" | grep NEEDED)"
+readelf -dW "$release" | grep -q 'NEEDED.*libical' || fail "$release does not use the shared libical"
 echo "$headers" | grep -q 'DYN (' || fail "$release is not position-independent"
 [ -x "$(dirname "$release")/festiva4-suono" ] || fail "no sound program beside $release"
 
@@ -33,5 +33,5 @@ done
 "$release" --help >"$out/release" 2>&1
 "$tested" --help >"$out/tested" 2>&1
 cmp -s "$out/release" "$out/tested" || fail "--help differs"
-[ $status -eq 0 ] && echo "the static-pie program gives the tested build's texts"
+[ $status -eq 0 ] && echo "the release program gives the tested build's texts"
 exit $status

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "console/clock.h"
+#include "console/plain_device.h"
 #include "console/tone.h"
 
 namespace {
@@ -255,18 +256,27 @@ void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine) {
 
 DataSistema GetDate() { return LaConsole().device->Oggi(); }
 
-bool Elenco() { return LaConsole().device->Elenco(); }
+bool UscitaTesto() { return LaConsole().device->Testuale(); }
 
-void ElencaRighe(std::uint8_t da, std::uint8_t a, std::string_view segno) {
-  if (!LaConsole().device->Elenco()) return;
+void ScriviTestoSemplice(std::string_view testo) {
+  if (!LaConsole().device->Testuale()) return;
   ControllaInterruzione();
-  LaConsole().device->ElencaRighe(LaConsole().schermo, da, a, segno);
+  LaConsole().device->ScriviTesto(testo);
+}
+
+void AccodaRigaSchermo(std::uint8_t y, std::string& testo) { AccodaRiga(&LaConsole().schermo.At(1, y), testo); }
+
+bool RigaLampeggia(std::uint8_t y) {
+  const Cella* celle = &LaConsole().schermo.At(1, y);
+  std::uint8_t attr = 0;
+  for (int x = 0; x < Screen::kColonne; ++x) attr |= celle[x].attr;
+  return (attr & 128) != 0;
 }
 
 void InizioErrore() {
   // The message is written at the cursor: the device must know where.
   TrovaCursore();
-  LaConsole().device->InizioErrore(LaConsole().schermo);
+  LaConsole().device->FlussoErrori(LaConsole().schermo);
 }
 
 void Sorveglia() {

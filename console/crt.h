@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/device.h"
@@ -48,13 +49,18 @@ void AltezzaCursore(std::uint16_t inizio, std::uint16_t fine);
 
 DataSistema GetDate();
 
-// Whether the console writes the report as one listing (plain text) instead
-// of showing it page by page.
-bool Elenco();
-// In a listing: writes rows da..a of the screen out now, once; a row that
-// blinks ends with `segno`, since plain text cannot blink. Nothing on a
-// screen.
-void ElencaRighe(std::uint8_t da, std::uint8_t a, std::string_view segno);
+// Whether what the console writes is read as text (a pipe, a file, a dumb
+// terminal) rather than seen on a screen: nobody turns a page and nothing
+// blinks there.
+bool UscitaTesto();
+// Where UscitaTesto holds, writes UTF-8 text out as it is, after everything
+// written before it; nothing on a screen.
+void ScriviTestoSemplice(std::string_view testo);
+// Appends row `y` of the screen as one line of text: the UTF-8 of its cells,
+// trailing blanks removed, then LF.
+void AccodaRigaSchermo(std::uint8_t y, std::string& testo);
+// Whether a cell of row `y` blinks.
+bool RigaLampeggia(std::uint8_t y);
 // Called where a failure's message begins: everything written from here to
 // the end reports it (on plain text it goes to standard error, whole).
 void InizioErrore();

@@ -63,16 +63,17 @@ class Device {
 
   virtual DataSistema Oggi() = 0;
 
-  // Whether the device writes a report as one listing rather than showing
-  // its pages (plain text: nobody reads a page and turns it).
-  virtual bool Elenco() const { return false; }
-  // A listing's rows `da` to `a` (screen rows) as they stand now, written
-  // out once; a row that blinks, which plain text cannot show, ends with
-  // `segno`. Called only when Elenco() holds.
-  virtual void ElencaRighe(Screen&, int /*da*/, int /*a*/, std::string_view /*segno*/) {}
-  // What the program writes from now until its end reports a failure: a
-  // device that can tell it apart sends it where failures go.
-  virtual void InizioErrore(Screen&) {}
+  // Whether the device writes text to be read (a pipe, a file) rather than
+  // showing a screen to be looked at: nobody turns a page there and nothing
+  // blinks, so a program may write its output as text (ScriviTesto).
+  virtual bool Testuale() const { return false; }
+  // UTF-8 text written out as it is, after everything that went out before
+  // it. Called only when Testuale() holds.
+  virtual void ScriviTesto(std::string_view /*testo*/) {}
+  // What the screen shows from the cursor's row on, from now to the end,
+  // goes where failures go (standard error) on a device that has such a
+  // place; what went out before stays where it went.
+  virtual void FlussoErrori(Screen&) {}
 
   // Ends the process with this exit code, leaving the screen as it is.
   [[noreturn]] virtual void Termina(int codice) = 0;

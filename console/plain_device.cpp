@@ -39,12 +39,6 @@ bool RigaBianca(const Cella* celle) {
   return true;
 }
 
-bool RigaLampeggia(const Cella* celle) {
-  std::uint8_t attr = 0;
-  for (int x = 0; x < Screen::kColonne; ++x) attr |= celle[x].attr;
-  return (attr & 128) != 0;
-}
-
 // Whether the cell is a whole ASCII character with no marks, its UTF-8 one
 // byte: on a little-endian machine the cell is one word, so one test.
 bool UnByte(const Cella& c) {
@@ -182,22 +176,19 @@ DataSistema PlainDevice::Oggi() {
   return *oggi_;
 }
 
-void PlainDevice::ElencaRighe(Screen& schermo, int da, int a, std::string_view segno) {
-  schermo_ = &schermo;
+void PlainDevice::ScriviTesto(std::string_view testo) {
   ScriviRigheUscite();
-  for (int y = std::max(da, 1); y <= std::min(a, Screen::kRighe); ++y) {
-    const Cella* celle = &schermo.At(1, y);
-    FaiSpazio(Screen::kColonne * kMassimoByteCella + segno.size() + 1);
-    AccodaRiga(celle, testo_);
-    if (RigaLampeggia(celle)) {
-      testo_.pop_back();  // the mark goes after the row's last character
-      testo_ += segno;
-      testo_ += '\n';
-    }
+  FaiSpazio(testo.size());
+  if (testo.size() <= testo_.capacity() - testo_.size()) {
+    testo_ += testo;
+    return;
   }
+  // More than the buffer holds (a whole calendar): straight out, in order.
+  if (!ScriviTutto(uscita_, testo.data(), testo.size()) && errore_scrittura_ == 0 && riga_errore_ == 0)
+    errore_scrittura_ = errno;
 }
 
-void PlainDevice::InizioErrore(Screen& schermo) {
+void PlainDevice::FlussoErrori(Screen& schermo) {
   schermo_ = &schermo;
   if (riga_errore_ > 0) return;
   // What came before the failure (the help text) stays on standard output;

@@ -3,14 +3,14 @@
 // nothing else of the outside world is used. No terminal is touched (its
 // mode, its cursor, its keyboard), nothing waits and nothing sounds.
 //
-// A report comes out as one listing, its rows written once as the report
-// hands them over (ElencaRighe). Any other screen comes out as a user at a
+// Text handed over as text (ScriviTesto: a report's listing, its data) comes
+// out as it is, in its place among the rest. Any other screen comes out as a user at a
 // terminal would have seen it, once and in order: the screen as it stands
 // at each key wait, then the screen the program ends on. Rows that scroll
 // out of the window (the help text rising) come out as they go, so that
 // each appears once however seldom the console shows its frames. A key wait
 // passes at once, as if a key had been pressed; a poll of the keyboard
-// finds no key. What a failure writes (from InizioErrore on) goes to
+// finds no key. What a failure writes (from FlussoErrori on) goes to
 // standard error, and nothing of it to standard output.
 #pragma once
 
@@ -65,9 +65,9 @@ class PlainDevice : public Device, private OsservatoreSchermo {
   bool MostraEntroUnTempo() const override { return false; }
   bool Interruzione() override { return false; }
   DataSistema Oggi() override;
-  bool Elenco() const override { return true; }
-  void ElencaRighe(Screen& schermo, int da, int a, std::string_view segno) override;
-  void InizioErrore(Screen& schermo) override;
+  bool Testuale() const override { return true; }
+  void ScriviTesto(std::string_view testo) override;
+  void FlussoErrori(Screen& schermo) override;
   [[noreturn]] void Termina(int codice) override;
 
  protected:

@@ -141,26 +141,35 @@ TEST_F(TestoSemplice, EveryKeyWaitWritesTheScreenOnceAndPassesAtOnceTheEndWrites
   EXPECT_EQ(Scritto(), "pagina 1\npagina 1\npagina 2\n\n\nfine\n");
 }
 
-// A report as a listing: the rows handed over come out once each, as they
-// stand, a blinking row with the mark after its last character; the end
-// writes nothing more of a screen cleared to nothing.
-TEST_F(TestoSemplice, AListingWritesEachRowHandedOverOnceAndMarksTheRowsThatBlink) {
+// Text handed over as text comes out as it is, once, in its place after
+// what scrolled away before it; the end writes nothing more of a screen
+// cleared to nothing. A screen row handed over as text reads as its cells.
+TEST_F(TestoSemplice, TextHandedOverComesOutOnceInItsPlace) {
   AvviaConsole(in_testo);
-  ASSERT_TRUE(Elenco());
+  ASSERT_TRUE(UscitaTesto());
+  Window(1, 1, 80, 2);
+  WriteLn("salita 1");
+  WriteLn("salita 2");
+  WriteLn();
+  Window(1, 1, 80, 25);
+  ClrScr();
   WriteLn("cornice");
   WriteLn();
   TextColor(128);
   WriteLn("  lampeggia");
   TextColor(0);
   WriteLn("normale   ");
-  ElencaRighe(1, 4, "  (oggi)");
-  GotoXY(1, 3);
-  ClrEol();
-  WriteLn("poi");
-  ElencaRighe(3, 3, "  (oggi)");
+  std::string righe;
+  for (std::uint8_t y = 1; y <= 4; ++y) AccodaRigaSchermo(y, righe);
+  ScriviTestoSemplice(righe);
+  EXPECT_FALSE(RigaLampeggia(1));
+  EXPECT_TRUE(RigaLampeggia(3));
+  ScriviTestoSemplice("a\tb\n");
+  ScriviTestoSemplice(std::string(3 * kMassimoTestoSchermo, 'x') + "\n");
   ClrScr();
   EXPECT_EQ(CodiceDiUscita([] { Termina(0); }), 0);
-  EXPECT_EQ(Scritto(), "cornice\n\n  lampeggia  (oggi)\nnormale\npoi\n");
+  EXPECT_EQ(Scritto(), "salita 1\nsalita 2\ncornice\n\n  lampeggia\nnormale\na\tb\n" +
+                           std::string(3 * kMassimoTestoSchermo, 'x') + "\n");
   EXPECT_EQ(Errori(), "");
 }
 

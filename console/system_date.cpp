@@ -1,8 +1,16 @@
 #include "console/system_date.h"
 
 #include <ctime>
+#include <optional>
+
+namespace {
+std::optional<DataSistema> fissato;
+}  // namespace
+
+void FissaOggi(const DataSistema& oggi) { fissato = oggi; }
 
 DataSistema DataDelSistema() {
+  if (fissato) return *fissato;
   const std::time_t ora = std::time(nullptr);
   std::tm locale{};
   localtime_r(&ora, &locale);

@@ -5,3 +5,7 @@
 #include "console/device.h"
 
 DataSistema DataDelSistema();
+
+// From now on DataDelSistema gives this day: the program runs as if today
+// were it, in every use of the date.
+void FissaOggi(const DataSistema& oggi);

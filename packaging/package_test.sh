@@ -21,7 +21,7 @@ deb=$1
 
 [ "$(dpkg-deb -f "$deb" Package)" = festiva4 ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6; do
+for library in libc6 libical3; do
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
 for library in libasound2 libstdc++6 libutf8proc2; do

@@ -16,12 +16,24 @@ year_month_day CompleannoNellAnno(unsigned giorno, unsigned mese, int anno) {
 
 }  // namespace
 
-std::optional<Compleanno> ProssimoCompleanno(const TipoData& nascita, const DataSistema& oggi) {
+bool DataEsiste(const TipoData& nascita) {
   const int giorno = ConSegno(nascita.Giorno), mese = ConSegno(nascita.Mese);
-  if (mese < 1 || mese > 12 || giorno < 1) return std::nullopt;
+  if (mese < 1 || mese > 12 || giorno < 1) return false;
   // A day that its month has in some year: 29 February in a leap year.
-  if (!year_month_day{year{2000}, month{static_cast<unsigned>(mese)}, day{static_cast<unsigned>(giorno)}}.ok())
-    return std::nullopt;
+  return year_month_day{year{2000}, month{static_cast<unsigned>(mese)}, day{static_cast<unsigned>(giorno)}}.ok();
+}
+
+std::optional<Compleanno> CompleannoDiQuestAnno(const TipoData& nascita, const DataSistema& oggi) {
+  if (!DataEsiste(nascita)) return std::nullopt;
+  const sys_days adesso{year_month_day{year{oggi.anno}, month{oggi.mese}, day{oggi.giorno}}};
+  const sys_days data{CompleannoNellAnno(static_cast<unsigned>(ConSegno(nascita.Giorno)),
+                                         static_cast<unsigned>(ConSegno(nascita.Mese)), oggi.anno)};
+  return Compleanno{static_cast<int>((data - adesso).count()), oggi.anno};
+}
+
+std::optional<Compleanno> ProssimoCompleanno(const TipoData& nascita, const DataSistema& oggi) {
+  if (!DataEsiste(nascita)) return std::nullopt;
+  const int giorno = ConSegno(nascita.Giorno), mese = ConSegno(nascita.Mese);
   const sys_days adesso{year_month_day{year{oggi.anno}, month{oggi.mese}, day{oggi.giorno}}};
   for (int anno = oggi.anno;; ++anno) {
     const sys_days data{CompleannoNellAnno(static_cast<unsigned>(giorno), static_cast<unsigned>(mese), anno)};

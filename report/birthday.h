@@ -20,6 +20,13 @@ struct Compleanno {
 // 29 February, the birthday is on 1 March in a year without that day.
 std::optional<Compleanno> ProssimoCompleanno(const TipoData& nascita, const DataSistema& oggi);
 
+// The birthday in today's year, by the same rule: `giorni` is negative when
+// it has passed. Empty for a date that never has one.
+std::optional<Compleanno> CompleannoDiQuestAnno(const TipoData& nascita, const DataSistema& oggi);
+
+// Whether a day and month exist in some year (29 February does).
+bool DataEsiste(const TipoData& nascita);
+
 // The days to the next birthday of every day and month, worked out once for
 // one today, so that a file of millions is looked up, not computed.
 class GiorniAlCompleanno {

@@ -1,19 +1,14 @@
 #include "report/frame.h"
 
+#include <string>
+
 #include "console/crt.h"
 #include "data/data_file.h"
-#include "report/row.h"
-
-const std::array<TipoFrase, 13> StrMese = {
-    TipoFrase("  /"),      TipoFrase("Gennaio"), TipoFrase("Febbraio"), TipoFrase("Marzo"),
-    TipoFrase("Aprile"),   TipoFrase("Maggio"),  TipoFrase("Giugno"),   TipoFrase("Luglio"),
-    TipoFrase("Agosto"),   TipoFrase("Settembre"), TipoFrase("Ottobre"), TipoFrase("Novembre"),
-    TipoFrase("Dicembre"),
-};
 
 namespace {
 
 constexpr std::uint8_t kRigaPrompt = 25;
+constexpr std::uint8_t kTastoEsc = 27;
 
 // In a listing, the first row of the screen not yet written out: the frame
 // and the headings go once, then each page's rows.
@@ -32,16 +27,6 @@ void ScriviNomeFile() {
 }
 
 }  // namespace
-
-void PrintX(std::uint8_t colonna, std::string_view testo) {
-  GotoXY(colonna, WhereY());
-  // No character takes more columns than bytes: a text of at most a
-  // field's columns in bytes is the field's text as it is.
-  if (testo.size() <= TipoFrase::kCapacita)
-    Write(testo);
-  else
-    Write(TipoFrase(testo));
-}
 
 void Schermo(TipoMese mese, int giorni) {
   prima_da_elencare = 1;
@@ -98,17 +83,22 @@ void DescriviCampi() {
   WriteLn();
 }
 
-void Pausa() {
+bool Pausa() {
   GotoXY(33, kRigaPrompt);
   SetTextAttr(AttrCornice);
   Write("<premi un tasto>");
   // A key without a code of its own (an arrow, PgDn, Home, Ins, F1-F12)
   // arrives as 0 and its scan code: one key, one page, so its second code
-  // is taken with it.
-  if (ReadKey() == 0) ReadKey();
+  // is taken with it, and a scan code is never read as a quit key.
+  const std::uint8_t tasto = ReadKey();
+  if (tasto == 0)
+    ReadKey();
+  else if (tasto == kTastoEsc || tasto == 'q' || tasto == 'Q')
+    return false;
   GotoXY(1, kRigaPrompt);
   ClrEol();
   SvuotaPagina();
+  return true;
 }
 
 void SvuotaPagina() {
@@ -120,27 +110,46 @@ void SvuotaPagina() {
   GotoXY(1, 10);
 }
 
+namespace {
+
+// A listing's rows from the first not yet written to the one above the
+// cursor, written out as text; a row that blinks, which text cannot show,
+// ends with SegnoOggi.
 void ElencaFinoAlCursore() {
   const std::uint8_t fino = static_cast<std::uint8_t>(WhereY() - 1);
-  ElencaRighe(prima_da_elencare, fino, SegnoOggi);
+  // One buffer for the whole run: a listing has a page per 13 persons.
+  static std::string righe;
+  righe.clear();
+  for (std::uint8_t y = prima_da_elencare; y <= fino; ++y) {
+    AccodaRigaSchermo(y, righe);
+    if (RigaLampeggia(y)) {
+      righe.pop_back();  // the mark goes after the row's last character
+      righe += SegnoOggi;
+      righe += '\n';
+    }
+  }
+  ScriviTestoSemplice(righe);
   prima_da_elencare = static_cast<std::uint8_t>(fino + 1);
 }
 
-void PaginaPiena() {
-  if (!Elenco()) {
-    Pausa();
+}  // namespace
+
+bool PaginaPiena() {
+  if (!UscitaTesto()) {
+    if (!Pausa()) return false;
     DescriviCampi();
-    return;
+    return true;
   }
   ElencaFinoAlCursore();
   // Nobody turns this page: its rows are out, and the next ones follow
   // them without headings.
   SvuotaPagina();
   prima_da_elencare = WhereY();
+  return true;
 }
 
 void FineElenco() {
-  if (Elenco())
+  if (UscitaTesto())
     ElencaFinoAlCursore();
   else
     Pausa();

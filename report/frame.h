@@ -1,12 +1,11 @@
 // The report's frame, column headings and page pause.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "data/text.h"
 #include "data/types.h"
+#include "report/layout.h"
 
 // The credit line of the frame's row 4, written from column 3 (at most 77
 // characters, so that it never reaches the next row).
@@ -18,17 +17,6 @@ static_assert(RigaCrediti.size() <= 77);
 // the clear screen at the end of a report).
 inline constexpr std::uint8_t AttrCornice = 15;
 
-// The column of the names; surnames and the date stand at fixed distances
-// from it, in the headings and in every person row alike.
-inline constexpr std::uint8_t ColonnaBase = 13;
-
-// The month names, index 0 to 12. Entry 0 stands in the month column of a
-// person whose month was not given.
-extern const std::array<TipoFrase, 13> StrMese;
-
-// Writes `testo`, taken as a TipoFrase (its first 40 characters), on the
-// current row from `colonna`; the cursor stays on the row, after the text.
-void PrintX(std::uint8_t colonna, std::string_view testo);
 // Draws the whole frame for the month (0: every person), or with `giorni`
 // for the persons whose birthday is in the next days, and leaves the cursor
 // at column 1 of row 10 (11 with a very long file name) in page colours.
@@ -37,8 +25,10 @@ void Schermo(TipoMese mese, int giorni = 0);
 void DescriviCampi();
 // Shows the prompt on row 25, waits for a key, empties the page area (rows 9
 // to 24) and leaves the cursor at column 1 of row 10 in page colours. A key
-// that comes as two codes (0 and a scan code) is one key.
-void Pausa();
+// that comes as two codes (0 and a scan code) is one key. Esc, q and Q ask
+// to end the report instead, as a pager's quit key does: then the screen is
+// left as it is and the result is false.
+bool Pausa();
 // Empties the page area and leaves the cursor at column 1 of row 10 in page
 // colours, as a pause does after its key.
 void SvuotaPagina();
@@ -49,6 +39,7 @@ void SvuotaPagina();
 // the page emptied, and the rows go on without headings. FineElenco, after
 // the totals line: on a screen the last pause; in a listing the rows not
 // yet written out. In a listing each row of the frame, of the headings and
-// of the list is thus written once, in order, with no prompt.
-void PaginaPiena();
+// of the list is thus written once, in order, with no prompt. PaginaPiena
+// is false when the user ended the report at its pause.
+bool PaginaPiena();
 void FineElenco();

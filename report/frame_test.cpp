@@ -176,12 +176,27 @@ TEST_F(Cornice, PauseShowsThePromptThenEmptiesThePage) {
 TEST_F(Cornice, AKeyOfTwoCodesEndsOnePauseOnly) {
   Schermo(4);
   device.Tasti(std::string("\0P", 2) + "x" + std::string("\0\x44", 2));
-  Pausa();
+  EXPECT_TRUE(Pausa());
   EXPECT_EQ(device.Letture(), 2);
-  Pausa();
+  EXPECT_TRUE(Pausa());
   EXPECT_EQ(device.Letture(), 3);
-  Pausa();
+  EXPECT_TRUE(Pausa());
   EXPECT_EQ(device.Letture(), 5);
+}
+
+// Esc, q and Q end the report at the pause, the page left as it is; a scan
+// code with the same value (Alt-F10 comes as 0 and 'q') turns the page.
+TEST_F(Cornice, EscAndQAskToEndButAScanCodeTurnsThePage) {
+  for (const std::string_view tasto : {"q", "Q", "\x1b"}) {
+    Schermo(4);
+    PrintX(13, "Persona");
+    device.Tasti(std::string("\0q", 2) + std::string(tasto));
+    EXPECT_TRUE(Pausa());
+    EXPECT_EQ(Riga(S(), 10, 13, 19), "       ");
+    PrintX(13, "Persona");
+    EXPECT_FALSE(Pausa());
+    EXPECT_EQ(Riga(S(), 10, 13, 19), "Persona");
+  }
 }
 
 }  // namespace

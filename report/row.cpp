@@ -2,16 +2,8 @@
 
 #include "console/crt.h"
 #include "report/birthday.h"
-#include "report/frame.h"
 
 namespace {
-
-TipoFrase NumeroCodificato(std::int64_t numero, int larghezza = 0) {
-  TipoFrase testo = NumeroInTesto(numero, larghezza);
-  CodificaZero(testo);
-  return testo;
-}
-
 
 void SuonaCompleanno() {
   Sound(5000);
@@ -37,7 +29,7 @@ TipoFrase TestoAnno(std::uint16_t anno) {
     testo[0] = '1';
     testo[1] = '9';
   }
-  CodificaZero(testo);
+  ZeriDelReport(testo);
   return testo;
 }
 
@@ -50,17 +42,6 @@ void PrintGlifiX(std::uint8_t colonna, std::string_view testo) {
 }
 
 }  // namespace
-
-void CodificaZero(TipoFrase& testo) {
-  for (char& c : testo)
-    if (c == '0') c = ZeroCar;
-}
-
-TipoFrase NomeMese(TipoMese mese) {
-  const int valore = ConSegno(mese);
-  if (valore >= 0 && valore < static_cast<int>(StrMese.size())) return StrMese[static_cast<std::size_t>(valore)];
-  return NumeroCodificato(valore);
-}
 
 bool NatoOggi(const TipoData& nascita, const DataSistema& oggi) {
   return nascita.Mese == oggi.mese && nascita.Giorno == oggi.giorno;
@@ -135,12 +116,4 @@ void TotPersone(std::int32_t persone, std::int64_t record, TipoMese mese) {
 
 void TotPersoneNeiGiorni(std::int32_t persone, std::int64_t record, int giorni) {
   TotaleDiChiCompie(persone, record, TestoGiorni(giorni));
-}
-
-TipoFrase TestoGiorni(int giorni, bool maiuscolo) {
-  if (giorni == 1) return TipoFrase(maiuscolo ? "OGGI" : "oggi");
-  TipoFrase testo(maiuscolo ? "NEI PROSSIMI " : "nei prossimi ");
-  testo += NumeroCodificato(giorni);
-  testo += maiuscolo ? " GIORNI" : " giorni";
-  return testo;
 }

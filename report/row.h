@@ -7,21 +7,7 @@
 #include "console/device.h"
 #include "data/text.h"
 #include "data/types.h"
-
-// Every digit zero of a number on the report shows as this capital letter.
-inline constexpr char ZeroCar = 'O';
-
-// In a listing, where nothing blinks, what follows the row of a person whose
-// birthday is today.
-inline constexpr std::string_view SegnoOggi = "  (oggi)";
-
-// Turns each digit 0 of the text into ZeroCar.
-void CodificaZero(TipoFrase& testo);
-
-// What the month column shows for a stored month: its name for 0..12 (0 is
-// "  /", not given); any other value, read signed, as its number in zero
-// coding ("13", "-1", "2O"), so the table is never read outside its entries.
-TipoFrase NomeMese(TipoMese mese);
+#include "report/layout.h"
 
 // Whether the date of birth has today's day and month (any year).
 bool NatoOggi(const TipoData& nascita, const DataSistema& oggi);
@@ -46,6 +32,3 @@ void TotPersone(std::int32_t persone, std::int64_t record, TipoMese mese);
 // `giorni` - 1 days: "... compiono gli anni nei prossimi 7 giorni", or
 // "... oggi" for one day.
 void TotPersoneNeiGiorni(std::int32_t persone, std::int64_t record, int giorni);
-// How the days ahead are named: "nei prossimi 7 giorni", or "oggi" for one
-// day; capitals for the line that says nobody was found. Zero-coded.
-TipoFrase TestoGiorni(int giorni, bool maiuscolo = false);
