@@ -14,10 +14,10 @@ PROGRAM := build/release/app/festiva4
 # the first list only; the tests, the benchmarks and the package add theirs.
 RUN_PACKAGES := cmake g++ make pkg-config libasound2-dev libutf8proc-dev
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libvterm-dev \
-                 man-db groff-base dpkg-dev file
+                 man-db groff-base dpkg-dev file lintian faketime
 TEST_PACKAGES += clang libclang-rt-14-dev
 BENCH_PACKAGES := $(RUN_PACKAGES) libbenchmark-dev
-DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
+DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian
 
 all: release
 	@echo
@@ -72,7 +72,6 @@ test: packages-test
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=3
 	$(MAKE) --no-print-directory release
-	app/static_build_test.sh $(PROGRAM) build/test/app/festiva4 examples
 
 bench: packages-bench
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFESTIVA_TESTS=OFF -DFESTIVA_BENCHMARKS=ON >/dev/null

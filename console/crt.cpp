@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "console/clock.h"
-#include "console/tone.h"
+#include "sound/tone.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "sound/sound_process.h"
+
 namespace {
 
 struct Ripristino {
@@ -33,7 +35,6 @@ Ripristino g_ripristino;
 volatile std::sig_atomic_t g_ridimensionato = 0;
 volatile std::sig_atomic_t g_ripreso = 0;
 volatile std::sig_atomic_t g_sospensione_possibile = 0;
-volatile std::sig_atomic_t g_processo_suono = 0;
 // The signals blocked when the program started: they stay blocked.
 sigset_t g_maschera_iniziale;
 
@@ -230,8 +231,6 @@ void Sospendi() {
   if (g_sospensione_possibile) raise(SIGTSTP);  // the handler below does the rest
 }
 
-void ProcessoSuono(int pid) { g_processo_suono = pid; }
-
 bool TempoDiSorvegliare() {
   if (!g_sorvegliare) return false;
   if (g_timer_pronto) {
@@ -262,7 +261,7 @@ void SuRidimensionamento(int) { g_ridimensionato = 1; }
 // The keys that came meanwhile stay: a key typed as the program goes on is
 // a key like any other.
 void Riprendi() {
-  if (g_processo_suono != 0) kill(g_processo_suono, SIGCONT);
+  RiprendiProcessoSuono();
   if (g_ripristino.grezzo_salvato && g_ripristino.termios_salvato) ImpostaTermios(g_ripristino.grezzo);
   g_ripreso = 1;
 }
@@ -281,7 +280,7 @@ void GestisciSospensione();
 void SuSospensione(int) {
   const int errno_salvato = errno;
   if (InPrimoPiano()) RipristinaTerminale();
-  if (g_processo_suono != 0) kill(g_processo_suono, SIGSTOP);
+  FermaProcessoSuono();
   signal(SIGTSTP, SIG_DFL);
   sigset_t sospensione, prima;
   sigemptyset(&sospensione);

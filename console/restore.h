@@ -91,9 +91,6 @@ bool PrelevaRidimensionamento();
 // terminal is in the program's settings again and Ripreso() holds. Does
 // nothing when the program was started with stops ignored.
 void Sospendi();
-// The sound process (0: none), stopped while the program is stopped and
-// continued with it, so that a tone does not sound on meanwhile.
-void ProcessoSuono(int pid);
 // The process was continued after a stop (Ctrl-Z, or a stop signal from
 // elsewhere): the terminal may show anything now.
 bool Ripreso();

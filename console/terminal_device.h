@@ -15,7 +15,7 @@
 #include "console/presenter.h"
 #include "console/screen.h"
 #include "console/terminal_system.h"
-#include "console/tone.h"
+#include "sound/tone.h"
 
 class TerminalDevice : public Device {
  public:

@@ -173,7 +173,7 @@ bool AttendiStato(pid_t pid, bool fermo) {
 TEST_F(SuonoDelProgramma, CtrlZStopsTheSoundProcessWithTheProgramAndFgContinuesBoth) {
   std::ofstream(casa_ / ".asoundrc") << Registratore();
   VtermRig rig;
-  rig.Avvia(FESTIVA_DEMO, {"tono", FESTIVA_SUONO}, {"HOME=" + casa_.string()}, casa_.string());
+  rig.Avvia(FESTIVA_DEMO, {"tono", FESTIVA_BINARY}, {"HOME=" + casa_.string()}, casa_.string());
   ASSERT_TRUE(rig.AttendiTesto("Tono"));
   std::vector<pid_t> figli;
   for (int i = 0; i < 500 && figli.empty(); ++i) {
