@@ -9,7 +9,8 @@
 #include "app/startup.h"
 #include "console/crt.h"
 #include "console/plain_device.h"
-#include "console/restore.h"
+#include "console/descriptors.h"
+#include "console/signals.h"
 #include "console/terminal_device.h"
 #include "sound/sound_process.h"
 

@@ -14,14 +14,16 @@
 #include "console/pacing.h"
 #include "console/presenter.h"
 #include "console/screen.h"
+#include "console/terminal_control.h"
 #include "console/terminal_system.h"
 #include "sound/tone.h"
 
 class TerminalDevice : public Device {
  public:
-  // Without a tone generator the program is silent; without a system, the
-  // real one.
-  explicit TerminalDevice(std::unique_ptr<GeneratoreToni> toni = nullptr, SistemaTerminale* sistema = nullptr);
+  // Without a tone generator the program is silent; without a system or a
+  // control, the real ones.
+  explicit TerminalDevice(std::unique_ptr<GeneratoreToni> toni = nullptr, SistemaTerminale* sistema = nullptr,
+                          ControlloTerminale* controllo = nullptr);
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
   TerminalDevice& operator=(const TerminalDevice&) = delete;
@@ -74,6 +76,7 @@ class TerminalDevice : public Device {
 
   std::unique_ptr<GeneratoreToni> toni_;
   SistemaTerminale* sistema_;
+  ControlloTerminale* controllo_;
   Presenter presenter_;
   std::string taglio_;  // the restore after a frame cut short
   RegistroModifiche modifiche_;  // what the model tells of its changes
