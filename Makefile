@@ -87,9 +87,8 @@ fuzz: packages-test
 	cmake --build build/fuzz -j $(JOBS)
 	fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
-# The program in $(PREFIX)/bin, the sound process's in
-# $(PREFIX)/libexec/festiva4, its man page, FESTIVA4.DOC and the examples
-# under $(PREFIX)/share; DESTDIR, as usual, stages the whole tree elsewhere.
+# The program (one file) in $(PREFIX)/bin, its man page, FESTIVA4.DOC and
+# the examples under $(PREFIX)/share; DESTDIR, as usual, stages the whole tree elsewhere.
 # Each install keeps its own manifest in $(MANIFESTS) (one per DESTDIR and
 # PREFIX, never touched by `make deb`), which `make uninstall` reads back.
 MANIFESTS := build/installs
