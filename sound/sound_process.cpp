@@ -35,11 +35,32 @@ constexpr const char* kVariabile = "FESTIVA4_PROCESSO_SUONO";
 // hold up the end of the program.
 constexpr int kAttesaFineMs = 150;
 
+// How often the sound process looks whether the program is stopped, while
+// a tone sounds.
+constexpr int kGuardiaMs = 5;
+
 // The one sound process there is, for the signal handlers.
 volatile std::sig_atomic_t g_processo = 0;
 
 std::string Identita(const struct stat& st) {
   return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+// Whether the program is stopped: by a SIGSTOP from elsewhere, say, which
+// none of its handlers sees, so that it cannot stop its sound process.
+bool ProgrammaFermo(pid_t programma) {
+  char percorso[48];
+  std::snprintf(percorso, sizeof percorso, "/proc/%d/stat", static_cast<int>(programma));
+  const int fd = open(percorso, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char stato[512];
+  const ssize_t n = read(fd, stato, sizeof stato - 1);
+  close(fd);
+  if (n <= 0) return false;
+  const std::string_view riga(stato, static_cast<std::size_t>(n));
+  const std::size_t chiusa = riga.rfind(')');  // the name may hold anything
+  return chiusa != std::string_view::npos && chiusa + 2 < riga.size() &&
+         (riga[chiusa + 2] == 'T' || riga[chiusa + 2] == 't');
 }
 
 class GeneratoreInProcesso : public GeneratoreToni {
@@ -170,12 +191,31 @@ int EseguiProcessoSuono() {
   unsetenv(kVariabile);
   prctl(PR_SET_NAME, kNome);
   const auto toni = ApriToniAlsa();
+  const pid_t programma = getppid();
+  std::uint16_t chiesto = 0;  // the tone the program asked for last
+  bool zitto = false;         // silenced while the program is stopped
   for (;;) {
+    if (chiesto != 0) {
+      // A tone sounds: it must not sound on while the program is stopped,
+      // and sounds again when the program goes on.
+      pollfd pfd{STDIN_FILENO, POLLIN, 0};
+      const int pronti = poll(&pfd, 1, kGuardiaMs);
+      if (pronti < 0 && errno != EINTR) break;
+      if (pronti <= 0) {
+        const bool fermo = ProgrammaFermo(programma);
+        if (fermo != zitto) toni->Cambia(OrologioSuono(), fermo ? 0 : chiesto);
+        zitto = fermo;
+        continue;
+      }
+    }
     MessaggioTono m{};
     const ssize_t n = recv(STDIN_FILENO, &m, sizeof m, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the program's side is closed: the end
-    if (static_cast<std::size_t>(n) == sizeof m) toni->Cambia(m.istante, m.hz);
+    if (static_cast<std::size_t>(n) != sizeof m) continue;
+    chiesto = m.hz;
+    zitto = false;
+    toni->Cambia(m.istante, m.hz);
   }
   return 0;
 }
