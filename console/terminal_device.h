@@ -1,7 +1,8 @@
 // The console on a real terminal: standard input in raw mode for the keys,
 // standard output for the frames the presenter builds, the waits on the
 // console's clock, all restored on every end. The operating system is
-// reached through SistemaTerminale, which tests replace.
+// reached through SistemaTerminale, the program's restore, signals and
+// watch through ControlloTerminale; tests replace both.
 #pragma once
 
 #include <cstdint>
