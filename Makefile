@@ -14,10 +14,10 @@ PROGRAM := build/release/app/festiva4
 # the first list only; the tests, the benchmarks and the package add theirs.
 RUN_PACKAGES := cmake g++ make pkg-config libasound2-dev libutf8proc-dev libical-dev
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libvterm-dev \
-                 man-db groff-base dpkg-dev file
+                 man-db groff-base dpkg-dev file lintian faketime
 TEST_PACKAGES += clang libclang-rt-14-dev
 BENCH_PACKAGES := $(RUN_PACKAGES) libbenchmark-dev
-DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
+DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian
 
 all: release
 	@echo
@@ -72,7 +72,6 @@ test: packages-test
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=3
 	$(MAKE) --no-print-directory release
-	app/static_build_test.sh $(PROGRAM) build/test/app/festiva4 examples
 
 bench: packages-bench
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFESTIVA_TESTS=OFF -DFESTIVA_BENCHMARKS=ON >/dev/null
@@ -88,9 +87,8 @@ fuzz: packages-test
 	cmake --build build/fuzz -j $(JOBS)
 	fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
-# The program in $(PREFIX)/bin, the sound process's in
-# $(PREFIX)/libexec/festiva4, its man page, FESTIVA4.DOC and the examples
-# under $(PREFIX)/share; DESTDIR, as usual, stages the whole tree elsewhere.
+# The program (one file) in $(PREFIX)/bin, its man page, FESTIVA4.DOC and
+# the examples under $(PREFIX)/share; DESTDIR, as usual, stages the whole tree elsewhere.
 # Each install keeps its own manifest in $(MANIFESTS) (one per DESTDIR and
 # PREFIX, never touched by `make deb`), which `make uninstall` reads back.
 MANIFESTS := build/installs

@@ -11,10 +11,11 @@
 #include "app/startup.h"
 #include "console/crt.h"
 #include "console/plain_device.h"
-#include "console/restore.h"
+#include "console/descriptors.h"
+#include "console/signals.h"
 #include "console/system_date.h"
 #include "console/terminal_device.h"
-#include "console/tone.h"
+#include "sound/sound_process.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ void Scrivi(int fd, std::string_view testo) { ScriviTutto(fd, testo.data(), test
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Started again by itself to play its tones: nothing else of the program.
+  if (AvviatoComeProcessoSuono()) return EseguiProcessoSuono();
   // On a terminal Ctrl-C is the program's break from the first instruction,
   // before raw mode keeps it from becoming SIGINT; the plain listing keeps
   // SIGINT as it is.

@@ -1,6 +1,6 @@
-// The console's one clock: monotonic nanoseconds, shared by the waits of the
-// terminal device and the thread that plays the tones, so that both measure
-// time the same way.
+// The console's one clock: monotonic nanoseconds, for the waits of the
+// terminal device. The tones keep their own reading of the same system
+// clock (sound/sound_clock.h).
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include "console/clock.h"
 #include "console/plain_device.h"
-#include "console/tone.h"
+#include "sound/tone.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "console/clock.h"
 #include "console/screen.h"
-#include "console/tone.h"
+#include "sound/tone.h"
 
 struct DataSistema {
   std::uint16_t anno;

@@ -54,7 +54,7 @@ void Tastiera::AlDecodificatore(std::string_view byte) {
     sospendi = true;
   }
   decodificatore_.Aggiungi(byte);
-  if (sospendi) sistema_.Sospendi();
+  if (sospendi) controllo_.Sospendi();
   if (decodificatore_.InSospeso()) scadenza_sequenza_ = sistema_.Adesso() + kAttesaSequenzaNs;
 }
 

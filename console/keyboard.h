@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "console/keys.h"
+#include "console/terminal_control.h"
 #include "console/terminal_system.h"
 
 class Tastiera {
@@ -28,7 +29,7 @@ class Tastiera {
   // How long the terminal has to say where its cursor is.
   static constexpr std::int64_t kAttesaPosizioneNs = 200'000'000;
 
-  explicit Tastiera(SistemaTerminale& sistema) : sistema_(sistema) {}
+  Tastiera(SistemaTerminale& sistema, ControlloTerminale& controllo) : sistema_(sistema), controllo_(controllo) {}
 
   // Keys from a terminal in raw mode (a Ctrl-Z suspends), not from a file.
   void DaTerminale(bool si) { da_terminale_ = si; }
@@ -71,6 +72,7 @@ class Tastiera {
   void AlDecodificatore(std::string_view byte);
 
   SistemaTerminale& sistema_;
+  ControlloTerminale& controllo_;
   DecodificatoreTasti decodificatore_;
   bool da_terminale_ = false;
   std::int64_t scadenza_sequenza_ = 0;  // when a key cut short is given up on

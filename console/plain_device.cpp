@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/restore.h"
+#include "console/descriptors.h"
 #include "console/system_date.h"
 
 namespace {

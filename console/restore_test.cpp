@@ -1,4 +1,6 @@
+#include "console/descriptors.h"
 #include "console/restore.h"
+#include "console/signals.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

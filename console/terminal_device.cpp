@@ -38,7 +38,8 @@
 #include <cstring>
 
 #include "console/clock.h"
-#include "console/restore.h"
+#include "console/descriptors.h"
+#include "console/signals.h"
 #include "console/system_date.h"
 
 namespace {
@@ -51,14 +52,18 @@ bool TerminaleSenzaLampeggio(const char* term) {
 
 // ---- Start ----------------------------------------------------------------
 
-TerminalDevice::TerminalDevice(std::unique_ptr<GeneratoreToni> toni, SistemaTerminale* sistema)
-    : toni_(std::move(toni)), sistema_(sistema != nullptr ? sistema : &SistemaReale()), tastiera_(*sistema_) {}
+TerminalDevice::TerminalDevice(std::unique_ptr<GeneratoreToni> toni, SistemaTerminale* sistema,
+                               ControlloTerminale* controllo)
+    : toni_(std::move(toni)),
+      sistema_(sistema != nullptr ? sistema : &SistemaReale()),
+      controllo_(controllo != nullptr ? controllo : &ControlloReale()),
+      tastiera_(*sistema_, *controllo_) {}
 
 TerminalDevice::~TerminalDevice() {
   if (!avviato_) return;
   const SegnaliTrattenuti trattenuti;
-  sistema_->Ripristina();
-  sistema_->RimuoviRipristino();
+  controllo_->Ripristina();
+  controllo_->RimuoviRipristino();
 }
 
 void TerminalDevice::Avvia(Screen& schermo) {
@@ -74,8 +79,8 @@ void TerminalDevice::Avvia(Screen& schermo) {
   const bool tastiera_terminale = sistema_->TastieraTerminale(originale);
   tastiera_.DaTerminale(tastiera_terminale);
 
-  sistema_->ByteRipristino(presenter_.Ripristino());
-  sistema_->InstallaRipristino(tastiera_terminale ? &originale : nullptr);
+  controllo_->ByteRipristino(presenter_.Ripristino());
+  controllo_->InstallaRipristino(tastiera_terminale ? &originale : nullptr);
   avviato_ = true;
 
   if (tastiera_terminale) {
@@ -88,11 +93,12 @@ void TerminalDevice::Avvia(Screen& schermo) {
     // A read returns what is there; it only follows a poll that saw input.
     grezzo.c_cc[VMIN] = 1;
     grezzo.c_cc[VTIME] = 0;
+    controllo_->TermiosGrezzo(grezzo);
     sistema_->ImpostaTastiera(grezzo);
   }
   // A Ctrl-C that came before raw mode was on is the program's break all
   // the same.
-  if (sistema_->InterruzionePrecoce()) tastiera_.AggiungiInterruzione();
+  if (controllo_->InterruzionePrecoce()) tastiera_.AggiungiInterruzione();
   MisuraTerminale();
   if (tastiera_terminale && terminale_in_uscita_) {
     Invia(Presenter::kDomandaPosizione);
@@ -161,7 +167,7 @@ void TerminalDevice::RipristinoDopoTaglio(std::string_view resto, std::string_vi
   while (seguito < resto.size() && seguito < 3 && continuazione(resto[seguito])) ++seguito;
   taglio_.assign(resto.substr(0, seguito));
   taglio_.append(ripristino);
-  sistema_->ByteRipristino(taglio_);
+  controllo_->ByteRipristino(taglio_);
 }
 
 void TerminalDevice::Mostra(Screen& schermo) {
@@ -170,8 +176,8 @@ void TerminalDevice::Mostra(Screen& schermo) {
     const std::string* quadro = nullptr;
     {
       const SegnaliTrattenuti trattenuti;
-      const bool ripreso = sistema_->PrelevaRipresa();
-      if (sistema_->PrelevaRidimensionamento() || ripreso) MisuraTerminale();
+      const bool ripreso = controllo_->PrelevaRipresa();
+      if (controllo_->PrelevaRidimensionamento() || ripreso) MisuraTerminale();
       if (ripreso) {
         // Back from a stop: the shell has written on the terminal, perhaps
         // changed its cursor, and the time stood still. Everything is drawn
@@ -189,7 +195,7 @@ void TerminalDevice::Mostra(Screen& schermo) {
       }
     }
     RaggiungiIPoll();  // what the polls changed shows when they made it
-    if (sistema_->Ridimensionato() || sistema_->Ripreso()) {
+    if (controllo_->Ridimensionato() || controllo_->Ripreso()) {
       presenter_.Dimentica();  // the frame is for a terminal that has changed: all of it again
       continue;
     }
@@ -201,7 +207,7 @@ void TerminalDevice::Mostra(Screen& schermo) {
 
 void TerminalDevice::Consegna(const std::string& quadro) {
   if (quadro.empty() || Invia(quadro, presenter_.Ripristino())) {
-    sistema_->ByteRipristino(presenter_.Ripristino());
+    controllo_->ByteRipristino(presenter_.Ripristino());
   } else {
     presenter_.Dimentica();  // what the terminal shows is no longer known
   }
@@ -235,14 +241,14 @@ void TerminalDevice::RaggiungiIPoll() {
   poll_in_anticipo_ = false;
   for (;;) {
     const std::int64_t resto = ultimo_poll_ - sistema_->Adesso();
-    if (resto <= 0 || !tastiera_.Vuoto() || tastiera_.InSospeso() || tastiera_.Finita() || sistema_->Ripreso())
+    if (resto <= 0 || !tastiera_.Vuoto() || tastiera_.InSospeso() || tastiera_.Finita() || controllo_->Ripreso())
       return;
     tastiera_.LeggiPronti(resto);
   }
 }
 
 void TerminalDevice::Ridisegna() {
-  if ((sistema_->Ridimensionato() || sistema_->Ripreso()) && schermo_ != nullptr) Mostra(*schermo_);
+  if ((controllo_->Ridimensionato() || controllo_->Ripreso()) && schermo_ != nullptr) Mostra(*schermo_);
 }
 
 void TerminalDevice::Attendi(std::uint16_t ms) {
@@ -353,7 +359,7 @@ bool TerminalDevice::Interruzione() {
 }
 
 bool TerminalDevice::InterruzioneDuranteLavoro() {
-  if (!sistema_->TempoDiSorvegliare()) return false;
+  if (!controllo_->TempoDiSorvegliare()) return false;
   const bool interruzione = Interruzione();
   // Back from a Ctrl-Z typed meanwhile: the screen at once, not after the work.
   Ridisegna();
@@ -368,7 +374,7 @@ void TerminalDevice::FineTastiera() {
       toni_->Silenzio();
       toni_.reset();
     }
-    sistema_->Ripristina();
+    controllo_->Ripristina();
     signal(SIGHUP, SIG_DFL);
     raise(SIGHUP);  // pending until the signals are let through below
   }
@@ -386,6 +392,6 @@ void TerminalDevice::Termina(int codice) {
     toni_.reset();  // joins the generator's thread
   }
   tastiera_.TogliPosizioneInArrivo();
-  sistema_->Ripristina();
+  controllo_->Ripristina();
   std::exit(codice);
 }

@@ -1,7 +1,8 @@
 // The console on a real terminal: standard input in raw mode for the keys,
 // standard output for the frames the presenter builds, the waits on the
 // console's clock, all restored on every end. The operating system is
-// reached through SistemaTerminale, which tests replace.
+// reached through SistemaTerminale, the program's restore, signals and
+// watch through ControlloTerminale; tests replace both.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +15,16 @@
 #include "console/pacing.h"
 #include "console/presenter.h"
 #include "console/screen.h"
+#include "console/terminal_control.h"
 #include "console/terminal_system.h"
-#include "console/tone.h"
+#include "sound/tone.h"
 
 class TerminalDevice : public Device {
  public:
-  // Without a tone generator the program is silent; without a system, the
-  // real one.
-  explicit TerminalDevice(std::unique_ptr<GeneratoreToni> toni = nullptr, SistemaTerminale* sistema = nullptr);
+  // Without a tone generator the program is silent; without a system or a
+  // control, the real ones.
+  explicit TerminalDevice(std::unique_ptr<GeneratoreToni> toni = nullptr, SistemaTerminale* sistema = nullptr,
+                          ControlloTerminale* controllo = nullptr);
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
   TerminalDevice& operator=(const TerminalDevice&) = delete;
@@ -74,6 +77,7 @@ class TerminalDevice : public Device {
 
   std::unique_ptr<GeneratoreToni> toni_;
   SistemaTerminale* sistema_;
+  ControlloTerminale* controllo_;
   Presenter presenter_;
   std::string taglio_;  // the restore after a frame cut short
   RegistroModifiche modifiche_;  // what the model tells of its changes

@@ -22,7 +22,7 @@ namespace {
 constexpr std::int64_t kMs = 1'000'000;
 constexpr std::int64_t kInizio = 1'000 * kMs;
 
-class SistemaFinto : public SistemaTerminale {
+class SistemaFinto : public SistemaTerminale, public ControlloTerminale {
  public:
   // What each write does, in order: a count (at most that many bytes
   // taken), kRifiuta (EAGAIN) or kInterrotta (EINTR). Then writes take all.
@@ -123,6 +123,7 @@ class SistemaFinto : public SistemaTerminale {
     return tastiera_terminale;
   }
   void ImpostaTastiera(const termios&) override {}
+  void TermiosGrezzo(const termios&) override {}
   bool interruzione_precoce = false;
   bool InterruzionePrecoce() override { return interruzione_precoce; }
   bool SchermoTerminale() override { return true; }
@@ -152,7 +153,7 @@ class Colla : public ::testing::Test {
     sistema.scritti.clear();
   }
   SistemaFinto sistema;
-  TerminalDevice device{nullptr, &sistema};
+  TerminalDevice device{nullptr, &sistema, &sistema};
   Screen schermo;
 };
 
@@ -298,7 +299,7 @@ TEST(CollaInterruzione, ACtrlCBeforeRawModeIsTheBreak) {
     SistemaFinto sistema;
     sistema.interruzione_precoce = true;
     if (risponde) sistema.Arriva(kInizio, "\x1b[12;5R");
-    TerminalDevice device(nullptr, &sistema);
+    TerminalDevice device(nullptr, &sistema, &sistema);
     Screen schermo;
     device.Avvia(schermo);
     if (!risponde) sistema.ora += 200 * kMs;
@@ -315,7 +316,7 @@ TEST_F(Colla, CtrlZStopsOnlyWhenTheKeysComeFromATerminal) {
     SistemaFinto sistema_qui;
     sistema_qui.tastiera_terminale = terminale;
     sistema_qui.Arriva(kInizio, "a\x1a" "b");
-    TerminalDevice d(nullptr, &sistema_qui);
+    TerminalDevice d(nullptr, &sistema_qui, &sistema_qui);
     Screen s;
     d.Avvia(s);
     EXPECT_EQ(d.LeggiTasto(), 'a');
@@ -420,7 +421,7 @@ TEST_F(Colla, ACursorReportOnTheFirstRowIsTheAnswerAndNoKeyInTimeOrLate) {
     SCOPED_TRACE(quando / kMs);
     SistemaFinto sistema_qui;
     sistema_qui.Arriva(kInizio + quando, "\x1b[1;5Rz");
-    TerminalDevice d(nullptr, &sistema_qui);
+    TerminalDevice d(nullptr, &sistema_qui, &sistema_qui);
     Screen s;
     d.Avvia(s);
     d.TrovaCursore(s);

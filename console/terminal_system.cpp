@@ -11,7 +11,8 @@
 #include <ctime>
 
 #include "console/clock.h"
-#include "console/restore.h"
+#include "console/descriptors.h"
+#include "console/signals.h"
 
 namespace {
 
@@ -82,11 +83,9 @@ bool SistemaTerminale::TastieraTerminale(termios& impostazioni) {
 }
 
 void SistemaTerminale::ImpostaTastiera(const termios& impostazioni) {
-  SalvaTermiosGrezzo(impostazioni);
   tcsetattr(kTastiera, TCSAFLUSH, &impostazioni);
 }
 
-bool SistemaTerminale::InterruzionePrecoce() { return FineInterruzionePrecoce(); }
 bool SistemaTerminale::SchermoTerminale() { return isatty(kSchermo) == 1; }
 
 bool SistemaTerminale::Misura(int& righe, int& colonne) {
@@ -98,24 +97,3 @@ bool SistemaTerminale::Misura(int& righe, int& colonne) {
 }
 
 const char* SistemaTerminale::Term() { return std::getenv("TERM"); }
-
-void SistemaTerminale::InstallaRipristino(const termios* originale) {
-  if (originale != nullptr) SalvaTermios(kTastiera, *originale);
-  if (isatty(kSchermo) == 1) ApriUscitaPropria();
-  InstallaGestori();
-}
-
-void SistemaTerminale::ByteRipristino(std::string_view byte) { ImpostaByteRipristino(byte); }
-
-void SistemaTerminale::Ripristina() {
-  RipristinaTerminale();
-  DimenticaTermios();
-}
-
-void SistemaTerminale::RimuoviRipristino() { RimuoviGestori(); }
-bool SistemaTerminale::Ridimensionato() { return ::Ridimensionato(); }
-bool SistemaTerminale::PrelevaRidimensionamento() { return ::PrelevaRidimensionamento(); }
-void SistemaTerminale::Sospendi() { ::Sospendi(); }
-bool SistemaTerminale::Ripreso() { return ::Ripreso(); }
-bool SistemaTerminale::PrelevaRipresa() { return ::PrelevaRipresa(); }
-bool SistemaTerminale::TempoDiSorvegliare() { return ::TempoDiSorvegliare(); }

@@ -1,4 +1,5 @@
-// What the terminal device asks of the operating system, each a thin call:
+// What the terminal device asks of the operating system, each a thin call
+// (the program's restore, signals and watch are console/terminal_control.h):
 // the real calls by default, a script in tests (a virtual clock, writes that
 // fail, keys that come at given times).
 #pragma once
@@ -7,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 class SistemaTerminale {
  public:
@@ -28,29 +28,13 @@ class SistemaTerminale {
   // read(2) from standard input: the bytes read, 0 at its end, or -1 and errno.
   virtual long Leggi(char* byte, std::size_t n);
 
-  // Standard input as a terminal: its settings, when it is one; the
-  // program's own (raw mode), kept to be taken again after a stop.
+  // Standard input as a terminal: its settings, when it is one, and
+  // changed.
   virtual bool TastieraTerminale(termios& impostazioni);
   virtual void ImpostaTastiera(const termios& impostazioni);
-  // Once raw mode is on: whether Ctrl-C came before it (see console/restore.h).
-  virtual bool InterruzionePrecoce();
   virtual bool SchermoTerminale();
   virtual bool Misura(int& righe, int& colonne);
   virtual const char* Term();
-
-  // The restore of every end (see console/restore.h).
-  virtual void InstallaRipristino(const termios* originale);
-  virtual void ByteRipristino(std::string_view byte);
-  virtual void Ripristina();  // the normal end's restore; the settings are then forgotten
-  virtual void RimuoviRipristino();
-  virtual bool Ridimensionato();
-  virtual bool PrelevaRidimensionamento();
-
-  // Job control and the watch of long work (see console/restore.h).
-  virtual void Sospendi();
-  virtual bool Ripreso();
-  virtual bool PrelevaRipresa();
-  virtual bool TempoDiSorvegliare();
 };
 
 // The real operating system.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,10 +17,12 @@
 
 #include "app/report_run.h"
 #include "console/system_date.h"
+#include "testing/alsa_recorder.h"
 #include "testing/command_line.h"
 #include "testing/console_fixture.h"
 #include "testing/processes.h"
 #include "testing/temp_dir.h"
+#include "testing/tone_analysis.h"
 #include "testing/vterm_rig.h"
 
 namespace {
@@ -78,9 +81,20 @@ TEST_F(Installazione, EveryFileIsWhereTheInstallRulesPutIt) {
   }
   EXPECT_GE(esempi, 2);
 
-  // The sound process's program, where the installed program looks for it.
-  ASSERT_EQ(stat(Percorso("usr/libexec/festiva4/festiva4-suono").c_str(), &st), 0);
-  EXPECT_TRUE(st.st_mode & S_IXOTH) << "the sound program is not executable by everybody";
+  // One program file, and nothing else but the page, the document and the
+  // examples.
+  std::vector<std::string> file;
+  for (const auto& voce : fs::recursive_directory_iterator(radice_())) {
+    if (!voce.is_directory()) file.push_back(fs::relative(voce.path(), radice_()).string());
+  }
+  std::sort(file.begin(), file.end());
+  std::vector<std::string> attesi = {"usr/bin/festiva4", "usr/share/doc/festiva4/FESTIVA4.DOC",
+                                     "usr/share/man/man1/festiva4.1.gz"};
+  for (const auto& voce : fs::directory_iterator(FESTIVA_SOURCE_DIR "/examples")) {
+    attesi.push_back("usr/share/doc/festiva4/examples/" + voce.path().filename().string());
+  }
+  std::sort(attesi.begin(), attesi.end());
+  EXPECT_EQ(file, attesi);
 
   // No search path for libraries, so nothing is looked up in the build tree.
   const std::string dinamica = Uscita("readelf -d '" + programma.string() + "'");
@@ -111,25 +125,33 @@ TEST_F(Installazione, TheInstalledProgramShowsTheReportOfAnInstalledExample) {
   EXPECT_TRUE(UgualeAlModello(rig.Fotografia(), LasciatoAllaShell(chiusura)));
 }
 
-// A birthday today: the installed program's tones are played by the
-// installed sound program, not by the one of the build.
-TEST_F(Installazione, TheInstalledProgramStartsTheInstalledSoundProgram) {
+// A birthday today: the installed program, copied anywhere, plays its
+// tones by itself, the install taken away.
+TEST_F(Installazione, ACopyOfTheInstalledProgramPlaysItsTones) {
   const DataSistema oggi = DataDelSistema();
   char data[32];
   std::snprintf(data, sizeof data, "%02d/%02d/1980", oggi.giorno, oggi.mese);
   const fs::path cartella = radice_() / "casa";
   fs::create_directory(cartella);
   std::ofstream(cartella / "oggi.fst", std::ios::binary) << "Rita. Bianchi. " << data << ".\r\n";
+  const fs::path registrazione = cartella / "registrazione.wav";
+  std::ofstream(cartella / ".asoundrc") << ConfigurazioneRegistratore(registrazione.string());
+  const fs::path copia = cartella / "festiva4";
+  fs::copy_file(Percorso("usr/bin/festiva4"), copia);
+  fs::remove_all(Percorso("usr"));
+
   VtermRig rig;
-  rig.Avvia(Percorso("usr/bin/festiva4").string(), {"oggi.fst", std::to_string(oggi.mese)},
-            {"HOME=" + cartella.string()}, cartella.string());
+  rig.Avvia(copia.string(), {"oggi.fst", std::to_string(oggi.mese)}, {"HOME=" + cartella.string()},
+            cartella.string());
   ASSERT_TRUE(rig.AttendiTesto("<premi un tasto>"));
   const std::vector<pid_t> figli = Figli(rig.Pid());
   ASSERT_EQ(figli.size(), 1u);
-  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(figli[0]) + "/exe"),
-            fs::canonical(Percorso("usr/libexec/festiva4/festiva4-suono")));
+  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(figli[0]) + "/exe"), fs::canonical(copia));
   rig.Invia("x");
   EXPECT_TRUE(rig.FinitoPulito(0));
+  const auto r = LeggiWav(registrazione.string());
+  ASSERT_TRUE(r) << "no recording at " << registrazione;
+  EXPECT_EQ(MisuraToni(r->campioni, r->al_secondo).size(), 3u);
 }
 
 }  // namespace

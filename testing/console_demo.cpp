@@ -3,14 +3,14 @@
 //   console_demo            the demonstration screen, then a key ends it
 //   console_demo righe N    N lines written where the cursor is, no screen
 //   console_demo tasti      the code of every key read, until "q"
-//   console_demo tono SUONO a tone of 440 Hz through the sound process
-//                           SUONO until a key, then silence
+//   console_demo tono PROGRAMMA a tone of 440 Hz through the sound process
+//                           of PROGRAMMA until a key, then silence
 
 #include <cstdlib>
 #include <string_view>
 
 #include "console/crt.h"
-#include "console/sound_process.h"
+#include "sound/sound_process.h"
 #include "console/terminal_device.h"
 #include "testing/console_demo_draw.h"
 

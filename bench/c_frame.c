@@ -1,11 +1,13 @@
-/* The floor of a start-up: a static C program that does what the first page
-   needs of the system and nothing else. It reads a recorded first frame from
+/* The yardstick of a start-up: a C program, linked against the shared C
+   library as Debian's programs are, that does what the first page needs of
+   the system and nothing else. It reads a recorded first frame from
    a file, puts the terminal in raw mode, writes the frame in one write and
    waits to be killed.
 
-     static_frame FRAME_FILE
+     c_frame FRAME_FILE
 
-   Built with -static by bench/start_up.sh, which times it to the frame's
+   Built by bench/start_up.sh (cc -O2, dynamically linked), which times it
+   to the frame's
    last word beside the program that wrote the frame. */
 #include <fcntl.h>
 #include <termios.h>

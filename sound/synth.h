@@ -31,7 +31,7 @@ class Sintetizzatore {
   explicit Sintetizzatore(unsigned campioni_al_secondo);
 
   // From sample `campione` on, the tone of `hz`; 0 is silence, and so is a
-  // pitch that is not Udibile (console/tone.h) or one the sample rate cannot
+  // pitch that is not Udibile (sound/tone.h) or one the sample rate cannot
   // carry. Changes are given in order; one for a sample already rendered
   // acts at the next one.
   void Cambia(std::uint64_t campione, std::uint16_t hz);

@@ -5,6 +5,8 @@
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,8 +16,9 @@
 #include <string>
 #include <thread>
 
-#include "console/sound_process.h"
-#include "console/tone.h"
+#include "sound/sound_clock.h"
+#include "sound/sound_process.h"
+#include "sound/tone.h"
 #include "testing/alsa_recorder.h"
 #include "testing/temp_dir.h"
 #include "testing/tone_analysis.h"
@@ -59,7 +62,7 @@ class GeneratoreAudio : public testing::Test {
   // calls, in ms from the first: a busy machine may wake the caller late,
   // and the tones must follow the calls, not the plan.
   std::vector<double> Suona(std::initializer_list<std::pair<std::uint16_t, int>> programma) {
-    auto generatore = ApriGeneratoreInProcesso(FESTIVA_SUONO);
+    auto generatore = ApriGeneratoreInProcesso(FESTIVA_BINARY);
     const auto inizio = Orologio::now();
     auto quando = inizio;
     std::vector<double> chiamate;
@@ -128,7 +131,7 @@ TEST_F(GeneratoreAudio, SilencesBetweenTonesKeepTheirLengthAndTheLastToneEnds) {
 TEST_F(GeneratoreAudio, WithoutAToneTheSoundSystemIsNotTouched) {
   ConfiguraRegistratore();
   {
-    auto generatore = ApriGeneratoreInProcesso(FESTIVA_SUONO);
+    auto generatore = ApriGeneratoreInProcesso(FESTIVA_BINARY);
     generatore->Silenzio();
     generatore->Suona(18);
   }
@@ -153,6 +156,38 @@ TEST_F(GeneratoreAudio, WithoutAUsableDeviceItIsSilentAndSaysNothing) {
     testing::internal::CaptureStderr();
     Suona({{4000, 20}, {2000, 20}, {0, 5}, {1000, 5}});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+}
+
+// However the program ends, its side of the socket closes: the sound
+// process ends by itself at once, a sounding tone let end, long before the
+// program's end would give up on it and kill it (150 ms).
+TEST_F(GeneratoreAudio, TheSoundProcessEndsByItselfAsSoonAsTheProgramsSideCloses) {
+  ConfiguraRegistratore();
+  for (const bool tono : {true, false}) {
+    SCOPED_TRACE(tono ? "a tone sounding" : "no tone yet");
+    const ProcessoSuono processo = AvviaProcessoSuono(FESTIVA_BINARY);
+    ASSERT_GE(processo.socket, 0);
+    if (tono) {
+      const MessaggioTono m{OrologioSuono(), 440};
+      ASSERT_EQ(send(processo.socket, &m, sizeof m, 0), static_cast<ssize_t>(sizeof m));
+    }
+    std::this_thread::sleep_for(milliseconds(100));  // started, and the tone on the device
+    const auto chiuso = Orologio::now();
+    close(processo.socket);
+    int stato = 0;
+    pid_t finito = 0;
+    while ((finito = waitpid(processo.pid, &stato, WNOHANG)) == 0 && Orologio::now() - chiuso < std::chrono::seconds(2)) {
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Orologio::now() - chiuso).count();
+    if (finito == 0) {
+      kill(processo.pid, SIGKILL);
+      waitpid(processo.pid, nullptr, 0);
+      FAIL() << "the sound process was still there 2 s after the program's side closed";
+    }
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+    EXPECT_LT(ms, 100) << "ended " << ms << " ms after";
   }
 }
 

@@ -173,7 +173,7 @@ bool AttendiStato(pid_t pid, bool fermo) {
 TEST_F(SuonoDelProgramma, CtrlZStopsTheSoundProcessWithTheProgramAndFgContinuesBoth) {
   std::ofstream(casa_ / ".asoundrc") << Registratore();
   VtermRig rig;
-  rig.Avvia(FESTIVA_DEMO, {"tono", FESTIVA_SUONO}, {"HOME=" + casa_.string()}, casa_.string());
+  rig.Avvia(FESTIVA_DEMO, {"tono", FESTIVA_BINARY}, {"HOME=" + casa_.string()}, casa_.string());
   ASSERT_TRUE(rig.AttendiTesto("Tono"));
   std::vector<pid_t> figli;
   for (int i = 0; i < 500 && figli.empty(); ++i) {
@@ -191,6 +191,30 @@ TEST_F(SuonoDelProgramma, CtrlZStopsTheSoundProcessWithTheProgramAndFgContinuesB
   rig.Invia("x");
   EXPECT_TRUE(rig.FinitoPulito(0));
   EXPECT_FALSE(fs::exists("/proc/" + std::to_string(figli[0])));
+}
+
+// A stop no handler of the program sees (SIGSTOP sent to the program
+// alone): the tone that sounds falls silent while the program is stopped
+// and sounds again when it goes on.
+TEST_F(SuonoDelProgramma, AToneFallsSilentWhileTheProgramAloneIsStoppedAndSoundsWhenItGoesOn) {
+  std::ofstream(casa_ / ".asoundrc") << Registratore();
+  VtermRig rig;
+  rig.Avvia(FESTIVA_DEMO, {"tono", FESTIVA_BINARY}, {"HOME=" + casa_.string()}, casa_.string());
+  ASSERT_TRUE(rig.AttendiTesto("Tono"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  kill(rig.Pid(), SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  kill(rig.Pid(), SIGCONT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  rig.Invia("x");
+  ASSERT_TRUE(rig.FinitoPulito(0));
+  const auto r = LeggiWav(registrazione_.string());
+  ASSERT_TRUE(r) << "no recording at " << registrazione_;
+  const auto toni = MisuraToni(r->campioni, r->al_secondo);
+  ASSERT_EQ(toni.size(), 2u) << "the tone sounded on through the stop";
+  for (const TonoUdito& t : toni) EXPECT_NEAR(t.hz, 440, 5);
+  EXPECT_GT(toni[1].inizio_ms - (toni[0].inizio_ms + toni[0].durata_ms), 100);
+  EXPECT_GT(toni[1].durata_ms, 50);
 }
 
 }  // namespace

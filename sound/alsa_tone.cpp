@@ -1,5 +1,5 @@
 // The tones through the system's default ALSA device (on a desktop that
-// reaches PulseAudio or PipeWire too), in the sound process (sound_main.cpp).
+// reaches PulseAudio or PipeWire too), in the sound process (sound_process.h).
 //
 // Cambia only notes the change with the moment it was made and returns. One
 // audio thread, started at the first tone, opens the device, places each
@@ -34,14 +34,14 @@
 #include <thread>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/synth.h"
-#include "console/alsa_tone.h"
-#include "console/tone.h"
+#include "sound/sound_clock.h"
+#include "sound/synth.h"
+#include "sound/alsa_tone.h"
+#include "sound/tone.h"
 
 namespace {
 
-constexpr std::int64_t kMs = kNsAlMs;
+constexpr std::int64_t kMs = kNsSuonoAlMs;
 constexpr unsigned kCampioniAlSecondo = 48000;
 constexpr unsigned kPeriodoRichiestoUs = 2500;
 constexpr unsigned kBufferRichiestoUs = 20000;
@@ -247,16 +247,16 @@ void FiloAudio(Condiviso& c) {
 
   Sintetizzatore sintetizzatore(al_secondo);
   Scaletta scaletta(al_secondo, latenza_ns);
-  scaletta.Allinea(OrologioAdesso(), 0);
+  scaletta.Allinea(OrologioSuono(), 0);
   std::vector<Cambio> nuovi;
   std::vector<std::int16_t> blocco;
-  std::int64_t ultimo_cambio = OrologioAdesso();
+  std::int64_t ultimo_cambio = OrologioSuono();
   bool fine = false, ultimo_silenzio = false;
 
   for (;;) {
     {
       std::unique_lock lock(c.mutex);
-      if (!fine && c.cambi.empty() && sintetizzatore.Tace() && OrologioAdesso() - ultimo_cambio > kSilenzioPerPausaNs) {
+      if (!fine && c.cambi.empty() && sintetizzatore.Tace() && OrologioSuono() - ultimo_cambio > kSilenzioPerPausaNs) {
         // A long silence: let the device rest until the next change.
         lock.unlock();
         uscita.Ferma();
@@ -265,13 +265,13 @@ void FiloAudio(Condiviso& c) {
         if (c.cambi.empty()) return;
         lock.unlock();
         if (!uscita.Riprendi()) return;
-        scaletta.Allinea(OrologioAdesso(), sintetizzatore.Posizione());
+        scaletta.Allinea(OrologioSuono(), sintetizzatore.Posizione());
         continue;
       }
       nuovi.swap(c.cambi);
       fine = c.fine;
     }
-    const std::int64_t adesso = OrologioAdesso();
+    const std::int64_t adesso = OrologioSuono();
     for (const Cambio& cambio : nuovi) {
       sintetizzatore.Cambia(scaletta.Colloca(cambio.istante, cambio.hz, sintetizzatore.Posizione()), cambio.hz);
       ultimo_cambio = cambio.istante;
@@ -308,7 +308,7 @@ void FiloAudio(Condiviso& c) {
       uscita.Svuota();
       return;
     }
-    DormiFinoA(adesso + kGiroNs);
+    DormiSuonoFinoA(adesso + kGiroNs);
   }
 }
 

@@ -1,9 +1,9 @@
-#include "console/synth.h"
+#include "sound/synth.h"
 
 #include <algorithm>
 #include <numbers>
 
-#include "console/tone.h"
+#include "sound/tone.h"
 
 namespace {
 

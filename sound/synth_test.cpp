@@ -1,4 +1,4 @@
-#include "console/synth.h"
+#include "sound/synth.h"
 
 #include <gtest/gtest.h>
 
