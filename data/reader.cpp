@@ -7,7 +7,8 @@
 
 #include "data/data_file.h"
 #include "data/integer.h"
-#include "console/unicode.h"
+#include "text/unicode.h"
+#include "text/utf8.h"
 
 void ErroreLettura(int stato) { ErroreFileDati(stato, " durante la lettura dal file "); }
 
@@ -25,7 +26,7 @@ void LeggiRiga(FileTesto& file, RigaLetta& riga) {
     std::string_view prossimi = file.Prossimi(1);
     if (prossimi.empty()) return;  // the end of the file, or a failed read
     const char c = prossimi[0];
-    if (c == kCR || c == kLF || c == kCtrlZ) {
+    if (FineDiRiga(c)) {
       file.SaltaFineRiga();
       return;
     }
@@ -126,8 +127,10 @@ void PrelevaPersonaPiana(TipoPersona& p, bool& trovata, TipoMese mese) {
   PrelevaDaI(riga, i, nome);
   PrelevaDaI(riga, i, cognome);
   PrelevaDaI(riga, i, data);
-  SpezzaData(data, p.DataNas.Giorno, p.DataNas.Mese, p.DataNas.Anno);
-  if (mese != 0 && p.DataNas.Mese != mese) return;
-  p.Nome = nome;
-  p.Cognome = cognome;
+  ComponiRecord(
+      p, mese, [&](TipoData& d) { SpezzaData(data, d.Giorno, d.Mese, d.Anno); },
+      [&](TipoFrase& n, TipoFrase& c) {
+        n = nome;
+        c = cognome;
+      });
 }

@@ -5,7 +5,7 @@
 // line read character by character (PrelevaPersonaPiana). fast_reader.cpp
 // is the reader the program runs (PrelevaPersona): the same records, found
 // in place in the read buffer. Tests and the fuzz target hold the two to
-// each other.
+// each other; both make a record from its fields by ComponiRecord.
 #pragma once
 
 #include <array>
@@ -87,11 +87,13 @@ void PrelevaPersona(TipoPersona& p, bool& trovata, TipoMese mese);
 // character at a time: what the program's reader must give.
 void PrelevaPersonaPiana(TipoPersona& p, bool& trovata, TipoMese mese = 0);
 
-namespace dettaglio {
-// PrelevaPersona is built once for every processor and, on x86-64, once
-// more for those with AVX2 and BMI2, which the program picks where it can.
-// With `si`, the one for every processor from now on, wherever the program
-// runs; else the one picked again: so that the tests and the fuzz target
-// hold both to the rules.
-void LeggiPerOgniProcessore(bool si);
-}  // namespace dettaglio
+// A record from its line's fields, as both readers make it: `data(TipoData&)`
+// reads the date first; `nomi(TipoFrase& nome, TipoFrase& cognome)` gives
+// the names only to a record of month `mese`, or of every month when `mese`
+// is 0 (a record of another month leaves `p`'s names as they were).
+template <class Data, class Nomi>
+void ComponiRecord(TipoPersona& p, TipoMese mese, Data&& data, Nomi&& nomi) {
+  data(p.DataNas);
+  if (mese != 0 && p.DataNas.Mese != mese) return;
+  nomi(p.Nome, p.Cognome);
+}

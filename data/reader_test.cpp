@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/unicode.h"
+#include "text/unicode.h"
 #include "data/data_file.h"
 #include "data/integer.h"
 #include "testing/memory_source.h"
@@ -40,15 +40,12 @@ class Lettore : public ConsoleTest {
   static void Dati(std::string byte) { FileDati.Apri(std::make_unique<SorgenteProva>(std::move(byte))); }
 
   // Every record, read as the report run reads them; then read again from
-  // the first line by the reader's loop for every processor, which must
-  // give the same.
+  // the first line, which must give the same.
   static std::vector<TipoPersona> Persone() {
     const std::vector<TipoPersona> persone = PersoneLette();
     FileDati.Riapri();
-    dettaglio::LeggiPerOgniProcessore(true);
     const std::vector<TipoPersona> ancora = PersoneLette();
-    dettaglio::LeggiPerOgniProcessore(false);
-    EXPECT_EQ(ancora, persone) << "read by the loop for every processor";
+    EXPECT_EQ(ancora, persone) << "read again from the first line";
     return persone;
   }
 
@@ -376,22 +373,14 @@ TEST_F(Lettore, ALookAlikeOfTheSemicolonMakesNoNote) {
 }
 
 // Bytes of code page 437 that look like the lead of a sequence, beside a
-// letter of another script, are read as code page 437 without the reader
-// drawing a class for the character they would begin (which costs loading
-// the C library's UTF-8 locale). The classes drawn are kept for the whole
-// process: ctest runs each test in a process of its own, where nothing has
-// asked for U+07FE or U+FFBE before.
-TEST_F(Lettore, LeadLookAlikesOfCodePage437DrawNoCharacterClass) {
-  if (unicode::dettaglio::colonne_stabili[0x7FE] != 0 || unicode::dettaglio::colonne_stabili[0xFFBE] != 0)
-    GTEST_SKIP() << "an earlier test in this process has asked for U+07FE or U+FFBE";
+// letter of another script, are read as code page 437.
+TEST_F(Lettore, LeadLookAlikesOfCodePage437AreCodePage437) {
   Dati("\xDF~\xCE\xB1. \xEF~~\xD0\x94. 01/04/1972.\n");
   TipoPersona p;
   bool trovata = false;
   PrelevaPersona(p, trovata);
   EXPECT_TRUE(trovata);
   EXPECT_EQ(p, Persona("▀~α", "∩~~Д", 1, 4, 1972));
-  EXPECT_EQ(unicode::dettaglio::colonne_stabili[0x7FE], 0);
-  EXPECT_EQ(unicode::dettaglio::colonne_stabili[0xFFBE], 0);
 }
 
 // The report of one month reads every record but copies the names of its
@@ -623,18 +612,12 @@ class LetturaCasuale : public Lettore {
     ConfrontaMese(file, 0);
   }
 
-  // Both builds of the program's reader's loop (see LeggiPerOgniProcessore).
   void ConfrontaMese(const std::string& file, TipoMese mese) {
     FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
     const std::vector<TipoPersona> attese = RecordDelMese(mese, true);
-    for (const bool per_ogni_processore : {false, true}) {
-      dettaglio::LeggiPerOgniProcessore(per_ogni_processore);
-      FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
-      const std::vector<TipoPersona> lette = RecordDelMese(mese, false);
-      dettaglio::LeggiPerOgniProcessore(false);
-      ASSERT_EQ(lette, attese) << (per_ogni_processore ? "for every processor: " : "")
-                               << testing::PrintToString(file);
-    }
+    FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
+    const std::vector<TipoPersona> lette = RecordDelMese(mese, false);
+    ASSERT_EQ(lette, attese) << testing::PrintToString(file);
   }
 };
 

@@ -16,7 +16,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/unicode.h"
+#include "text/unicode.h"
+#include "text/utf8.h"
 
 // Names are upper-cased in the letters a-z only: every other byte,
 // code-page-437 letters included, stays as typed.
@@ -121,6 +122,30 @@ class Testo {
 
 using TipoFrase = Testo<40, Misura::kColonne>;
 using TipoRiga = Testo<255>;
+
+// Whether the text `byte` is kept as written in a TipoFrase: every byte of
+// 128 or more is one of a two- or three-byte UTF-8 sequence of a character
+// that unicode::ColonneStabili keeps as it is (letters of the Latin, Greek,
+// Cyrillic, Hebrew and Arabic scripts, Chinese and Japanese characters).
+// Such a text is its own NFC; its first 40 columns end at byte `taglio`.
+// The one statement of this rule, for AssegnaLetto and the program's reader.
+inline bool TenutoComeScritto(std::string_view byte, std::size_t& taglio) {
+  std::size_t colonne = 0;
+  taglio = byte.size();
+  for (std::size_t i = 0; i < byte.size();) {
+    std::size_t k = 1;
+    int w = 1;
+    if (static_cast<unsigned char>(byte[i]) >= 0x80) {
+      const LetturaUtf8 letta = LeggiUtf8(byte.substr(i));
+      if (!letta.valida || (w = unicode::ColonneStabili(letta.c)) == 0) return false;
+      k = letta.byte;
+    }
+    if (taglio == byte.size() && colonne + static_cast<std::size_t>(w) > TipoFrase::kCapacita) taglio = i;
+    colonne += static_cast<std::size_t>(w);
+    i += k;
+  }
+  return true;
+}
 
 // A text read from outside the program (a field of the data file, the file
 // name typed on the command line) as the TipoFrase that holds it: every

@@ -7,14 +7,14 @@
 #include <cstring>
 
 #include "console/crt.h"
-#include "console/unicode.h"
+#include "text/utf8.h"
 
 namespace {
 
 // A byte that ends a line or the data, or that may begin a UTF-8 sequence.
 bool Speciale(char c) {
   const auto b = static_cast<unsigned char>(c);
-  return b >= 0x80 || c == kCR || c == kLF || c == kCtrlZ;
+  return b >= 0x80 || FineDiRiga(c);
 }
 
 constexpr std::uint64_t k01 = 0x0101010101010101u;
@@ -68,7 +68,7 @@ const char* CercaFineRiga(const char* p, const char* fine, bool& alti) {
     visti |= alti16;
   }
 #endif
-  while (p < fine && *p != kCR && *p != kLF && *p != kCtrlZ) visti |= static_cast<unsigned char>(*p++) & 0x80u;
+  while (p < fine && !FineDiRiga(*p)) visti |= static_cast<unsigned char>(*p++) & 0x80u;
   alti = visti != 0;
   return p;
 }

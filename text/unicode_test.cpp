@@ -1,4 +1,4 @@
-#include "console/unicode.h"
+#include "text/unicode.h"
 
 #include <gtest/gtest.h>
 #include <utf8proc.h>
@@ -17,9 +17,8 @@ TEST(Unicode, EveryCodePage437GlyphIsOneColumnShownAsItIs) {
     EXPECT_EQ(unicode::ClasseDi(cp437::kGlifi[static_cast<std::size_t>(code)]), Classe::kStretto) << code;
 }
 
-// The characters NFC may change or join are found from utf8proc's tables
-// quickly, the first time a text needs them; they must be those that the
-// decomposition of every character gives.
+// The characters NFC may change or join, as the build's tables hold them,
+// must be those that the decomposition of every character gives.
 TEST(Unicode, CharactersNfcMayChangeAreThoseEveryDecompositionGives) {
   std::vector<bool> attesi(0x30000);
   for (char32_t c = 0; c < attesi.size(); ++c) {
@@ -38,7 +37,7 @@ TEST(Unicode, CharactersNfcMayChangeAreThoseEveryDecompositionGives) {
   }
   std::size_t quanti = 0;
   for (char32_t c = 0x300; c < attesi.size(); ++c) {
-    ASSERT_EQ(unicode::dettaglio::Mutevole(c), attesi[c]) << std::hex << static_cast<unsigned>(c);
+    ASSERT_EQ(unicode::Mutevole(c), attesi[c]) << std::hex << static_cast<unsigned>(c);
     quanti += attesi[c];
   }
   // Marks, singletons, the second parts of decompositions: thousands.
