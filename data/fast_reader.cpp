@@ -43,12 +43,6 @@ namespace {
 
 using namespace lettura;
 
-bool TuttoAscii(std::string_view s) {
-  for (const char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 // Where the last character of a line as stored begins: its last byte when
 // that is ASCII (nearly always: a line's last character is most often the
 // date's full stop), else the start of the last character read from the
@@ -117,56 +111,98 @@ bool DataComune(std::string_view d, TipoGiorno& giorno, TipoMese& mese, std::uin
 #endif
 }
 
+void DataLetta(std::string_view campo, TipoData& d) {
+  TipoFrase letta;
+  AssegnaLetto(letta, campo);
+  if (DataComune(letta, d.Giorno, d.Mese, d.Anno)) return;
+  SpezzaData(letta, d.Giorno, d.Mese, d.Anno);
+}
+
 // The date of a date field as the line holds it (`alto`: with bytes of 128
 // or more), through the one date rule: DataComune where it can, else
 // SpezzaData, over the field's first 40 characters: its first 40 bytes when
 // they are ASCII, else the TipoFrase AssegnaLetto makes of it.
 [[gnu::always_inline]] inline void DataDelCampo(std::string_view campo, bool alto, TipoData& d) {
-  TipoFrase letta;
-  if (alto) {
-    AssegnaLetto(letta, campo);
-    campo = letta;
-  } else {
-    campo = campo.substr(0, TipoFrase::kCapacita);
-  }
+  if (alto) [[unlikely]]
+    return DataLetta(campo, d);
+  campo = {campo.data(), std::min(campo.size(), TipoFrase::kCapacita)};
   if (DataComune(campo, d.Giorno, d.Mese, d.Anno)) [[likely]]
     return;
   SpezzaData(campo, d.Giorno, d.Mese, d.Anno);
 }
 
-// A name of a line in place (`alto`: with bytes of 128 or more), as
+// A name of a line in place, `alti` what is known of its bytes of 128 or
+// more (SenzaAlti, AltiLetti, AltiDaMaschere), as
 // AssegnaLetto gives it: copied as it is when it is all ASCII or kept as
 // written, as far as its first 40 columns; else through AssegnaLetto. Where
 // a field lies in a line in place, the 32 bytes from any of its characters
 // can be read (RigaInPosto::kMargine), and the 255 bytes of a TipoFrase
 // take them: a short name is copied sixteen bytes at a time.
-[[gnu::always_inline]] inline void AssegnaNome(TipoFrase& t, std::string_view campo, bool alto) {
+template <class Alti>
+[[gnu::always_inline]] inline void AssegnaNome(TipoFrase& t, std::string_view campo, const Alti& alti) {
   std::size_t lunghezza = std::min(campo.size(), TipoFrase::kCapacita);
-  if (alto && !TenutoComeScritto(campo, lunghezza)) return AssegnaLetto(t, campo);
-  if (lunghezza > 32) return t.AssegnaMisurato(campo.substr(0, lunghezza));
+  if (alti.Alto(campo) &&
+      !TenutoComeScritto(campo, lunghezza, [&](std::size_t w) { return alti.Maschere(campo, w); }))
+    return AssegnaLetto(t, campo);
+  if (lunghezza > 32) return t.AssegnaMisurato({campo.data(), lunghezza});
   std::memcpy(t.begin(), campo.data(), 16);
   if (lunghezza > 16) std::memcpy(t.begin() + 16, campo.data() + 16, 16);
   t.ImpostaLunghezza(lunghezza);
 }
 
+// What the reader knows of the bytes of 128 or more of a line's fields:
+// whether a field has any (Alto), and their masks as TenutoComeScritto
+// takes them (Maschere). Of a line with none; from the bytes themselves;
+// from the masks of a line of at most 127 bytes.
+struct SenzaAlti {
+  bool Alto(std::string_view) const { return false; }
+  MaschereAlti Maschere(std::string_view, std::size_t) const { return {}; }
+};
+
+struct AltiLetti {
+  bool Alto(std::string_view campo) const {
+    for (const char c : campo)
+      if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+  }
+  MaschereAlti Maschere(std::string_view campo, std::size_t w) const { return MaschereDiAlti(campo, w); }
+};
+
+#if defined(__SSE2__)
+template <class M>
+struct AltiDaMaschere {
+  std::string_view s;
+  M alti, coda;
+  M Di(M m, std::string_view campo, std::size_t w) const {
+    const std::size_t n = campo.size() - w;
+    return m >> (static_cast<std::size_t>(campo.data() - s.data()) + w) & (n >= 64 ? ~std::uint64_t{0} : Primi(n));
+  }
+  bool Alto(std::string_view campo) const {
+    return (alti >> static_cast<std::size_t>(campo.data() - s.data()) & Primi<M>(campo.size())) != 0;
+  }
+  MaschereAlti Maschere(std::string_view campo, std::size_t w) const {
+    if (w >= campo.size()) return {};
+    return {static_cast<std::uint64_t>(Di(alti, campo, w)), static_cast<std::uint64_t>(Di(coda, campo, w))};
+  }
+};
+#endif
+
 // Whether the line whose fields `scansione` finds is a record (else a
 // note), its fields then in `p`: the one place where the program's reader
-// makes a record. `alto(campo)` tells whether a field holds bytes of 128 or
-// more.
-template <class Scansione, class Alto>
-[[gnu::always_inline]] inline bool Record(const Scansione& scansione, const Alto& alto, TipoPersona& p, TipoMese mese) {
+// makes a record.
+template <class Scansione, class Alti>
+[[gnu::always_inline]] inline bool Record(const Scansione& scansione, const Alti& alti, TipoPersona& p,
+                                          TipoMese mese) {
   TreCampi campi;
   if (!scansione.Campi(campi)) return false;
   ComponiRecord(
-      p, mese, [&](TipoData& d) { DataDelCampo(campi.data, alto(campi.data), d); },
-      [&](TipoFrase& nome, TipoFrase& cognome) {
-        AssegnaNome(nome, campi.nome, alto(campi.nome));
-        AssegnaNome(cognome, campi.cognome, alto(campi.cognome));
+      p, mese, [&](TipoData& d) { DataDelCampo(campi.data, alti.Alto(campi.data), d); },
+      [&](TipoFrase& n, TipoFrase& c) {
+        AssegnaNome(n, campi.nome, alti);
+        AssegnaNome(c, campi.cognome, alti);
       });
   return true;
 }
-
-const auto kNessunoAlto = [](std::string_view) { return false; };
 
 // A line as the file layer puts it together or finds it in place.
 bool RecordDaRiga(const RigaInPosto& riga, TipoPersona& p, TipoMese mese) {
@@ -174,21 +210,20 @@ bool RecordDaRiga(const RigaInPosto& riga, TipoPersona& p, TipoMese mese) {
 #if defined(__SSE2__)
   if (s.size() <= ScansioneMaschere<>::kMassimo) {
     const Maschere m = MaschereDi(s);
-    const auto alto = [&](std::string_view f) { return (m.alti & (Primi(f.size()) << (f.data() - s.data()))) != 0; };
-    return Record(ScansioneMaschere<>(s, m.punti, m.blank, InizioUltimo(s)), alto, p, mese);
+    return Record(ScansioneMaschere<>(s, m.punti, m.blank, InizioUltimo(s)), AltiDaMaschere<std::uint64_t>{s, m.alti, m.coda}, p, mese);
   }
 #endif
   const ScansioneSemplice scansione{s, InizioUltimo(s)};
-  if (!riga.alti) return Record(scansione, kNessunoAlto, p, mese);
-  return Record(scansione, [](std::string_view f) { return !TuttoAscii(f); }, p, mese);
+  if (!riga.alti) return Record(scansione, SenzaAlti{}, p, mese);
+  return Record(scansione, AltiLetti{}, p, mese);
 }
 
 #if defined(__SSE2__)
 // A line of at most 63 bytes with its masks.
 [[gnu::always_inline]] inline bool RecordBreve(std::string_view s, const Maschere& m, TipoPersona& p, TipoMese mese) {
-  if (m.alti == 0) return Record(ScansioneMaschere<>(s, m.punti, m.blank, InizioUltimo(s)), kNessunoAlto, p, mese);
-  const auto alto = [&](std::string_view f) { return (m.alti & (Primi(f.size()) << (f.data() - s.data()))) != 0; };
-  return Record(ScansioneMaschere<>(s, m.punti, m.blank, InizioUltimo(s)), alto, p, mese);
+  const ScansioneMaschere<> scansione(s, m.punti, m.blank, InizioUltimo(s));
+  if (m.alti == 0) return Record(scansione, SenzaAlti{}, p, mese);
+  return Record(scansione, AltiDaMaschere<std::uint64_t>{s, m.alti, m.coda}, p, mese);
 }
 
 // A line of 64 to 127 bytes, its masks `basso` (bytes 0-63) and `alto`
@@ -197,11 +232,8 @@ bool RecordDaRiga(const RigaInPosto& riga, TipoPersona& p, TipoMese mese) {
                                                TipoPersona& p, TipoMese mese) {
   const auto unite = [](std::uint64_t b, std::uint64_t a) { return Maschera128{a} << 64 | b; };
   const Maschera128 punti = unite(basso.punti, alto.punti), blank = unite(basso.blank, alto.blank);
-  const Maschera128 alti = unite(basso.alti, alto.alti);
-  const auto alto_campo = [&](std::string_view f) {
-    return (alti & (Primi<Maschera128>(f.size()) << (f.data() - s.data()))) != 0;
-  };
-  return Record(ScansioneMaschere<Maschera128>(s, punti, blank, InizioUltimo(s)), alto_campo, p, mese);
+  const Maschera128 alti = unite(basso.alti, alto.alti), coda = unite(basso.coda, alto.coda);
+  return Record(ScansioneMaschere<Maschera128>(s, punti, blank, InizioUltimo(s)), AltiDaMaschere<Maschera128>{s, alti, coda}, p, mese);
 }
 #endif
 

@@ -173,12 +173,12 @@ class ScansioneMaschere {
 
   std::string_view Prossimo(std::size_t& i) const {
     i = Salta(i);
-    if (i >= ultimo_) return s_.substr(i, 0);
+    if (i >= ultimo_) return {s_.data() + i, 0};
     const std::size_t inizio = i;
     const M dopo = punti_ & (~M{0} << (inizio + 1));
     const std::size_t fine = dopo != 0 ? PrimoBit(dopo) : ultimo_;
     i = dopo != 0 ? fine + 1 : ultimo_;
-    return s_.substr(inizio, fine - inizio);
+    return {s_.data() + inizio, fine - inizio};
   }
 
   // The first three fields; false for a note. In the usual line the first

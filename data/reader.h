@@ -92,7 +92,7 @@ void PrelevaPersonaPiana(TipoPersona& p, bool& trovata, TipoMese mese = 0);
 // the names only to a record of month `mese`, or of every month when `mese`
 // is 0 (a record of another month leaves `p`'s names as they were).
 template <class Data, class Nomi>
-void ComponiRecord(TipoPersona& p, TipoMese mese, Data&& data, Nomi&& nomi) {
+[[gnu::always_inline]] inline void ComponiRecord(TipoPersona& p, TipoMese mese, Data&& data, Nomi&& nomi) {
   data(p.DataNas);
   if (mese != 0 && p.DataNas.Mese != mese) return;
   nomi(p.Nome, p.Cognome);
