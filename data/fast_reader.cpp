@@ -195,9 +195,10 @@ template <class Scansione, class Alti>
                                           TipoMese mese) {
   TreCampi campi;
   if (!scansione.Campi(campi)) return false;
+  // Inlined, lambdas and all: this is the reader's inner loop.
   ComponiRecord(
-      p, mese, [&](TipoData& d) { DataDelCampo(campi.data, alti.Alto(campi.data), d); },
-      [&](TipoFrase& n, TipoFrase& c) {
+      p, mese, [&](TipoData& d) __attribute__((always_inline)) { DataDelCampo(campi.data, alti.Alto(campi.data), d); },
+      [&](TipoFrase& n, TipoFrase& c) __attribute__((always_inline)) {
         AssegnaNome(n, campi.nome, alti);
         AssegnaNome(c, campi.cognome, alti);
       });
