@@ -581,6 +581,23 @@ class LetturaCasuale : public Lettore {
     return riga + (Tra(0, 1) == 0 ? "\n" : "\r\n");
   }
 
+  // A person line whose name and surname have 39 to 42 columns of ASCII
+  // and two-byte letters (Latin, Greek, Cyrillic, a mark now and then), so
+  // that the 40th column falls on either kind.
+  std::string PersonaAlLimite() {
+    static const char* const kLettere[] = {"\xC3\xA8", "\xC5\x81", "\xCE\xB1", "\xD0\x94", "\xCF\x89", "\xC2\xA0"};
+    const auto nome = [&] {
+      std::string n;
+      for (int colonne = Tra(39, 42); colonne > 0; --colonne) {
+        const int scelta = Tra(0, 9);
+        n += scelta < 6 ? std::string(1, static_cast<char>('a' + Tra(0, 25))) : kLettere[Tra(0, static_cast<int>(std::size(kLettere)) - 1)];
+        if (scelta == 9) n += "\xCC\x81";
+      }
+      return n;
+    };
+    return nome() + ". " + nome() + ". " + std::to_string(Tra(10, 28)) + "/0" + std::to_string(Tra(1, 9)) + "/1980.\n";
+  }
+
   std::string File(std::size_t misura) {
     std::string file = Tra(0, 9) == 0 ? "\xEF\xBB\xBF" : "";
     while (file.size() < misura) {
@@ -634,6 +651,16 @@ TEST_F(LetturaCasuale, FilesReadForOneMonthAsThePlainReading) {
   for (int n = 0; n < 1500; ++n) {
     const std::string file = File(static_cast<std::size_t>(Tra(0, 400)));
     ConfrontaMese(file, static_cast<TipoMese>(Tra(1, 9)));
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Names and surnames cut at their 40th column, or just before it.
+TEST_F(LetturaCasuale, NamesAboutFortyColumnsLongCutAsThePlainReading) {
+  for (int n = 0; n < 300; ++n) {
+    std::string file;
+    for (int righe = Tra(1, 12); righe > 0; --righe) file += PersonaAlLimite();
+    Confronta(file);
     if (HasFatalFailure()) return;
   }
 }

@@ -44,6 +44,31 @@ TEST(Unicode, CharactersNfcMayChangeAreThoseEveryDecompositionGives) {
   EXPECT_GT(quanti, 1000u);
 }
 
+// The columns of a name's two-byte characters by their bytes are those by
+// the character, for every two-byte character; and every pair of bytes that
+// begins no two-byte character has none, whatever the bits the look-up
+// drops from the second byte.
+TEST(Unicode, TwoByteColumnsByTheBytesAreThoseOfTheCharacter) {
+  for (unsigned primo = 0; primo < 256; ++primo) {
+    for (unsigned secondo = 0; secondo < 256; ++secondo) {
+      const auto due = static_cast<std::uint16_t>(primo | secondo << 8);
+      const char byte[] = {static_cast<char>(primo), static_cast<char>(secondo)};
+      const LetturaUtf8 letta = LeggiUtf8(std::string_view(byte, 2));
+      if (LunghezzaUtf8(static_cast<unsigned char>(primo)) != 2) {
+        ASSERT_EQ(unicode::ColonneStabiliDueByte(due), 0) << primo << ' ' << secondo;
+      } else if (letta.valida) {
+        ASSERT_EQ(unicode::ColonneStabiliDueByte(due), unicode::ColonneStabili(letta.c)) << std::hex << static_cast<unsigned>(letta.c);
+      }
+    }
+  }
+  EXPECT_EQ(unicode::ColonneStabili(U'è'), 1);
+  EXPECT_EQ(unicode::ColonneStabili(U'中'), 2);
+  EXPECT_EQ(unicode::ColonneStabili(U'\u0301'), 0);  // a mark
+  EXPECT_EQ(unicode::ColonneStabili(U'\u212B'), 0);  // the angstrom sign, which NFC changes
+  EXPECT_EQ(unicode::ColonneStabili(U'a'), 0);
+  EXPECT_EQ(unicode::ColonneStabili(U'😀'), 0);      // four bytes
+}
+
 TEST(Unicode, WhatEachKindOfCharacterIsToTheScreen) {
   struct Caso {
     char32_t c;
