@@ -66,6 +66,20 @@ inline std::size_t InizioUltimo(std::string_view s) {
   return InizioUltimoAlto(s);
 }
 
+// Where the scans of the fields of line `s` stop, as FineCampi states it
+// (reader.h): the start of its last character, or after its last non-blank
+// one when that is no full stop, there is room for one after it (`piena`:
+// the line has 255 characters) and the line was not cut.
+inline std::size_t FineDeiCampi(std::string_view s, bool piena = false, bool tagliata = false) {
+  if (s.empty()) return 0;
+  if (s.back() == SeparatoreCampi) [[likely]]
+    return s.size() - 1;
+  std::size_t j = s.size();
+  while (j > 0 && Blank(s[j - 1])) --j;
+  if (tagliata || j == 0 || s[j - 1] == SeparatoreCampi || (j == s.size() && piena)) return InizioUltimo(s);
+  return j;
+}
+
 // DD/MM/YYYY, as nearly every date is written: when the day, the month and
 // the year are two, two and four decimal digits, their values (which
 // SpezzaData would give) into `giorno`, `mese` and `anno`. Characters 3 and
@@ -211,10 +225,11 @@ bool RecordDaRiga(const RigaInPosto& riga, TipoPersona& p, TipoMese mese) {
 #if defined(__SSE2__)
   if (s.size() <= ScansioneMaschere<>::kMassimo) {
     const Maschere m = MaschereDi(s);
-    return Record(ScansioneMaschere<>(s, m.punti, m.blank, InizioUltimo(s)), AltiDaMaschere<std::uint64_t>{s, m.alti, m.coda}, p, mese);
+    return Record(ScansioneMaschere<>(s, m.punti, m.blank, FineDeiCampi(s, riga.piena, riga.tagliata)),
+                  AltiDaMaschere<std::uint64_t>{s, m.alti, m.coda}, p, mese);
   }
 #endif
-  const ScansioneSemplice scansione{s, InizioUltimo(s)};
+  const ScansioneSemplice scansione{s, FineDeiCampi(s, riga.piena, riga.tagliata)};
   if (!riga.alti) return Record(scansione, SenzaAlti{}, p, mese);
   return Record(scansione, AltiLetti{}, p, mese);
 }
@@ -222,7 +237,7 @@ bool RecordDaRiga(const RigaInPosto& riga, TipoPersona& p, TipoMese mese) {
 #if defined(__SSE2__)
 // A line of at most 63 bytes with its masks.
 [[gnu::always_inline]] inline bool RecordBreve(std::string_view s, const Maschere& m, TipoPersona& p, TipoMese mese) {
-  const ScansioneMaschere<> scansione(s, m.punti, m.blank, InizioUltimo(s));
+  const ScansioneMaschere<> scansione(s, m.punti, m.blank, FineDeiCampi(s));
   if (m.alti == 0) return Record(scansione, SenzaAlti{}, p, mese);
   return Record(scansione, AltiDaMaschere<std::uint64_t>{s, m.alti, m.coda}, p, mese);
 }
@@ -234,7 +249,7 @@ bool RecordDaRiga(const RigaInPosto& riga, TipoPersona& p, TipoMese mese) {
   const auto unite = [](std::uint64_t b, std::uint64_t a) { return Maschera128{a} << 64 | b; };
   const Maschera128 punti = unite(basso.punti, alto.punti), blank = unite(basso.blank, alto.blank);
   const Maschera128 alti = unite(basso.alti, alto.alti), coda = unite(basso.coda, alto.coda);
-  return Record(ScansioneMaschere<Maschera128>(s, punti, blank, InizioUltimo(s)), AltiDaMaschere<Maschera128>{s, alti, coda}, p, mese);
+  return Record(ScansioneMaschere<Maschera128>(s, punti, blank, FineDeiCampi(s)), AltiDaMaschere<Maschera128>{s, alti, coda}, p, mese);
 }
 #endif
 

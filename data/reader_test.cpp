@@ -94,22 +94,28 @@ TEST(PrimoCar, FirstNonBlankIncludingTheLastCharacter) {
 }
 
 TEST(PrelevaDaI, LeavesThePositionAfterTheFieldOrAtTheLastCharacter) {
-  const RigaLetta s("ab. cd");
+  const RigaLetta s("ab. cd:");
   std::int16_t i = 1;
   TipoFrase campo("vecchio");
   PrelevaDaI(s, i, campo);
   EXPECT_EQ(campo, "ab");
   EXPECT_EQ(i, 4);
   PrelevaDaI(s, i, campo);
-  EXPECT_EQ(campo, "c");  // the line's last character is never looked at
-  EXPECT_EQ(i, 6);
+  EXPECT_EQ(campo, "cd:");  // as if a full stop followed the last character
+  EXPECT_EQ(i, 8);
   PrelevaDaI(s, i, campo);
   EXPECT_EQ(campo, "");
-  EXPECT_EQ(i, 6);
+  EXPECT_EQ(i, 8);
   i = 9;
   PrelevaDaI(s, i, campo);
   EXPECT_EQ(campo, "");
   EXPECT_EQ(i, 9);
+  // A line's last character that is a full stop is never looked at.
+  const RigaLetta punto("ab. cd. ");
+  i = 4;
+  PrelevaDaI(punto, i, campo);
+  EXPECT_EQ(campo, "cd");
+  EXPECT_EQ(i, 8);
 }
 
 TEST(SpezzaData, ByCharacterPosition) {
@@ -161,14 +167,28 @@ INSTANTIATE_TEST_SUITE_P(
     Righe, RigaDelFile,
     ::testing::Values(
         CasoRiga{"Tebro. Morvalesi.   01/04/1972.", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
-        CasoRiga{"Tebro. Morvalesi. 01/04/1972", false, Persona("Tebro", "Morvalesi", 1, 4, 197)},
+        // A line that does not end with a full stop (after its blanks and
+        // tabs) reads as if one followed its last non-blank character.
+        CasoRiga{"Tebro. Morvalesi. 01/04/1972", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
+        CasoRiga{"Paolo. Verdi. 03/01/90", false, Persona("Paolo", "Verdi", 3, 1, 90)},
+        CasoRiga{"Tebro. Morvalesi. 01/04/1972 \t ", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
+        CasoRiga{"Tebro. Morvalesi. 01/04/1972. \t ", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
+        CasoRiga{"Mario. Rossi", false, Persona("Mario", "Rossi", 0, 0, 0)},
+        CasoRiga{"Mario. Rossi  ", false, Persona("Mario", "Rossi", 0, 0, 0)},
+        CasoRiga{"Tebro. Morvalesi. 01/04/1972. ; nota", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
+        // Not so where that full stop would be the 256th character, nor in a
+        // line cut at 255 characters: its last character is lost.
+        CasoRiga{"T. M." + std::string(239, ' ') + "01/04/1972", false, Persona("T", "M", 1, 4, 1972)},
+        CasoRiga{"T. M." + std::string(240, ' ') + "01/04/1972", false, Persona("T", "M", 1, 4, 197)},
+        CasoRiga{"T. M." + std::string(240, ' ') + "01/04/1972xyz", false, Persona("T", "M", 1, 4, 197)},
+        CasoRiga{"T. M." + std::string(230, ' ') + "01/04/1972" + std::string(20, ' '), false, Persona("T", "M", 1, 4, 0)},
         CasoRiga{"   ; una nota", true, {}},
         CasoRiga{";", true, {}},
         CasoRiga{"   ;", true, {}},
         CasoRiga{"\t; una nota dopo un tab", true, {}},
         CasoRiga{" \t \t;", true, {}},
         CasoRiga{"Te;bro. Morvalesi. 01/04/1972.", false, Persona("Te;bro", "Morvalesi", 1, 4, 1972)},
-        CasoRiga{"X", false, Persona("", "", 0, 0, 0)},
+        CasoRiga{"X", false, Persona("X", "", 0, 0, 0)},
         CasoRiga{"", false, Persona("", "", 0, 0, 0)},
         CasoRiga{"     ", false, Persona("", "", 0, 0, 0)},
         CasoRiga{"Tebro.. 01/04/1972.", false, Persona("Tebro", ". 01/04/1972", 0, 0, 0)},
@@ -244,7 +264,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{std::string(30, 'N') + ". " + std::string(30, 'M') + ". 01/04/1972.", false,
                  Persona(std::string(30, 'N'), std::string(30, 'M'), 1, 4, 1972)},
         CasoRiga{std::string(25, 'N') + ". " + std::string(25, 'M') + ". 01/04/1972", false,
-                 Persona(std::string(25, 'N'), std::string(25, 'M'), 1, 4, 197)},
+                 Persona(std::string(25, 'N'), std::string(25, 'M'), 1, 4, 1972)},
+        CasoRiga{std::string(25, 'N') + ". " + std::string(25, 'M') + ". 01/04/1972.", false,
+                 Persona(std::string(25, 'N'), std::string(25, 'M'), 1, 4, 1972)},
         CasoRiga{std::string(40, 'N') + ". Παπαδόπουλος. 01/04/1972.", false,
                  Persona(std::string(40, 'N'), "Παπαδόπουλος", 1, 4, 1972)},
         CasoRiga{"Tebro. " + Ripeti("Д", 40) + ". 01/04/1972." + std::string(27, 'x'), false,
@@ -280,13 +302,13 @@ INSTANTIATE_TEST_SUITE_P(
                  Persona("T", "M", 0, 4, 1972)},
         // C0, the byte just below the continuation bytes, continues nothing.
         CasoRiga{"\xCE\x93\xC0\xCE\xB1. \xC3\xC0. 01/04/1972.", false, Persona("Γ└α", "├└", 1, 4, 1972)},
-        // The line's last character is a two-byte letter: the date keeps all
-        // its digits.
-        CasoRiga{"Tebro. Morvalesi. 01/04/1972\xC3\xA8", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
-        CasoRiga{"Tebro. Morval\xC3\xA8", false, Persona("Tebro", "Morval", 0, 0, 0)},
-        // ...and the name before it has 39 characters, so that the letter
-        // would be its 40th.
-        CasoRiga{std::string(39, 'N') + "\xC3\xA8", false, Persona(std::string(39, 'N'), "", 0, 0, 0)}));
+        // The line's last character is a two-byte letter: it ends the last
+        // field, as if a full stop followed it...
+        CasoRiga{"Tebro. Morvalesi. 01/04/1972\xC3\xA8", false, Persona("Tebro", "Morvalesi", 1, 4, 0)},
+        CasoRiga{"Tebro. Morval\xC3\xA8", false, Persona("Tebro", "Morvalè", 0, 0, 0)},
+        CasoRiga{"Tebro. Morval\xC3\xA8.", false, Persona("Tebro", "Morvalè", 0, 0, 0)},
+        // ...and the name before it has 39 characters: the letter is its 40th.
+        CasoRiga{std::string(39, 'N') + "\xC3\xA8", false, Persona(std::string(39, 'N') + "è", "", 0, 0, 0)}));
 
 // Dates written DD/MM/YYYY are read eight digits at a time: every day and
 // month text of two bytes (those that can stand in a line), every byte
@@ -595,7 +617,9 @@ class LetturaCasuale : public Lettore {
       }
       return n;
     };
-    return nome() + ". " + nome() + ". " + std::to_string(Tra(10, 28)) + "/0" + std::to_string(Tra(1, 9)) + "/1980.\n";
+    // Now and then without its final full stop, or with blanks after it.
+    return nome() + ". " + nome() + ". " + std::to_string(Tra(10, 28)) + "/0" + std::to_string(Tra(1, 9)) +
+           (Tra(0, 2) == 0 ? "/1980" : "/1980.") + (Tra(0, 2) == 0 ? " \t" : "") + "\n";
   }
 
   std::string File(std::size_t misura) {
