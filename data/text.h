@@ -14,7 +14,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "text/unicode.h"
@@ -160,9 +159,8 @@ template <class Maschere>
       // Each lead's continuation byte after it; the look-up by the two
       // bytes finds 0 for a lead that begins no two-byte character.
       for (std::uint64_t l = testa; l != 0; l &= l - 1) {
-        std::uint16_t due;
-        std::memcpy(&due, p + __builtin_ctzll(l), 2);
-        tutti &= unicode::ColonneStabiliDueByte(due);
+        const unsigned char* const c = p + __builtin_ctzll(l);
+        tutti &= unicode::ColonneStabiliDueByte(static_cast<std::uint16_t>(c[0] | c[1] << 8));
         --colonne;
       }
     } else if (m.coda == (testa << 1 | testa << 2)) {
