@@ -22,8 +22,9 @@
 //
 // A byte of 128 or more is either part of a UTF-8 sequence or a
 // code-page-437 character, never a blank, a full stop or a semicolon, so a
-// line with such bytes is split as it is stored; only its last character,
-// which belongs to no field, may take several bytes (InizioUltimo). A name
+// line with such bytes is split as it is stored; only its last character
+// may take several bytes (InizioUltimo): it belongs to no field, unless the
+// line does not end with a full stop (FineDeiCampi). A name
 // with such bytes is copied as it is when TenutoComeScritto finds it kept
 // as written, else read by AssegnaLetto, which decodes, normalises and
 // counts columns.
