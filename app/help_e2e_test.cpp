@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "help/help_screen.h"
 #include "testing/command_line.h"
 #include "testing/console_fixture.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/report_run.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/plain_device.h"
 #include "console/system_date.h"
 #include "help/help_screen.h"

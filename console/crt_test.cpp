@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "testing/console_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
-#include "console/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 // Terminals send a key without a character as an escape sequence:
 //   CSI  = Esc [  parameters (0x30-0x3F)  intermediates (0x20-0x2F)  final (0x40-0x7E)

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/crt.h"
 #include "testing/console_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/unicode.h"
+#include "text/unicode.h"
 
 // One cell: one character with the marks that belong to it, and its
 // attribute. A wide character takes two cells, each holding it: the first

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/crt.h"
 #include "testing/console_demo_draw.h"
 #include "testing/console_fixture.h"

@@ -7,7 +7,8 @@
 
 #include "data/data_file.h"
 #include "data/integer.h"
-#include "console/unicode.h"
+#include "text/unicode.h"
+#include "text/utf8.h"
 
 void ErroreLettura(int stato) { ErroreFileDati(stato, " durante la lettura dal file "); }
 
@@ -21,11 +22,12 @@ RigaLetta::RigaLetta(std::string_view byte) {
 // Characters past the 255th are read and dropped.
 void LeggiRiga(FileTesto& file, RigaLetta& riga) {
   riga.lunghezza = 0;
+  riga.tagliata = false;
   for (;;) {
     std::string_view prossimi = file.Prossimi(1);
     if (prossimi.empty()) return;  // the end of the file, or a failed read
     const char c = prossimi[0];
-    if (c == kCR || c == kLF || c == kCtrlZ) {
+    if (FineDiRiga(c)) {
       file.SaltaFineRiga();
       return;
     }
@@ -48,12 +50,22 @@ char32_t PrimoCar(const RigaLetta& s) {
   return i <= l && !Blank(car(i)) ? car(i) : ' ';
 }
 
-// Both scans run only while the position is below L, the line's length:
-// so the line's last character never belongs to a field. The field's first
-// character is taken as it is, even a full stop. The position is left after
-// the field's full stop, or at L; one at L or beyond stays where it is.
-void PrelevaDaI(const RigaLetta& s, std::int16_t& i, TipoFrase& campo) {
+std::int16_t FineCampi(const RigaLetta& s) {
   const auto l = static_cast<std::int16_t>(s.size());
+  if (s.tagliata) return l;
+  std::size_t j = s.size();  // the last non-blank character, 1-based
+  while (j > 0 && Blank(s[j - 1])) --j;
+  if (j == 0 || s[j - 1] == SeparatoreCampi || j + 1 > RigaLetta::kCapacita) return l;
+  return static_cast<std::int16_t>(j + 1);
+}
+
+// Both scans run only while the position is below L (FineCampi): so the
+// line's last character never belongs to a field, nor does a full stop
+// taken as following its last non-blank one. The field's first character
+// is taken as it is, even a full stop. The position is left after the
+// field's full stop, or at L; one at L or beyond stays where it is.
+void PrelevaDaI(const RigaLetta& s, std::int16_t& i, TipoFrase& campo) {
+  const std::int16_t l = FineCampi(s);
   const auto car = [&](std::int16_t k) { return s[static_cast<std::size_t>(k - 1)]; };
   // The field's characters, in UTF-8; past its 40th column AssegnaLetto
   // drops them.
@@ -126,8 +138,10 @@ void PrelevaPersonaPiana(TipoPersona& p, bool& trovata, TipoMese mese) {
   PrelevaDaI(riga, i, nome);
   PrelevaDaI(riga, i, cognome);
   PrelevaDaI(riga, i, data);
-  SpezzaData(data, p.DataNas.Giorno, p.DataNas.Mese, p.DataNas.Anno);
-  if (mese != 0 && p.DataNas.Mese != mese) return;
-  p.Nome = nome;
-  p.Cognome = cognome;
+  ComponiRecord(
+      p, mese, [&](TipoData& d) { SpezzaData(data, d.Giorno, d.Mese, d.Anno); },
+      [&](TipoFrase& n, TipoFrase& c) {
+        n = nome;
+        c = cognome;
+      });
 }

@@ -5,7 +5,7 @@
 // line read character by character (PrelevaPersonaPiana). fast_reader.cpp
 // is the reader the program runs (PrelevaPersona): the same records, found
 // in place in the read buffer. Tests and the fuzz target hold the two to
-// each other.
+// each other; both make a record from its fields by ComponiRecord.
 #pragma once
 
 #include <array>
@@ -51,6 +51,7 @@ struct RigaLetta {
   explicit RigaLetta(std::string_view byte);
   void Aggiungi(char32_t c) {
     if (lunghezza < kCapacita) car[lunghezza++] = c;
+    else tagliata = true;
   }
   std::size_t size() const { return lunghezza; }
   char32_t operator[](std::size_t i) const { return car[i]; }  // 0-based
@@ -58,6 +59,7 @@ struct RigaLetta {
 
   std::array<char32_t, kCapacita> car{};
   std::size_t lunghezza = 0;
+  bool tagliata = false;  // characters past the 255th were dropped
 };
 
 // The next line of `file`: its first 255 characters; the rest of the line
@@ -65,6 +67,13 @@ struct RigaLetta {
 void LeggiRiga(FileTesto& file, RigaLetta& riga);
 // The first non-blank character of the line, or a blank.
 char32_t PrimoCar(const RigaLetta& s);
+// The 1-based position before which PrelevaDaI scans the fields of `s`:
+// its last character, which belongs to no field. A line whose last
+// character after its trailing blanks and tabs is not a full stop is read
+// as if a full stop followed its last non-blank character: the position of
+// that full stop. Not so for a line cut at 255 characters, or where that
+// full stop would be the 256th character.
+std::int16_t FineCampi(const RigaLetta& s);
 // Scans the next field of `s` from the 1-based position `i`, a character
 // position. The field is stored as AssegnaLetto stores a text: in UTF-8,
 // normalised to NFC, its first 40 columns.
@@ -87,11 +96,13 @@ void PrelevaPersona(TipoPersona& p, bool& trovata, TipoMese mese);
 // character at a time: what the program's reader must give.
 void PrelevaPersonaPiana(TipoPersona& p, bool& trovata, TipoMese mese = 0);
 
-namespace dettaglio {
-// PrelevaPersona is built once for every processor and, on x86-64, once
-// more for those with AVX2 and BMI2, which the program picks where it can.
-// With `si`, the one for every processor from now on, wherever the program
-// runs; else the one picked again: so that the tests and the fuzz target
-// hold both to the rules.
-void LeggiPerOgniProcessore(bool si);
-}  // namespace dettaglio
+// A record from its line's fields, as both readers make it: `data(TipoData&)`
+// reads the date first; `nomi(TipoFrase& nome, TipoFrase& cognome)` gives
+// the names only to a record of month `mese`, or of every month when `mese`
+// is 0 (a record of another month leaves `p`'s names as they were).
+template <class Data, class Nomi>
+[[gnu::always_inline]] inline void ComponiRecord(TipoPersona& p, TipoMese mese, Data&& data, Nomi&& nomi) {
+  data(p.DataNas);
+  if (mese != 0 && p.DataNas.Mese != mese) return;
+  nomi(p.Nome, p.Cognome);
+}

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/unicode.h"
+#include "text/unicode.h"
 #include "data/data_file.h"
 #include "data/integer.h"
 #include "testing/memory_source.h"
@@ -40,15 +40,12 @@ class Lettore : public ConsoleTest {
   static void Dati(std::string byte) { FileDati.Apri(std::make_unique<SorgenteProva>(std::move(byte))); }
 
   // Every record, read as the report run reads them; then read again from
-  // the first line by the reader's loop for every processor, which must
-  // give the same.
+  // the first line, which must give the same.
   static std::vector<TipoPersona> Persone() {
     const std::vector<TipoPersona> persone = PersoneLette();
     FileDati.Riapri();
-    dettaglio::LeggiPerOgniProcessore(true);
     const std::vector<TipoPersona> ancora = PersoneLette();
-    dettaglio::LeggiPerOgniProcessore(false);
-    EXPECT_EQ(ancora, persone) << "read by the loop for every processor";
+    EXPECT_EQ(ancora, persone) << "read again from the first line";
     return persone;
   }
 
@@ -97,22 +94,28 @@ TEST(PrimoCar, FirstNonBlankIncludingTheLastCharacter) {
 }
 
 TEST(PrelevaDaI, LeavesThePositionAfterTheFieldOrAtTheLastCharacter) {
-  const RigaLetta s("ab. cd");
+  const RigaLetta s("ab. cd:");
   std::int16_t i = 1;
   TipoFrase campo("vecchio");
   PrelevaDaI(s, i, campo);
   EXPECT_EQ(campo, "ab");
   EXPECT_EQ(i, 4);
   PrelevaDaI(s, i, campo);
-  EXPECT_EQ(campo, "c");  // the line's last character is never looked at
-  EXPECT_EQ(i, 6);
+  EXPECT_EQ(campo, "cd:");  // as if a full stop followed the last character
+  EXPECT_EQ(i, 8);
   PrelevaDaI(s, i, campo);
   EXPECT_EQ(campo, "");
-  EXPECT_EQ(i, 6);
+  EXPECT_EQ(i, 8);
   i = 9;
   PrelevaDaI(s, i, campo);
   EXPECT_EQ(campo, "");
   EXPECT_EQ(i, 9);
+  // A line's last character that is a full stop is never looked at.
+  const RigaLetta punto("ab. cd. ");
+  i = 4;
+  PrelevaDaI(punto, i, campo);
+  EXPECT_EQ(campo, "cd");
+  EXPECT_EQ(i, 8);
 }
 
 TEST(SpezzaData, ByCharacterPosition) {
@@ -164,14 +167,28 @@ INSTANTIATE_TEST_SUITE_P(
     Righe, RigaDelFile,
     ::testing::Values(
         CasoRiga{"Tebro. Morvalesi.   01/04/1972.", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
-        CasoRiga{"Tebro. Morvalesi. 01/04/1972", false, Persona("Tebro", "Morvalesi", 1, 4, 197)},
+        // A line that does not end with a full stop (after its blanks and
+        // tabs) reads as if one followed its last non-blank character.
+        CasoRiga{"Tebro. Morvalesi. 01/04/1972", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
+        CasoRiga{"Paolo. Verdi. 03/01/90", false, Persona("Paolo", "Verdi", 3, 1, 90)},
+        CasoRiga{"Tebro. Morvalesi. 01/04/1972 \t ", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
+        CasoRiga{"Tebro. Morvalesi. 01/04/1972. \t ", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
+        CasoRiga{"Mario. Rossi", false, Persona("Mario", "Rossi", 0, 0, 0)},
+        CasoRiga{"Mario. Rossi  ", false, Persona("Mario", "Rossi", 0, 0, 0)},
+        CasoRiga{"Tebro. Morvalesi. 01/04/1972. ; nota", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
+        // Not so where that full stop would be the 256th character, nor in a
+        // line cut at 255 characters: its last character is lost.
+        CasoRiga{"T. M." + std::string(239, ' ') + "01/04/1972", false, Persona("T", "M", 1, 4, 1972)},
+        CasoRiga{"T. M." + std::string(240, ' ') + "01/04/1972", false, Persona("T", "M", 1, 4, 197)},
+        CasoRiga{"T. M." + std::string(240, ' ') + "01/04/1972xyz", false, Persona("T", "M", 1, 4, 197)},
+        CasoRiga{"T. M." + std::string(230, ' ') + "01/04/1972" + std::string(20, ' '), false, Persona("T", "M", 1, 4, 0)},
         CasoRiga{"   ; una nota", true, {}},
         CasoRiga{";", true, {}},
         CasoRiga{"   ;", true, {}},
         CasoRiga{"\t; una nota dopo un tab", true, {}},
         CasoRiga{" \t \t;", true, {}},
         CasoRiga{"Te;bro. Morvalesi. 01/04/1972.", false, Persona("Te;bro", "Morvalesi", 1, 4, 1972)},
-        CasoRiga{"X", false, Persona("", "", 0, 0, 0)},
+        CasoRiga{"X", false, Persona("X", "", 0, 0, 0)},
         CasoRiga{"", false, Persona("", "", 0, 0, 0)},
         CasoRiga{"     ", false, Persona("", "", 0, 0, 0)},
         CasoRiga{"Tebro.. 01/04/1972.", false, Persona("Tebro", ". 01/04/1972", 0, 0, 0)},
@@ -247,7 +264,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{std::string(30, 'N') + ". " + std::string(30, 'M') + ". 01/04/1972.", false,
                  Persona(std::string(30, 'N'), std::string(30, 'M'), 1, 4, 1972)},
         CasoRiga{std::string(25, 'N') + ". " + std::string(25, 'M') + ". 01/04/1972", false,
-                 Persona(std::string(25, 'N'), std::string(25, 'M'), 1, 4, 197)},
+                 Persona(std::string(25, 'N'), std::string(25, 'M'), 1, 4, 1972)},
+        CasoRiga{std::string(25, 'N') + ". " + std::string(25, 'M') + ". 01/04/1972.", false,
+                 Persona(std::string(25, 'N'), std::string(25, 'M'), 1, 4, 1972)},
         CasoRiga{std::string(40, 'N') + ". Παπαδόπουλος. 01/04/1972.", false,
                  Persona(std::string(40, 'N'), "Παπαδόπουλος", 1, 4, 1972)},
         CasoRiga{"Tebro. " + Ripeti("Д", 40) + ". 01/04/1972." + std::string(27, 'x'), false,
@@ -283,13 +302,13 @@ INSTANTIATE_TEST_SUITE_P(
                  Persona("T", "M", 0, 4, 1972)},
         // C0, the byte just below the continuation bytes, continues nothing.
         CasoRiga{"\xCE\x93\xC0\xCE\xB1. \xC3\xC0. 01/04/1972.", false, Persona("Γ└α", "├└", 1, 4, 1972)},
-        // The line's last character is a two-byte letter: the date keeps all
-        // its digits.
-        CasoRiga{"Tebro. Morvalesi. 01/04/1972\xC3\xA8", false, Persona("Tebro", "Morvalesi", 1, 4, 1972)},
-        CasoRiga{"Tebro. Morval\xC3\xA8", false, Persona("Tebro", "Morval", 0, 0, 0)},
-        // ...and the name before it has 39 characters, so that the letter
-        // would be its 40th.
-        CasoRiga{std::string(39, 'N') + "\xC3\xA8", false, Persona(std::string(39, 'N'), "", 0, 0, 0)}));
+        // The line's last character is a two-byte letter: it ends the last
+        // field, as if a full stop followed it...
+        CasoRiga{"Tebro. Morvalesi. 01/04/1972\xC3\xA8", false, Persona("Tebro", "Morvalesi", 1, 4, 0)},
+        CasoRiga{"Tebro. Morval\xC3\xA8", false, Persona("Tebro", "Morvalè", 0, 0, 0)},
+        CasoRiga{"Tebro. Morval\xC3\xA8.", false, Persona("Tebro", "Morvalè", 0, 0, 0)},
+        // ...and the name before it has 39 characters: the letter is its 40th.
+        CasoRiga{std::string(39, 'N') + "\xC3\xA8", false, Persona(std::string(39, 'N') + "è", "", 0, 0, 0)}));
 
 // Dates written DD/MM/YYYY are read eight digits at a time: every day and
 // month text of two bytes (those that can stand in a line), every byte
@@ -376,22 +395,14 @@ TEST_F(Lettore, ALookAlikeOfTheSemicolonMakesNoNote) {
 }
 
 // Bytes of code page 437 that look like the lead of a sequence, beside a
-// letter of another script, are read as code page 437 without the reader
-// drawing a class for the character they would begin (which costs loading
-// the C library's UTF-8 locale). The classes drawn are kept for the whole
-// process: ctest runs each test in a process of its own, where nothing has
-// asked for U+07FE or U+FFBE before.
-TEST_F(Lettore, LeadLookAlikesOfCodePage437DrawNoCharacterClass) {
-  if (unicode::dettaglio::colonne_stabili[0x7FE] != 0 || unicode::dettaglio::colonne_stabili[0xFFBE] != 0)
-    GTEST_SKIP() << "an earlier test in this process has asked for U+07FE or U+FFBE";
+// letter of another script, are read as code page 437.
+TEST_F(Lettore, LeadLookAlikesOfCodePage437AreCodePage437) {
   Dati("\xDF~\xCE\xB1. \xEF~~\xD0\x94. 01/04/1972.\n");
   TipoPersona p;
   bool trovata = false;
   PrelevaPersona(p, trovata);
   EXPECT_TRUE(trovata);
   EXPECT_EQ(p, Persona("▀~α", "∩~~Д", 1, 4, 1972));
-  EXPECT_EQ(unicode::dettaglio::colonne_stabili[0x7FE], 0);
-  EXPECT_EQ(unicode::dettaglio::colonne_stabili[0xFFBE], 0);
 }
 
 // The report of one month reads every record but copies the names of its
@@ -592,6 +603,25 @@ class LetturaCasuale : public Lettore {
     return riga + (Tra(0, 1) == 0 ? "\n" : "\r\n");
   }
 
+  // A person line whose name and surname have 39 to 42 columns of ASCII
+  // and two-byte letters (Latin, Greek, Cyrillic, a mark now and then), so
+  // that the 40th column falls on either kind.
+  std::string PersonaAlLimite() {
+    static const char* const kLettere[] = {"\xC3\xA8", "\xC5\x81", "\xCE\xB1", "\xD0\x94", "\xCF\x89", "\xC2\xA0"};
+    const auto nome = [&] {
+      std::string n;
+      for (int colonne = Tra(39, 42); colonne > 0; --colonne) {
+        const int scelta = Tra(0, 9);
+        n += scelta < 6 ? std::string(1, static_cast<char>('a' + Tra(0, 25))) : kLettere[Tra(0, static_cast<int>(std::size(kLettere)) - 1)];
+        if (scelta == 9) n += "\xCC\x81";
+      }
+      return n;
+    };
+    // Now and then without its final full stop, or with blanks after it.
+    return nome() + ". " + nome() + ". " + std::to_string(Tra(10, 28)) + "/0" + std::to_string(Tra(1, 9)) +
+           (Tra(0, 2) == 0 ? "/1980" : "/1980.") + (Tra(0, 2) == 0 ? " \t" : "") + "\n";
+  }
+
   std::string File(std::size_t misura) {
     std::string file = Tra(0, 9) == 0 ? "\xEF\xBB\xBF" : "";
     while (file.size() < misura) {
@@ -623,18 +653,12 @@ class LetturaCasuale : public Lettore {
     ConfrontaMese(file, 0);
   }
 
-  // Both builds of the program's reader's loop (see LeggiPerOgniProcessore).
   void ConfrontaMese(const std::string& file, TipoMese mese) {
     FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
     const std::vector<TipoPersona> attese = RecordDelMese(mese, true);
-    for (const bool per_ogni_processore : {false, true}) {
-      dettaglio::LeggiPerOgniProcessore(per_ogni_processore);
-      FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
-      const std::vector<TipoPersona> lette = RecordDelMese(mese, false);
-      dettaglio::LeggiPerOgniProcessore(false);
-      ASSERT_EQ(lette, attese) << (per_ogni_processore ? "for every processor: " : "")
-                               << testing::PrintToString(file);
-    }
+    FileDati.Apri(std::make_unique<SorgenteProva>(file, PerLettura()));
+    const std::vector<TipoPersona> lette = RecordDelMese(mese, false);
+    ASSERT_EQ(lette, attese) << testing::PrintToString(file);
   }
 };
 
@@ -651,6 +675,16 @@ TEST_F(LetturaCasuale, FilesReadForOneMonthAsThePlainReading) {
   for (int n = 0; n < 1500; ++n) {
     const std::string file = File(static_cast<std::size_t>(Tra(0, 400)));
     ConfrontaMese(file, static_cast<TipoMese>(Tra(1, 9)));
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Names and surnames cut at their 40th column, or just before it.
+TEST_F(LetturaCasuale, NamesAboutFortyColumnsLongCutAsThePlainReading) {
+  for (int n = 0; n < 300; ++n) {
+    std::string file;
+    for (int righe = Tra(1, 12); righe > 0; --righe) file += PersonaAlLimite();
+    Confronta(file);
     if (HasFatalFailure()) return;
   }
 }

@@ -16,7 +16,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/unicode.h"
+#include "text/unicode.h"
+#include "text/utf8.h"
 
 // Names are upper-cased in the letters a-z only: every other byte,
 // code-page-437 letters included, stays as typed.
@@ -121,6 +122,112 @@ class Testo {
 
 using TipoFrase = Testo<40, Misura::kColonne>;
 using TipoRiga = Testo<255>;
+
+// The bytes of 128 or more among 64 bytes of a text, bit k for byte k, and
+// among those the continuation bytes 80-BF.
+struct MaschereAlti {
+  std::uint64_t alti = 0, coda = 0;
+};
+
+// Whether the text `byte` is kept as written in a TipoFrase: every byte of
+// 128 or more is one of a two- or three-byte UTF-8 sequence of a character
+// that unicode::ColonneStabili keeps as it is (letters of the Latin, Greek,
+// Cyrillic, Hebrew and Arabic scripts, Chinese and Japanese characters).
+// Such a text is its own NFC; its first 40 columns end at byte `taglio`.
+// The one statement of this rule, for AssegnaLetto and the program's reader.
+//
+// `maschere(w)` gives the MaschereAlti of the 64 bytes from byte w on (none
+// beyond the text), so that only the characters of several bytes are
+// looked at. A text of up to 64 bytes of two-byte letters only, or of
+// three-byte characters only, is checked in a loop of its own over their
+// leads, its columns counted from the masks; any other, or one of more than
+// 40 columns, one character after the other.
+template <class Maschere>
+[[gnu::always_inline]] inline bool TenutoComeScritto(std::string_view byte, std::size_t& taglio,
+                                                     const Maschere& maschere) {
+  constexpr std::size_t kColonne = TipoFrase::kCapacita;
+  const auto* const p = reinterpret_cast<const unsigned char*>(byte.data());
+  const std::size_t n = byte.size();
+  taglio = n;
+  if (n <= 64) {
+    const MaschereAlti m = maschere(0);
+    const std::uint64_t testa = m.alti & ~m.coda;
+    int tutti = 1;  // every character kept: 1, else 0
+    std::size_t colonne = n;
+    bool un_tipo = true;
+    if (m.coda == testa << 1) {
+      // Each lead's continuation byte after it; the look-up by the two
+      // bytes finds 0 for a lead that begins no two-byte character.
+      for (std::uint64_t l = testa; l != 0; l &= l - 1) {
+        const unsigned char* const c = p + __builtin_ctzll(l);
+        tutti &= unicode::ColonneStabiliDueByte(static_cast<std::uint16_t>(c[0] | c[1] << 8));
+        --colonne;
+      }
+    } else if (m.coda == (testa << 1 | testa << 2)) {
+      for (std::uint64_t l = testa; l != 0; l &= l - 1) {
+        const unsigned char* const c = p + __builtin_ctzll(l);
+        const int v = unicode::ColonneStabili(char32_t{c[0] & 0x0Fu} << 12 | char32_t{c[1] & 0x3Fu} << 6 | (c[2] & 0x3Fu));
+        tutti &= static_cast<int>(LunghezzaUtf8(c[0]) == 3 && SecondoUtf8(c[0], c[1]) && v != 0);
+        colonne = colonne - 2 + static_cast<std::size_t>(v == 2);
+      }
+    } else {
+      un_tipo = false;
+    }
+    if (un_tipo) {
+      if (tutti == 0) return false;
+      if (colonne <= kColonne) return true;
+    }
+  }
+  std::size_t colonne = 0, i = 0;  // the columns of the bytes before i
+  const auto ascii = [&](std::size_t fino) {
+    colonne += fino - i;
+    if (taglio == n && colonne > kColonne) taglio = fino - (colonne - kColonne);
+  };
+  for (std::size_t w = 0; w < n; w += 64) {
+    std::uint64_t m = maschere(w).alti;
+    // The bytes of a sequence begun in the window before.
+    if (i > w) m &= ~std::uint64_t{0} << (i - w);
+    for (; m != 0; m &= m - 1) {
+      const std::size_t k = w + static_cast<std::size_t>(__builtin_ctzll(m));
+      if (k < i) continue;
+      ascii(k);
+      const unsigned char b = p[k];
+      const std::size_t lunghezza = LunghezzaUtf8(b);
+      std::size_t larghezza = 0;
+      if (lunghezza == 2) {
+        if (k + 2 > n || !SeguitoUtf8(p[k + 1])) return false;
+        larghezza = static_cast<std::size_t>(unicode::ColonneStabiliDueByte(static_cast<std::uint16_t>(b | p[k + 1] << 8)));
+      } else if (lunghezza == 3) {
+        if (k + 3 > n || !SecondoUtf8(b, p[k + 1]) || !SeguitoUtf8(p[k + 2])) return false;
+        larghezza = static_cast<std::size_t>(
+            unicode::ColonneStabili(char32_t{b & 0x0Fu} << 12 | char32_t{p[k + 1] & 0x3Fu} << 6 | (p[k + 2] & 0x3Fu)));
+      }
+      if (larghezza == 0) return false;
+      if (taglio == n && colonne + larghezza > kColonne) taglio = k;
+      colonne += larghezza;
+      i = k + lunghezza;
+    }
+  }
+  ascii(n > i ? n : i);
+  return true;
+}
+
+// The MaschereAlti of the 64 bytes of `byte` from byte w on, made one byte
+// at a time.
+inline MaschereAlti MaschereDiAlti(std::string_view byte, std::size_t w) {
+  MaschereAlti m;
+  for (std::size_t k = 0; k < 64 && w + k < byte.size(); ++k) {
+    const auto b = static_cast<unsigned char>(byte[w + k]);
+    m.alti |= static_cast<std::uint64_t>(b >> 7) << k;
+    m.coda |= static_cast<std::uint64_t>(SeguitoUtf8(b)) << k;
+  }
+  return m;
+}
+
+// The same, the masks made from the text's bytes.
+inline bool TenutoComeScritto(std::string_view byte, std::size_t& taglio) {
+  return TenutoComeScritto(byte, taglio, [&](std::size_t w) { return MaschereDiAlti(byte, w); });
+}
 
 // A text read from outside the program (a field of the data file, the file
 // name typed on the command line) as the TipoFrase that holds it: every

@@ -7,14 +7,14 @@
 #include <cstring>
 
 #include "console/crt.h"
-#include "console/unicode.h"
+#include "text/utf8.h"
 
 namespace {
 
 // A byte that ends a line or the data, or that may begin a UTF-8 sequence.
 bool Speciale(char c) {
   const auto b = static_cast<unsigned char>(c);
-  return b >= 0x80 || c == kCR || c == kLF || c == kCtrlZ;
+  return b >= 0x80 || FineDiRiga(c);
 }
 
 constexpr std::uint64_t k01 = 0x0101010101010101u;
@@ -68,9 +68,20 @@ const char* CercaFineRiga(const char* p, const char* fine, bool& alti) {
     visti |= alti16;
   }
 #endif
-  while (p < fine && *p != kCR && *p != kLF && *p != kCtrlZ) visti |= static_cast<unsigned char>(*p++) & 0x80u;
+  while (p < fine && !FineDiRiga(*p)) visti |= static_cast<unsigned char>(*p++) & 0x80u;
   alti = visti != 0;
   return p;
+}
+
+// How many characters the bytes of `s` are (a valid UTF-8 sequence one,
+// every other byte one).
+std::size_t Caratteri(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); ++n) {
+    const LetturaUtf8 letta = LeggiUtf8(s.substr(i));
+    i += letta.valida ? letta.byte : 1;
+  }
+  return n;
 }
 
 }  // namespace
@@ -161,15 +172,21 @@ RigaInPosto FileTesto::LeggiRigaInPosto() {
     if (!alti || n <= kRiga) {
       pos_ = static_cast<std::size_t>(q - buffer_);
       SaltaFineRiga();
-      return {{inizio, alti ? n : std::min(n, kRiga)}, alti};
+      const std::string_view riga(inizio, alti ? n : std::min(n, kRiga));
+      // 255 bytes with bytes of 128 or more are 255 characters when none
+      // of them makes a UTF-8 sequence.
+      const bool piena = alti ? n == kRiga && Caratteri(riga) == kRiga : n >= kRiga;
+      return {riga, alti, piena, !alti && n > kRiga};
     }
   }
   alti_ = false;
+  tagliata_ = false;
   const std::string_view riga = RigaComposta(CercaSpeciale(inizio, fine));
-  return {riga, alti_};
+  return {riga, alti_, caratteri_ == kRiga, tagliata_};
 }
 
 void FileTesto::Aggiungi(const char* byte, std::size_t n) {
+  if (n > kRiga - caratteri_) tagliata_ = true;
   n = std::min(n, kRiga - caratteri_);
   std::memcpy(riga_ + lunghezza_, byte, n);
   lunghezza_ += n;
@@ -186,11 +203,14 @@ const char* FileTesto::CopiaFinoASpeciale(const char* p, const char* fine) {
       std::memcpy(&w, p, 8);
       std::memcpy(riga_ + lunghezza_, &w, 8);
       if (const std::uint64_t s = Speciali(w); s != 0) {
-        const auto k = std::min(static_cast<std::size_t>(std::countr_zero(s) / 8), kRiga - caratteri_);
+        const auto prima = static_cast<std::size_t>(std::countr_zero(s) / 8);
+        if (prima > kRiga - caratteri_) tagliata_ = true;
+        const auto k = std::min(prima, kRiga - caratteri_);
         lunghezza_ += k;
         caratteri_ += k;
         return p + std::countr_zero(s) / 8;
       }
+      if (kRiga - caratteri_ < 8) tagliata_ = true;
       const std::size_t k = std::min<std::size_t>(8, kRiga - caratteri_);
       lunghezza_ += k;
       caratteri_ += k;
@@ -226,6 +246,8 @@ std::string_view FileTesto::RigaComposta(const char* q) {
         lunghezza_ += n;
         ++caratteri_;
         alti_ = true;
+      } else {
+        tagliata_ = true;
       }
       pos_ += n;
     }

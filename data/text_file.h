@@ -1,7 +1,8 @@
 // A text file read line by line with the line-end, end-of-data and status
-// rules of the birthday file, its text decoded into code-page-437
-// characters (for the reader, data/reader.h, which states the rest). Strictly streaming: memory stays the same whatever the size
-// of the file or the length of a line.
+// rules of the birthday file, each line handed out as its bytes are stored
+// (for the reader, data/reader.h, which reads their characters and states
+// the rest). Strictly streaming: memory stays the same whatever the size of
+// the file or the length of a line.
 #pragma once
 
 #include <algorithm>
@@ -22,8 +23,13 @@ inline constexpr char kCR = 13;
 inline constexpr char kLF = 10;
 inline constexpr char kCtrlZ = 26;
 
+// Whether byte `c` ends a line (a CR, an LF) or the data (a Ctrl-Z): the
+// one place where this is decided.
+constexpr bool FineDiRiga(char c) { return c == kCR || c == kLF || c == kCtrlZ; }
+
 #if defined(__SSE2__)
-// The mask of the bytes among sixteen that end a line or the data.
+// The mask of the bytes among sixteen that FineDiRiga takes, for a scan
+// sixteen bytes at a time.
 inline unsigned FiniRiga16(__m128i v) {
   const __m128i fini = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(kCR)), _mm_cmpeq_epi8(v, _mm_set1_epi8(kLF))),
                                     _mm_cmpeq_epi8(v, _mm_set1_epi8(kCtrlZ)));
@@ -56,7 +62,9 @@ struct RigaInPosto {
   // Whether the line holds bytes of 128 or more (UTF-8 sequences or
   // code-page-437 characters, as unicode::LeggiCarattere reads them), left
   // as they are stored for the reader to read.
-  bool utf8 = false;
+  bool alti = false;
+  bool piena = false;     // it has 255 characters
+  bool tagliata = false;  // characters past the 255th were dropped
 };
 
 class FileTesto {
@@ -148,6 +156,7 @@ class FileTesto {
   std::size_t lunghezza_ = 0;  // bytes
   std::size_t caratteri_ = 0;
   bool alti_ = false;          // a byte of 128 or more among them
+  bool tagliata_ = false;      // characters past the 255th dropped
   // The read buffer, filled by Riempi only, with the margin of a line read
   // in place (never filled).
   static constexpr std::size_t kBuffer = 64 * 1024;

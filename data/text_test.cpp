@@ -106,10 +106,21 @@ TEST(AssegnaLetto, AValidUtf8NameIsItsNfcFormCutAtFortyColumns) {
     seme = seme * 1103515245u + 12345u;
     return (seme >> 16) % n;
   };
-  for (int prova = 0; prova < 20000; ++prova) {
+  // Names of ASCII (mostly) and letters of two bytes only, or of three
+  // bytes only, of 30 to 44 characters, many of them within 64 bytes: the
+  // 40th column falls on either kind.
+  static const char* const kDueByte[] = {"a", "b", "c", "d", "e", "f", "\xC3\xA8", "\xCE\xB1", "\xD0\x94", "\xD7\x90", "\xC2\x85"};
+  static const char* const kTreByte[] = {"a", "b", "c", "d", "e", "f", "g", "h", "\xE4\xB8\xAD", "\xE3\x81\x82", "\xE2\x98\xBA", "\xEF\xBC\xA1"};
+  for (int prova = 0; prova < 30000; ++prova) {
     std::string nome;
-    for (std::uint32_t i = tra(50); i > 0; --i)
-      nome += kPezzi[tra(30) == 0 ? tra(std::size(kPezzi)) : tra(kStabili)];
+    const std::uint32_t tipo = tra(3);
+    if (tipo == 0) {
+      for (std::uint32_t i = tra(50); i > 0; --i)
+        nome += kPezzi[tra(30) == 0 ? tra(std::size(kPezzi)) : tra(kStabili)];
+    } else {
+      for (std::uint32_t i = 30 + tra(15); i > 0; --i)
+        nome += tipo == 1 ? kDueByte[tra(std::size(kDueByte))] : kTreByte[tra(std::size(kTreByte))];
+    }
     char normale[4 * 255 + 4];
     const TipoFrase attesa(std::string_view(normale, unicode::Nfc(nome, normale, sizeof normale)));
     TipoFrase frase;

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "console/unicode.h"
+#include "text/unicode.h"
 
 inline constexpr char32_t kCaratteriDifficili[] = {
     U'a',     U' ',     U'.',     U'Ł',     U'ș',     U'Д',     U'Ω',     U'中',    U'文',    U'Ｆ',

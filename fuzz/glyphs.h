@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/unicode.h"
+#include "text/unicode.h"
 
 // The length of the glyph of a cell at the start of `s`, or 0 when no
 // cell's glyph starts there: a character that a cell shows as it is (one or

@@ -29,7 +29,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/crt.h"
 #include "console/plain_device.h"
 #include "console/screen.h"

@@ -42,7 +42,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/presenter.h"
 #include "console/screen.h"
 #include "fuzz/characters.h"

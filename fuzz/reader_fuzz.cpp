@@ -8,8 +8,7 @@
 //
 // The file is read as the report run reads it: while not at the end of the
 // data, the next person; then opened again at its first line and read once
-// more by the reader's loop built for every processor (the first reading
-// takes the one the processor picks), which must give the same records; then once more as the report of
+// more, which must give the same records; then once more as the report of
 // one month (from the size byte) reads it, the person handed in kept from
 // record to record: a record of another month must change its date only.
 #include <cstddef>
@@ -89,9 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
   Confronta(Leggi(file.size() + 1), attesi, "first reading");
   FileDati.Riapri();
   FUZZ_CHECK(FileDati.Stato() == 0, "reopening failed");
-  dettaglio::LeggiPerOgniProcessore(true);
-  Confronta(Leggi(file.size() + 1), attesi, "opened again, by the loop for every processor");
-  dettaglio::LeggiPerOgniProcessore(false);
+  Confronta(Leggi(file.size() + 1), attesi, "opened again");
 
   const auto mese = static_cast<TipoMese>(dati[0] % 13);
   FileDati.Riapri();

@@ -1,6 +1,6 @@
 #include "help/help_screen.h"
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/crt.h"
 #include "help/typewriter.h"
 #include "report/frame.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "help/typewriter.h"
 #include "report/frame.h"
 #include "testing/console_fixture.h"

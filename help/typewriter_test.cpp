@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "testing/console_fixture.h"
 #include "testing/typewriter_pace.h"
 

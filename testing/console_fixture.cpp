@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 std::string Riga(const Screen& s, int riga, int da, int a) {
   std::string out;

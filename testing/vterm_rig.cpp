@@ -17,7 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "testing/console_fixture.h"
 
 extern char** environ;

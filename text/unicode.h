@@ -3,7 +3,8 @@
 // character before them and which ones never reach the terminal as they
 // are. Widths and categories come from utf8proc, checked against the C
 // library's wcwidth in a UTF-8 locale, so a row looks the same on a
-// terminal of either kind.
+// terminal of either kind: both asked when the program is built
+// (make_tables.cpp), the answers read here from const tables.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
-#include "console/utf8.h"
+#include "text/cp437.h"
+#include "text/nfc.h"
+#include "text/table_format.h"
+#include "text/utf8.h"
 
 namespace unicode {
 
@@ -28,14 +31,24 @@ enum class Classe : std::uint8_t {
                 // no width that is not a mark, one whose width utf8proc and
                 // the C library do not agree on, an unassigned one
 };
-Classe ClasseDi(char32_t c);
-// ClasseDi(c), and whether NFC may change `c` or join it to the character
-// before it (see NfcCerto), in one look-up.
-struct Tratti {
-  Classe classe;
-  bool mutevole;
-};
-Tratti TrattiDi(char32_t c);
+
+namespace dettaglio {
+// The traits byte of `c` (table_format.h), U+10FFFF or below.
+inline std::uint8_t Byte(char32_t c) {
+  return tabella::kTratti[std::size_t{tabella::kBlocchi[c >> 8]} << 8 | (c & 0xFFu)];
+}
+}  // namespace dettaglio
+
+inline Classe ClasseDi(char32_t c) {
+  if (c >= tabella::kCaratteri) return Classe::kIllegibile;
+  return static_cast<Classe>(dettaglio::Byte(c) & tabella::kClasse);
+}
+
+// Whether NFC may change `c` or join it to the character before it: the
+// combining marks, those that NFC changes alone, and every character that
+// stands after the first in a canonical decomposition. Nothing below
+// U+0300 is one.
+inline bool Mutevole(char32_t c) { return c < tabella::kCaratteri && (dettaglio::Byte(c) & tabella::kMutevole) != 0; }
 
 inline constexpr char32_t kSostituto = U'?';
 
@@ -43,37 +56,16 @@ inline constexpr char32_t kSostituto = U'?';
 // are read: those that take one column or two, are no mark and that NFC
 // leaves alone and joins to nothing (a text of such characters only, and
 // ASCII, is its own NFC). ColonneStabili(c) gives the columns of such a
-// character, 0 for any other (and for the surrogates, which no valid UTF-8
-// holds); each is drawn from ClasseDi and TrattiDi the first time it is
-// asked, then kept in a table for the whole process.
-namespace dettaglio {
-// 0: not yet asked; else the columns plus one.
-extern std::uint8_t colonne_stabili[0x10000];
-// The same entries of U+0080 to U+07FF, kept a second time by their UTF-8
-// bytes, for a reader that has them at hand: the lead byte plus the low
-// six bits of the continuation byte times 256 (the two bytes as one
-// little-endian word, its top two bits cleared). Every other entry, those
-// of a first byte that is no lead of two bytes included, stays 0.
-extern std::uint8_t colonne_stabili_utf8[0x4000];
-constexpr std::size_t IndiceUtf8(char32_t c) { return (0xC0u | c >> 6) | (c & 0x3Fu) << 8; }
-// The characters of U+0080 to U+07FF that are known to be kept as they are
-// in one column, one bit each (bit c & 7 of byte c >> 3), for a reader that
-// checks sixteen bytes at once; every other bit, those of U+0000 to U+007F
-// included, stays 0.
-extern std::uint8_t stabili_due_byte[0x100];
-std::uint8_t CalcolaColonneStabili(char32_t c);
-// Whether NFC may change `c` or join it to the character before it: the
-// combining marks, those that NFC changes alone, and every character that
-// stands after the first in a canonical decomposition (TrattiDi's
-// `mutevole`).
-bool Mutevole(char32_t c);
-}  // namespace dettaglio
+// character, 0 for any other (ASCII, the surrogates, which no valid UTF-8
+// holds, and every character of four bytes).
 inline int ColonneStabili(char32_t c) {
-  std::uint8_t v = dettaglio::colonne_stabili[c];
-  if (v == 0) [[unlikely]]
-    v = dettaglio::CalcolaColonneStabili(c);
-  return v - 1;
+  if (c >= tabella::kCaratteri) return 0;
+  return dettaglio::Byte(c) >> tabella::kSpostaStabili;
 }
+// The same for a two-byte character by its UTF-8 bytes, read as one
+// little-endian word (the lead byte low): a word whose low byte is no lead
+// of two bytes gives 0.
+inline int ColonneStabiliDueByte(std::uint16_t byte) { return tabella::kColonneDueByte[byte & (tabella::kDueByte - 1)]; }
 
 // The character that the bytes at `p` (`n` of them, at least one) begin
 // and how many bytes it takes, as every text from outside the program (the
@@ -95,6 +87,14 @@ constexpr char32_t LeggiCarattere(const unsigned char* p, std::size_t n, std::si
 // What the screen shows for a character: codes 0-31 and 127 as their
 // code-page-437 glyphs, never as control codes; every other as itself.
 constexpr char32_t Glifo(char32_t c) { return c < 0x20 || c == 0x7F ? cp437::kGlifi[c] : c; }
+
+// The class of what the screen shows for `c` (Glifo), and whether NFC may
+// change it, in one look-up.
+struct Tratti {
+  Classe classe;
+  bool mutevole;
+};
+inline Tratti TrattiDi(char32_t c) { return {ClasseDi(Glifo(c)), Mutevole(c)}; }
 
 // Appends the UTF-8 form of `c`.
 inline void AccodaUtf8(char32_t c, std::string& out) { out += CodificaUtf8(c).view(); }
@@ -169,17 +169,6 @@ inline int ColonneDi(char32_t c, bool primo) {
   if (c >= 0x20 && c < 0x7F) return 1;
   return ColonneDi(ClasseDi(Glifo(c)), primo);
 }
-
-// Whether the valid UTF-8 text `utf8` is certainly unchanged by NFC: no
-// character of it is a combining mark, changes alone or can be the second
-// of a composition. Characters below U+0300 are none of these; the others
-// are looked up in a table drawn once from utf8proc's decompositions.
-bool NfcCerto(std::string_view utf8);
-
-// The NFC form of the valid UTF-8 text `utf8` (utf8proc) into `uscita`,
-// which has room for `spazio` bytes; its length, or `utf8` copied as it is
-// when the form would not fit. Nothing is allocated.
-std::size_t Nfc(std::string_view utf8, char* uscita, std::size_t spazio);
 
 // The marks of a cell are kept once each, in a table for the whole
 // process, and a cell holds their number in it: 0 for none. Registra

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/utf8.h"
+#include "text/utf8.h"
 
 namespace cp437 {
 

@@ -1,4 +1,4 @@
-#include "console/unicode.h"
+#include "text/unicode.h"
 
 #include <gtest/gtest.h>
 #include <utf8proc.h>
@@ -17,9 +17,8 @@ TEST(Unicode, EveryCodePage437GlyphIsOneColumnShownAsItIs) {
     EXPECT_EQ(unicode::ClasseDi(cp437::kGlifi[static_cast<std::size_t>(code)]), Classe::kStretto) << code;
 }
 
-// The characters NFC may change or join are found from utf8proc's tables
-// quickly, the first time a text needs them; they must be those that the
-// decomposition of every character gives.
+// The characters NFC may change or join, as the build's tables hold them,
+// must be those that the decomposition of every character gives.
 TEST(Unicode, CharactersNfcMayChangeAreThoseEveryDecompositionGives) {
   std::vector<bool> attesi(0x30000);
   for (char32_t c = 0; c < attesi.size(); ++c) {
@@ -38,11 +37,36 @@ TEST(Unicode, CharactersNfcMayChangeAreThoseEveryDecompositionGives) {
   }
   std::size_t quanti = 0;
   for (char32_t c = 0x300; c < attesi.size(); ++c) {
-    ASSERT_EQ(unicode::dettaglio::Mutevole(c), attesi[c]) << std::hex << static_cast<unsigned>(c);
+    ASSERT_EQ(unicode::Mutevole(c), attesi[c]) << std::hex << static_cast<unsigned>(c);
     quanti += attesi[c];
   }
   // Marks, singletons, the second parts of decompositions: thousands.
   EXPECT_GT(quanti, 1000u);
+}
+
+// The columns of a name's two-byte characters by their bytes are those by
+// the character, for every two-byte character; and every pair of bytes that
+// begins no two-byte character has none, whatever the bits the look-up
+// drops from the second byte.
+TEST(Unicode, TwoByteColumnsByTheBytesAreThoseOfTheCharacter) {
+  for (unsigned primo = 0; primo < 256; ++primo) {
+    for (unsigned secondo = 0; secondo < 256; ++secondo) {
+      const auto due = static_cast<std::uint16_t>(primo | secondo << 8);
+      const char byte[] = {static_cast<char>(primo), static_cast<char>(secondo)};
+      const LetturaUtf8 letta = LeggiUtf8(std::string_view(byte, 2));
+      if (LunghezzaUtf8(static_cast<unsigned char>(primo)) != 2) {
+        ASSERT_EQ(unicode::ColonneStabiliDueByte(due), 0) << primo << ' ' << secondo;
+      } else if (letta.valida) {
+        ASSERT_EQ(unicode::ColonneStabiliDueByte(due), unicode::ColonneStabili(letta.c)) << std::hex << static_cast<unsigned>(letta.c);
+      }
+    }
+  }
+  EXPECT_EQ(unicode::ColonneStabili(U'è'), 1);
+  EXPECT_EQ(unicode::ColonneStabili(U'中'), 2);
+  EXPECT_EQ(unicode::ColonneStabili(U'\u0301'), 0);  // a mark
+  EXPECT_EQ(unicode::ColonneStabili(U'\u212B'), 0);  // the angstrom sign, which NFC changes
+  EXPECT_EQ(unicode::ColonneStabili(U'a'), 0);
+  EXPECT_EQ(unicode::ColonneStabili(U'😀'), 0);      // four bytes
 }
 
 TEST(Unicode, WhatEachKindOfCharacterIsToTheScreen) {

@@ -1,6 +1,6 @@
-#include "console/cp437.h"
+#include "text/cp437.h"
 
-#include "console/utf8.h"
+#include "text/utf8.h"
 
 namespace cp437 {
 namespace {

@@ -16,6 +16,22 @@ constexpr std::size_t LunghezzaUtf8(unsigned char b) {
   return b < 0xC2 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF5 ? 4 : 0;
 }
 
+// Whether `b` is a continuation byte (80-BF).
+constexpr bool SeguitoUtf8(unsigned char b) { return (b & 0xC0u) == 0x80u; }
+
+// Whether `seguito` may follow the lead byte `b` as a sequence's second
+// byte: shortest forms only, no surrogates, nothing above U+10FFFF are
+// excluded here, by the second byte's range; every further byte is any
+// continuation byte.
+constexpr bool SecondoUtf8(unsigned char b, unsigned char seguito) {
+  unsigned minimo = 0x80, massimo = 0xBF;
+  if (b == 0xE0) minimo = 0xA0;
+  else if (b == 0xED) massimo = 0x9F;
+  else if (b == 0xF0) minimo = 0x90;
+  else if (b == 0xF4) massimo = 0x8F;
+  return seguito >= minimo && seguito <= massimo;
+}
+
 // The bytes at the start of a text read as one sequence of 2 to 4 bytes.
 struct LetturaUtf8 {
   // A valid sequence's length; else how many bytes were right before the
@@ -27,20 +43,14 @@ struct LetturaUtf8 {
   char32_t c = 0;  // the character of a valid sequence
 };
 
-// Shortest forms only, no surrogates, nothing above U+10FFFF: the second
-// byte's range is where those are excluded, and every further byte is a
-// continuation byte 80-BF. An ASCII byte begins no sequence.
+// A valid sequence: LunghezzaUtf8's lead, SecondoUtf8's second byte, then
+// continuation bytes. An ASCII byte begins no sequence.
 constexpr LetturaUtf8 LeggiUtf8(std::string_view s) {
   LetturaUtf8 r;
   if (s.empty()) return r;
   const auto b = static_cast<unsigned char>(s[0]);
   const std::size_t n = LunghezzaUtf8(b);
   if (n == 0) return r;
-  unsigned minimo = 0x80, massimo = 0xBF;
-  if (b == 0xE0) minimo = 0xA0;
-  else if (b == 0xED) massimo = 0x9F;
-  else if (b == 0xF0) minimo = 0x90;
-  else if (b == 0xF4) massimo = 0x8F;
   char32_t c = b & (0x7Fu >> n);
   for (std::size_t k = 1; k < n; ++k) {
     r.byte = k;
@@ -49,7 +59,7 @@ constexpr LetturaUtf8 LeggiUtf8(std::string_view s) {
       return r;
     }
     const auto seguito = static_cast<unsigned char>(s[k]);
-    if (seguito < (k == 1 ? minimo : 0x80u) || seguito > (k == 1 ? massimo : 0xBFu)) return r;
+    if (k == 1 ? !SecondoUtf8(b, seguito) : !SeguitoUtf8(seguito)) return r;
     c = c << 6 | (seguito & 0x3Fu);
   }
   r.byte = n;
