@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/arguments.h"
+#include "app/check_run.h"
 #include "app/options.h"
 #include "app/report_run.h"
 #include "app/startup.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   std::vector<const char*> argomenti{argc > 0 ? argv[0] : nullptr};
   for (int i = esito.primo; i < argc; ++i) argomenti.push_back(argv[i]);
   ImpostaArgomenti(argc > 0 ? static_cast<int>(argomenti.size()) : 0, argomenti.data());
+  if (esito.opzioni.controlla) return ControllaDati();
 
   // Output to a pipe, a file or a dumb terminal: the report as a plain
   // listing, and the terminal (if there is one on standard input) left alone.

@@ -7,16 +7,19 @@
 #include <vector>
 
 #include "app/month_argument.h"
+#include "data/converting_source.h"
 
 namespace {
 
-enum : int { kGiorni = 1, kEta, kAiutoOpz, kVersioneOpz };
+enum : int { kGiorni = 1, kEta, kAiutoOpz, kVersioneOpz, kCodifica, kControlla };
 
 const option kOpzioni[] = {
     {"giorni", required_argument, nullptr, kGiorni},
     {"eta", no_argument, nullptr, kEta},
     {"help", no_argument, nullptr, kAiutoOpz},
     {"version", no_argument, nullptr, kVersioneOpz},
+    {"codifica", required_argument, nullptr, kCodifica},
+    {"controlla", no_argument, nullptr, kControlla},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -77,9 +80,16 @@ EsitoOpzioni LeggiOpzioni(int argc, const char* const* argv) {
                         std::to_string(kMassimoGiorni));
         break;
       case kEta: esito.opzioni.eta = true; break;
+      case kCodifica:
+        if (!CodificaNota(optarg)) return Errore("--codifica " + std::string(optarg) + ": codifica sconosciuta" +
+                                                 std::string(kVediAiuto));
+        esito.opzioni.codifica = optarg;
+        break;
+      case kControlla: esito.opzioni.controlla = true; break;
       case kAiutoOpz: esito.tipo = EsitoOpzioni::kAiuto; return esito;
       case kVersioneOpz: esito.tipo = EsitoOpzioni::kVersione; return esito;
       case ':':
+        if (optopt == kCodifica) return Errore("l'opzione " + scritto + " vuole il nome di una codifica, come CP1252");
         return Errore("l'opzione " + scritto + " vuole un numero di giorni, da 1 a " + std::to_string(kMassimoGiorni));
       default:
         if (optopt != 0) return Errore("l'opzione " + scritto.substr(0, scritto.find('=')) + " non vuole un valore" +
@@ -119,6 +129,13 @@ const std::string& TestoUso() {
       "               366), in ordine di data anche oltre la fine del mese e\n"
       "               dell'anno; non si indica il mese\n"
       "  --eta        l'età che ogni persona compie, dalla colonna 72\n"
+      "  --codifica NOME  il file è nella codifica NOME (CP1252, ISO-8859-1,\n"
+      "               ISO-8859-2, CP850... ogni nome noto a iconv); senza,\n"
+      "               UTF-8, o UTF-16 se il file inizia col suo BOM, e ogni altro\n"
+      "               byte un carattere del code page 437. Byte non validi: ?\n"
+      "  --controlla  non elenca: scrive le righe del file che l'elenco non\n"
+      "               mostrerebbe come sembrano (FILE:RIGA: motivo), poi\n"
+      "               \"N righe, M persone, K avvisi\"; uscita 0, 65 con avvisi\n"
       "  --help       questo aiuto\n"
       "  --version    la versione\n"
       "  --           fine delle opzioni\n"
@@ -133,7 +150,8 @@ const std::string& TestoUso() {
       "\n"
       "Codici di uscita:\n"
       "  0    elenco completo          1    avvio errato (aiuto e motivo)\n"
-      "  2    opzione errata           74   elenco non scritto tutto (disco pieno)\n"
+      "  2    opzione errata           65   --controlla: avvisi sul file\n"
+      "  74   elenco non scritto tutto (disco pieno)\n"
       "  128  file non aperto o letto  129  terminale chiuso, o tasti finiti\n"
       "  203  memoria esaurita         255  Ctrl-C\n"
       "\n"

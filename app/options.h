@@ -8,6 +8,8 @@
 struct Opzioni {
   int giorni = 0;    // --giorni N: today and the next N-1 days; 0 without it
   bool eta = false;  // --eta: the age each person turns
+  std::string codifica;    // --codifica NOME: the file's character set (iconv)
+  bool controlla = false;  // --controlla: the file checked, not listed
 };
 
 inline constexpr int kMassimoGiorni = 366;

@@ -32,9 +32,13 @@ TipoMese SceltaMese() {
   return *mese;
 }
 
+std::string_view FileScelto() {
+  if (ParamCount() >= 1 && ParamStr(1).size() > kLunghezzaMaxMese) return ParamStr(1);
+  return NomeFileDefault;
+}
+
 void ApreFileDati() {
-  std::string_view come_scritto = NomeFileDefault;
-  if (ParamCount() >= 1 && ParamStr(1).size() > kLunghezzaMaxMese) come_scritto = ParamStr(1);
+  const std::string_view come_scritto = FileScelto();
   // The file is opened by the bytes typed, a name of more than 40
   // characters whole; the screen and the messages show the name decoded
   // like the file's text, a-z upper-cased, its first 40 characters. On a

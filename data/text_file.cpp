@@ -8,6 +8,7 @@
 
 #include "console/crt.h"
 #include "console/unicode.h"
+#include "data/converting_source.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void FileTesto::Azzera() {
 
 void FileTesto::Apri(const std::string& percorso) {
   Azzera();
-  sorgente_ = ApriSorgenteFile(percorso, stato_);
+  sorgente_ = SorgenteDati(ApriSorgenteFile(percorso, stato_), CodificaDati);
 }
 
 void FileTesto::Apri(std::unique_ptr<SorgenteByte> sorgente) {
@@ -161,15 +162,17 @@ RigaInPosto FileTesto::LeggiRigaInPosto() {
     if (!alti || n <= kRiga) {
       pos_ = static_cast<std::size_t>(q - buffer_);
       SaltaFineRiga();
-      return {{inizio, alti ? n : std::min(n, kRiga)}, alti};
+      return {{inizio, alti ? n : std::min(n, kRiga)}, alti, !alti && n > kRiga};
     }
   }
   alti_ = false;
+  tagliata_ = false;
   const std::string_view riga = RigaComposta(CercaSpeciale(inizio, fine));
-  return {riga, alti_};
+  return {riga, alti_, tagliata_};
 }
 
 void FileTesto::Aggiungi(const char* byte, std::size_t n) {
+  if (n > kRiga - caratteri_) tagliata_ = true;
   n = std::min(n, kRiga - caratteri_);
   std::memcpy(riga_ + lunghezza_, byte, n);
   lunghezza_ += n;
@@ -186,12 +189,15 @@ const char* FileTesto::CopiaFinoASpeciale(const char* p, const char* fine) {
       std::memcpy(&w, p, 8);
       std::memcpy(riga_ + lunghezza_, &w, 8);
       if (const std::uint64_t s = Speciali(w); s != 0) {
-        const auto k = std::min(static_cast<std::size_t>(std::countr_zero(s) / 8), kRiga - caratteri_);
+        const auto prima = static_cast<std::size_t>(std::countr_zero(s) / 8);
+        const auto k = std::min(prima, kRiga - caratteri_);
+        if (k < prima) tagliata_ = true;
         lunghezza_ += k;
         caratteri_ += k;
         return p + std::countr_zero(s) / 8;
       }
       const std::size_t k = std::min<std::size_t>(8, kRiga - caratteri_);
+      if (k < 8) tagliata_ = true;
       lunghezza_ += k;
       caratteri_ += k;
       p += 8;
@@ -226,6 +232,8 @@ std::string_view FileTesto::RigaComposta(const char* q) {
         lunghezza_ += n;
         ++caratteri_;
         alti_ = true;
+      } else {
+        tagliata_ = true;
       }
       pos_ += n;
     }

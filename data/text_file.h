@@ -57,6 +57,7 @@ struct RigaInPosto {
   // code-page-437 characters, as unicode::LeggiCarattere reads them), left
   // as they are stored for the reader to read.
   bool utf8 = false;
+  bool tagliata = false;  // the line had more than 255 characters
 };
 
 class FileTesto {
@@ -148,6 +149,7 @@ class FileTesto {
   std::size_t lunghezza_ = 0;  // bytes
   std::size_t caratteri_ = 0;
   bool alti_ = false;          // a byte of 128 or more among them
+  bool tagliata_ = false;      // characters past the 255th dropped
   // The read buffer, filled by Riempi only, with the margin of a line read
   // in place (never filled).
   static constexpr std::size_t kBuffer = 64 * 1024;
