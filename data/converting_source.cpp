@@ -247,6 +247,8 @@ class SorgenteConBom : public SorgenteByte {
 }  // namespace
 
 bool CodificaNota(const std::string& nome) {
+  // An empty name would be the locale's character set to iconv.
+  if (nome.empty()) return false;
   const iconv_t cd = iconv_open("UTF-8", nome.c_str());
   if (cd == kNessuno) return false;
   iconv_close(cd);
