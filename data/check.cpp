@@ -6,6 +6,10 @@
 #include "data/converting_source.h"
 #include "data/reader.h"
 
+namespace dettaglio {
+bool controllo_senza_scorciatoia = false;
+}  // namespace dettaglio
+
 namespace {
 
 constexpr int kGiorniDelMese[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -21,26 +25,35 @@ std::string Utf8(std::u32string_view s) {
   return r;
 }
 
-// What is wrong with a date field the reader took, or nothing. The form
-// the report reads right is GG/MM/AAAA, any character but a digit between
-// the parts; 29/02 is a day of every year.
+// Whether the date the reader made is one the report shows as written:
+// a month, a day of that month (29/02 of every year), a year of four
+// digits.
+bool DataGiusta(int giorno, int mese, int anno) {
+  return mese >= 1 && mese <= 12 && giorno >= 1 && giorno <= kGiorniDelMese[mese - 1] && anno >= 1000 && anno <= 9999;
+}
+
+// What is wrong with a date field the reader took, or nothing; the values
+// judge, the text only names the fault.
 std::string ControllaData(const TipoFrase& data) {
-  const RigaLetta d(data.view());
-  const std::string scritta = "\"" + std::string(data.view()) + "\"";
-  const std::u32string_view c = d.view();
-  const bool forma = c.size() >= 7 && Cifra(c[0]) && Cifra(c[1]) && !Cifra(c[2]) && Cifra(c[3]) && Cifra(c[4]) &&
-                     !Cifra(c[5]);
-  if (!forma) return "data " + scritta + " non nella forma GG/MM/AAAA";
-  for (const char32_t k : c.substr(6))
-    if (!Cifra(k)) return "l'anno della data " + scritta + " non è un numero";
-  if (c.size() != 10) return "data " + scritta + " non nella forma GG/MM/AAAA";
   TipoGiorno giorno;
   TipoMese mese;
   std::uint16_t anno;
   SpezzaData(data.view(), giorno, mese, anno);
-  if (mese < 1 || mese > 12) return "mese fuori da 1-12 nella data " + scritta;
-  if (giorno < 1 || giorno > kGiorniDelMese[mese - 1]) return "giorno inesistente nella data " + scritta;
-  return {};
+  if (DataGiusta(giorno, mese, anno)) return {};
+  const RigaLetta d(data.view());
+  const std::u32string_view c = d.view();
+  const std::string scritta = "\"" + std::string(data.view()) + "\"";
+  // Two digits, a separator, two digits, a separator: what is after them
+  // is meant as the year.
+  const bool forma = c.size() >= 7 && Cifra(c[0]) && Cifra(c[1]) && !Cifra(c[2]) && Cifra(c[3]) && Cifra(c[4]) &&
+                     !Cifra(c[5]);
+  if (forma) {
+    for (const char32_t k : c.substr(6))
+      if (!Cifra(k)) return "l'anno della data " + scritta + " non è un numero";
+    if (mese < 1 || mese > 12) return "mese fuori da 1-12 nella data " + scritta;
+    if (giorno < 1 || giorno > kGiorniDelMese[mese - 1]) return "giorno inesistente nella data " + scritta;
+  }
+  return "data " + scritta + " non nella forma GG/MM/AAAA";
 }
 
 // Whether the field that PrelevaDaI took from positions `da` to `a` (the
@@ -77,6 +90,51 @@ bool ByteNonUtf8(std::string_view byte, bool& utf8) {
     }
   }
   return altri;
+}
+
+bool CifraAscii(char c) { return c >= '0' && c <= '9'; }
+
+// The field of printable ASCII that begins at `p` (its first character not
+// a blank), up to its full stop: the position after that, or nullptr when
+// there is none or the field comes near the 40 columns.
+const char* CampoRegolare(const char* p, const char* fine) {
+  const char* inizio = p;
+  for (; p < fine && *p != SeparatoreCampi; ++p)
+    if (*p < ' ' || *p > '~') return nullptr;
+  if (p == fine || p == inizio || p - inizio >= 39) return nullptr;
+  return p + 1;
+}
+
+const char* SaltaBlank(const char* p, const char* fine) {
+  while (p < fine && *p == ' ') ++p;
+  return p;
+}
+
+// Whether a line of ASCII is, beyond doubt, a person in the regular form
+// "Nome. Cognome. GG/MM/AAAA." with a date that exists (anything may
+// follow the date's full stop): such a line has nothing to warn about, and
+// the check passes over it without splitting it. Any other line goes to
+// the reader's rules; ControllaFile's tests hold the two to each other.
+bool RigaRegolare(std::string_view riga) {
+  const char* p = riga.data();
+  const char* const fine = p + riga.size();
+  p = SaltaBlank(p, fine);
+  if (p == fine || *p == CarIdentNota || *p == '#' || *p == '/') return false;
+  if ((p = CampoRegolare(p, fine)) == nullptr) return false;
+  p = SaltaBlank(p, fine);
+  if (p == fine || (p = CampoRegolare(p, fine)) == nullptr) return false;
+  p = SaltaBlank(p, fine);
+  if (fine - p < 11 || p[10] != SeparatoreCampi) return false;
+  for (const int k : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (!CifraAscii(p[k])) return false;
+  for (const int k : {2, 5})
+    if (CifraAscii(p[k]) || p[k] == SeparatoreCampi || p[k] < ' ' || p[k] > '~') return false;
+  const auto numero = [&](int da, int n) {
+    int v = 0;
+    for (int k = da; k < da + n; ++k) v = v * 10 + (p[k] - '0');
+    return v;
+  };
+  return DataGiusta(numero(0, 2), numero(3, 2), numero(6, 4));
 }
 
 void Unisci(std::string& a, std::string_view b) {
@@ -120,6 +178,7 @@ EsitoControllo ControllaFile(FileTesto& file, std::string_view nome_file, const 
   };
 
   RigaLetta riga;
+  const bool veloce = !dettaglio::controllo_senza_scorciatoia;
   while (!file.Fine()) {
     if ((esito.stato = file.Stato()) != 0) break;
     const RigaInPosto letta = file.LeggiRigaInPosto();
@@ -129,6 +188,10 @@ EsitoControllo ControllaFile(FileTesto& file, std::string_view nome_file, const 
     while (!sostituite.empty() && sostituite.front() <= n) {
       sostituita |= sostituite.front() == n;
       sostituite.pop_front();
+    }
+    if (veloce && !letta.utf8 && !letta.tagliata && !sostituita && RigaRegolare(letta.byte)) {
+      ++esito.persone;
+      continue;
     }
     riga = RigaLetta(letta.byte);
     if (PrimoCar(riga) == CarIdentNota) continue;
@@ -154,8 +217,8 @@ EsitoControllo ControllaFile(FileTesto& file, std::string_view nome_file, const 
       } else {
         if (data.empty()) messaggio = "meno di tre campi (Nome. Cognome. GG/MM/AAAA.)";
         else messaggio = ControllaData(data);
-        if (CampoTagliato(riga, i_nome, i_cognome)) Unisci(messaggio, "nome più lungo di 40 colonne, tagliato");
-        if (CampoTagliato(riga, i_cognome, i_data)) Unisci(messaggio, "cognome più lungo di 40 colonne, tagliato");
+        if (nome.size() >= 39 && CampoTagliato(riga, i_nome, i_cognome)) Unisci(messaggio, "nome più lungo di 40 colonne, tagliato");
+        if (cognome.size() >= 39 && CampoTagliato(riga, i_cognome, i_data)) Unisci(messaggio, "cognome più lungo di 40 colonne, tagliato");
       }
     }
     if (letta.tagliata) Unisci(messaggio, "riga più lunga di 255 caratteri, tagliata");

@@ -27,3 +27,9 @@ EsitoControllo ControllaFile(FileTesto& file, std::string_view nome_file, const 
 // The closing line: "N righe, M persone, K avvisi" (a count of one in the
 // singular: "1 riga").
 std::string Riepilogo(const EsitoControllo& esito);
+
+namespace dettaglio {
+// With true, every line goes through the reader's rules, the regular ones
+// too: for the tests that hold the check's shortcut to them.
+extern bool controllo_senza_scorciatoia;
+}  // namespace dettaglio

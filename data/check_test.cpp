@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -139,6 +140,56 @@ TEST(Controllo, ALineWithoutItsFinalFullStopIsJudgedAsTheReaderReadsIt) {
     const bool avviso_con = Controlla(riga + ".").esito.avvisi > 0;
     EXPECT_EQ(Controlla(riga).esito.avvisi > 0, !uguali || avviso_con);
   }
+}
+
+// The check passes over lines of the regular form without splitting them:
+// over lines near that form, made at random, it must say what the
+// reader's rules say of each.
+TEST(Controllo, TheShortcutForRegularLinesAgreesWithTheReadersRules) {
+  const char* const pezzi[] = {"Anna", "Rossi", ".", ". ", " ", "  ", "\t", "01", "/", "-", "04", "1972", "29/02/",
+                               "31/04/", "15/13/", "00", "9", "x", "#", "/", ";", "Abcdefghij", "Abcdefghi", "\xC3\xB2",
+                               "01/04/1972.", "15/01/1982", "\x7F"};
+  std::uint32_t stato = 12345;
+  const auto caso = [&](std::uint32_t n) {
+    stato = stato * 1103515245u + 12345u;
+    return (stato >> 16) % n;
+  };
+  std::string file;
+  for (int riga = 0; riga < 4000; ++riga) {
+    // Most lines begin in the regular form, so that the shortcut has its say.
+    if (caso(4) != 0) {
+      const char* const giorni[] = {"01", "28", "29", "30", "31", "00", "32", "1", "0x"};
+      const char* const mesi[] = {"01", "02", "04", "12", "13", "00", "1/"};
+      const char* const anni[] = {"1972", "0972", "10000", "19x2", "", "1972 "};
+      const char* const separatori[] = {"/", "-", ".", " ", "\t"};
+      const char* const separatore = caso(2) ? "/" : separatori[caso(std::size(separatori))];
+      const bool giusta = caso(2);
+      file += std::string(caso(2) ? "Anna. Rossi. " : " Anna .Rossi.  ") + (giusta ? "28" : giorni[caso(std::size(giorni))]) +
+              separatore + (giusta ? "02" : mesi[caso(std::size(mesi))]) + separatore +
+              (giusta ? "1972" : anni[caso(std::size(anni))]) + (caso(4) ? "." : "");
+    }
+    const std::uint32_t n = caso(2) ? 0 : caso(8);
+    for (std::uint32_t k = 0; k < n; ++k) file += pezzi[caso(std::size(pezzi))];
+    file += "\r\n";
+  }
+  dettaglio::controllo_senza_scorciatoia = true;
+  const Controllo regole = Controlla(file);
+  dettaglio::controllo_senza_scorciatoia = false;
+  const Controllo scorciatoia = Controlla(file);
+  // The first line where they differ, rather than the whole output.
+  const auto diverge = std::mismatch(scorciatoia.uscita.begin(), scorciatoia.uscita.end(), regole.uscita.begin(),
+                                     regole.uscita.end());
+  EXPECT_TRUE(diverge.first == scorciatoia.uscita.end() && diverge.second == regole.uscita.end())
+      << std::string(diverge.second, std::find(diverge.second, regole.uscita.end(), '\n'));
+  EXPECT_EQ(scorciatoia.esito.persone, regole.esito.persone);
+  EXPECT_EQ(scorciatoia.esito.avvisi, regole.esito.avvisi);
+  // Both kinds of line are there.
+  EXPECT_GT(regole.esito.avvisi, 500u);
+  EXPECT_LT(regole.esito.avvisi, regole.esito.persone - 500);
+  // And the fixture of every kind reads the same either way.
+  dettaglio::controllo_senza_scorciatoia = true;
+  EXPECT_EQ(Controlla(kOgniTipo).uscita, kAvvisiOgniTipo);
+  dettaglio::controllo_senza_scorciatoia = false;
 }
 
 TEST(Controllo, AReadFailureStopsTheCheckWithItsStatus) {
