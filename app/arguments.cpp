@@ -1,17 +1,12 @@
 #include "app/arguments.h"
 
-#include "data/converting_source.h"
-
 namespace {
 int conteggio = 0;
 const char* const* valori = nullptr;
 Opzioni opzioni;
 }  // namespace
 
-void ImpostaOpzioni(const Opzioni& o) {
-  opzioni = o;
-  CodificaDati = o.codifica;
-}
+void ImpostaOpzioni(const Opzioni& o) { opzioni = o; }
 const Opzioni& OpzioniProgramma() { return opzioni; }
 
 void ImpostaArgomenti(int argc, const char* const* argv) {

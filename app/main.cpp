@@ -13,6 +13,7 @@
 #include "console/restore.h"
 #include "console/terminal_device.h"
 #include "console/tone.h"
+#include "data/converting_source.h"
 
 namespace {
 
@@ -44,11 +45,12 @@ int main(int argc, char** argv) {
     case EsitoOpzioni::kProsegui: break;
   }
   ImpostaOpzioni(esito.opzioni);
+  CodificaDati = esito.codifica;
   // The program's own path, then the file and the month.
   std::vector<const char*> argomenti{argc > 0 ? argv[0] : nullptr};
   for (int i = esito.primo; i < argc; ++i) argomenti.push_back(argv[i]);
   ImpostaArgomenti(argc > 0 ? static_cast<int>(argomenti.size()) : 0, argomenti.data());
-  if (esito.opzioni.controlla) return ControllaDati();
+  if (esito.controlla) return ControllaDati();
 
   // Output to a pipe, a file or a dumb terminal: the report as a plain
   // listing, and the terminal (if there is one on standard input) left alone.

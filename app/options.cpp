@@ -83,9 +83,9 @@ EsitoOpzioni LeggiOpzioni(int argc, const char* const* argv) {
       case kCodifica:
         if (!CodificaNota(optarg)) return Errore("--codifica " + std::string(optarg) + ": codifica sconosciuta" +
                                                  std::string(kVediAiuto));
-        esito.opzioni.codifica = optarg;
+        esito.codifica = optarg;
         break;
-      case kControlla: esito.opzioni.controlla = true; break;
+      case kControlla: esito.controlla = true; break;
       case kAiutoOpz: esito.tipo = EsitoOpzioni::kAiuto; return esito;
       case kVersioneOpz: esito.tipo = EsitoOpzioni::kVersione; return esito;
       case ':':

@@ -8,8 +8,6 @@
 struct Opzioni {
   int giorni = 0;    // --giorni N: today and the next N-1 days; 0 without it
   bool eta = false;  // --eta: the age each person turns
-  std::string codifica;    // --codifica NOME: the file's character set (iconv)
-  bool controlla = false;  // --controlla: the file checked, not listed
 };
 
 inline constexpr int kMassimoGiorni = 366;
@@ -20,6 +18,8 @@ struct EsitoOpzioni {
   enum Tipo { kProsegui, kAiuto, kVersione, kErrore };
   Tipo tipo = kProsegui;
   Opzioni opzioni;
+  std::string codifica;    // --codifica NOME: the file's character set (iconv)
+  bool controlla = false;  // --controlla: the file checked, not listed
   int primo = 1;          // the first argument after the options
   std::string messaggio;  // kErrore: the one line for standard error
 };

@@ -42,7 +42,9 @@ std::string ControllaData(const TipoFrase& data) {
   if (DataGiusta(giorno, mese, anno)) return {};
   const RigaLetta d(data.view());
   const std::u32string_view c = d.view();
-  const std::string scritta = "\"" + std::string(data.view()) + "\"";
+  std::string scritta(1, '"');
+  scritta += data.view();
+  scritta += '"';
   // Two digits, a separator, two digits, a separator: what is after them
   // is meant as the year.
   const bool forma = c.size() >= 7 && Cifra(c[0]) && Cifra(c[1]) && !Cifra(c[2]) && Cifra(c[3]) && Cifra(c[4]) &&
