@@ -96,13 +96,15 @@ bool ByteNonUtf8(std::string_view byte, bool& utf8) {
 
 bool CifraAscii(char c) { return c >= '0' && c <= '9'; }
 
-// The field of printable ASCII that begins at `p` (its first character not
-// a blank), up to its full stop: the position after that, or nullptr when
-// there is none or the field comes near the 40 columns.
+// The field without control codes that begins at `p` (its first character
+// not a blank), up to its full stop: the position after that, or nullptr
+// when there is none or the field comes near the 40 columns. A character
+// takes at least one byte for each of its columns, so a field of fewer
+// than 39 bytes was never cut; no byte of a UTF-8 sequence is a full stop.
 const char* CampoRegolare(const char* p, const char* fine) {
   const char* inizio = p;
   for (; p < fine && *p != SeparatoreCampi; ++p)
-    if (*p < ' ' || *p > '~') return nullptr;
+    if (const auto b = static_cast<unsigned char>(*p); b < ' ' || b == 0x7F) return nullptr;
   if (p == fine || p == inizio || p - inizio >= 39) return nullptr;
   return p + 1;
 }
@@ -112,7 +114,7 @@ const char* SaltaBlank(const char* p, const char* fine) {
   return p;
 }
 
-// Whether a line of ASCII is, beyond doubt, a person in the regular form
+// Whether a line of ASCII and valid UTF-8 is, beyond doubt, a person in the regular form
 // "Nome. Cognome. GG/MM/AAAA." with a date that exists (anything may
 // follow the date's full stop): such a line has nothing to warn about, and
 // the check passes over it without splitting it. Any other line goes to
@@ -191,7 +193,13 @@ EsitoControllo ControllaFile(FileTesto& file, std::string_view nome_file, const 
       sostituita |= sostituite.front() == n;
       sostituite.pop_front();
     }
-    if (veloce && !letta.utf8 && !letta.tagliata && !sostituita && RigaRegolare(letta.byte)) {
+    bool utf8_qui = false;
+    const bool non_utf8 = letta.utf8 && ByteNonUtf8(letta.byte, utf8_qui);
+    if (utf8_qui && !utf8) {
+      utf8 = true;
+      fine_attesa(true);
+    }
+    if (veloce && !non_utf8 && !letta.tagliata && !sostituita && RigaRegolare(letta.byte)) {
       ++esito.persone;
       continue;
     }
@@ -228,19 +236,14 @@ EsitoControllo ControllaFile(FileTesto& file, std::string_view nome_file, const 
 
     const std::string prefisso = std::string(nome_file) + ":" + std::to_string(n) + ": ";
     const auto completo = [&](const std::string& m) { return m.empty() ? std::string() : prefisso + m + "\n"; };
-    bool utf8_qui = false;
-    if (letta.utf8 && ByteNonUtf8(letta.byte, utf8_qui)) {
+    if (non_utf8) {
       std::string con = messaggio;
       Unisci(con, "byte non UTF-8, mostrati come caratteri del code page 437 (vedi --codifica)");
-      if (!utf8 && !utf8_qui) {
+      if (!utf8) {
         in_attesa.push_back({completo(con), completo(messaggio)});
         continue;
       }
       messaggio = con;
-    }
-    if (utf8_qui && !utf8) {
-      utf8 = true;
-      fine_attesa(true);
     }
     if (messaggio.empty()) continue;
     if (!in_attesa.empty()) in_attesa.push_back({completo(messaggio), completo(messaggio)});

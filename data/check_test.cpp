@@ -17,6 +17,12 @@ namespace {
 
 using namespace std::string_literals;
 
+std::string Ripeti(std::string_view s, int volte) {
+  std::string r;
+  for (int i = 0; i < volte; ++i) r += s;
+  return r;
+}
+
 struct Controllo {
   std::string uscita;
   EsitoControllo esito;
@@ -164,7 +170,10 @@ TEST(Controllo, TheShortcutForRegularLinesAgreesWithTheReadersRules) {
       const char* const separatori[] = {"/", "-", ".", " ", "\t"};
       const char* const separatore = caso(2) ? "/" : separatori[caso(std::size(separatori))];
       const bool giusta = caso(2);
-      file += std::string(caso(2) ? "Anna. Rossi. " : " Anna .Rossi.  ") + (giusta ? "28" : giorni[caso(std::size(giorni))]) +
+      const std::string nomi[] = {"Anna", "Nicc\xC3\xB2", "A\xFF", std::string(38, 'x'), std::string(39, 'x'),
+                                  "\xC3\xA9" + std::string(37, 'x'), Ripeti("\xE6\x9D\x8E", 20),
+                                  Ripeti("\xE6\x9D\x8E", 13), "e\xCC\x81", "A\tB", " "};
+      file += nomi[caso(std::size(nomi))] + (caso(2) ? ". " : " .") + nomi[caso(std::size(nomi))] + ". " + (giusta ? "28" : giorni[caso(std::size(giorni))]) +
               separatore + (giusta ? "02" : mesi[caso(std::size(mesi))]) + separatore +
               (giusta ? "1972" : anni[caso(std::size(anni))]) + (caso(4) ? "." : "");
     }
