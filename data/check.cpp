@@ -110,7 +110,7 @@ const char* CampoRegolare(const char* p, const char* fine) {
 }
 
 const char* SaltaBlank(const char* p, const char* fine) {
-  while (p < fine && *p == ' ') ++p;
+  while (p < fine && Blank(*p)) ++p;
   return p;
 }
 

@@ -173,7 +173,7 @@ TEST(Controllo, TheShortcutForRegularLinesAgreesWithTheReadersRules) {
       const std::string nomi[] = {"Anna", "Nicc\xC3\xB2", "A\xFF", std::string(38, 'x'), std::string(39, 'x'),
                                   "\xC3\xA9" + std::string(37, 'x'), Ripeti("\xE6\x9D\x8E", 20),
                                   Ripeti("\xE6\x9D\x8E", 13), "e\xCC\x81", "A\tB", " "};
-      file += nomi[caso(std::size(nomi))] + (caso(2) ? ". " : " .") + nomi[caso(std::size(nomi))] + ". " + (giusta ? "28" : giorni[caso(std::size(giorni))]) +
+      file += nomi[caso(std::size(nomi))] + (caso(2) ? ". " : " .\t") + nomi[caso(std::size(nomi))] + ". " + (giusta ? "28" : giorni[caso(std::size(giorni))]) +
               separatore + (giusta ? "02" : mesi[caso(std::size(mesi))]) + separatore +
               (giusta ? "1972" : anni[caso(std::size(anni))]) + (caso(4) ? "." : "");
     }
