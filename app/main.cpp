@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <string_view>
@@ -50,7 +51,14 @@ int main(int argc, char** argv) {
   std::vector<const char*> argomenti{argc > 0 ? argv[0] : nullptr};
   for (int i = esito.primo; i < argc; ++i) argomenti.push_back(argv[i]);
   ImpostaArgomenti(argc > 0 ? static_cast<int>(argomenti.size()) : 0, argomenti.data());
-  if (esito.controlla) return ControllaDati();
+  if (esito.controlla) {
+    // The check is a plain command on any output: Ctrl-C ends it, by the
+    // signal, as it ends any other (one typed already does so now).
+    const bool interrotto = FineInterruzionePrecoce();
+    signal(SIGINT, SIG_DFL);
+    if (interrotto) raise(SIGINT);
+    return ControllaDati();
+  }
 
   // Output to a pipe, a file or a dumb terminal: the report as a plain
   // listing, and the terminal (if there is one on standard input) left alone.

@@ -4,7 +4,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <fstream>
 #include <string>
@@ -126,6 +131,32 @@ TEST_F(OpzioniNelTerminale, TheCheckAnswersWithItsLinesItsCountAndItsCode) {
     EXPECT_EQ(r.uscita, caso.uscita);
     EXPECT_EQ(r.errori, caso.errori);
   }
+}
+
+// On a terminal the check is a command like any other: its lines and count
+// as they are, and Ctrl-C ends it even while it waits for a file.
+TEST_F(OpzioniNelTerminale, OnATerminalTheCheckWritesItsLinesAndCtrlCEndsIt) {
+  std::ofstream("cattivo.fst", std::ios::binary) << "Anna. Rossi. 31/02/1970.\r\n";
+  {
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {"--controlla", "cattivo.fst"}, {}, cartella_().string());
+    const EsitoProcesso esito = rig.AttendiFine();
+    ASSERT_TRUE(esito.finito);
+    EXPECT_EQ(esito.codice, 65);
+    EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+    const Schermata s = rig.Fotografia();
+    EXPECT_EQ(s.Riga(1), "cattivo.fst:1: giorno inesistente nella data \"31/02/1970\"");
+    EXPECT_EQ(s.Riga(2), "1 riga, 1 persona, 1 avviso");
+  }
+  ASSERT_EQ(mkfifo("tubo.fst", 0644), 0);
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {"--controlla", "tubo.fst"}, {}, cartella_().string());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  rig.Invia("\x03");
+  const EsitoProcesso esito = rig.AttendiFine();
+  ASSERT_TRUE(esito.finito);
+  EXPECT_EQ(esito.segnale, SIGINT);
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
 }
 
 // What the listing shows of a file in another character set, and of one
