@@ -60,6 +60,7 @@ class SorgenteConvertita : public SorgenteByte {
     fine_dentro_ = false;
     riga_ = 1;
     dopo_cr_ = false;
+    rinviato_ = 0;
   }
 
   int Riavvolgi() override {
@@ -110,6 +111,11 @@ class SorgenteConvertita : public SorgenteByte {
   // Fills the output buffer anew: the count of bytes, 0 at the end, or
   // -errno.
   long Converti() {
+    if (rinviato_ != 0) {
+      const long errore = rinviato_;
+      rinviato_ = 0;
+      return errore;
+    }
     out_pos_ = 0;
     char* op = out_;
     std::size_t ol = kOut;
@@ -148,7 +154,9 @@ class SorgenteConvertita : public SorgenteByte {
     }
     out_fine_ = static_cast<std::size_t>(op - out_);
     if (AvvisoSostituzione) ContaRighe();
-    if (out_fine_ == 0 && errore != 0) return errore;
+    if (out_fine_ == 0) return errore;
+    // A failure after some text: the text first, the failure at the next read.
+    rinviato_ = errore;
     return static_cast<long>(out_fine_);
   }
 
@@ -181,6 +189,7 @@ class SorgenteConvertita : public SorgenteByte {
   std::vector<std::size_t> sostituiti_;
   std::uint64_t riga_ = 1;
   bool dopo_cr_ = false;
+  long rinviato_ = 0;  // -errno of a read that failed after the text before it
 };
 
 // The file in the character set the user named.

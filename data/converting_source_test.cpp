@@ -147,12 +147,42 @@ TEST(Conversione, AConvertedFileLongerThanItsBuffersReadsWholeAndRewinds) {
   EXPECT_EQ(sostituite, (std::vector<std::uint64_t>{20001, 20001}));
 }
 
+// Fails one read, the first from `offset` on; the reads after it go on.
+class SorgenteCheFallisceUnaVolta : public SorgenteProva {
+ public:
+  SorgenteCheFallisceUnaVolta(std::string byte, std::size_t offset, std::size_t per_lettura)
+      : SorgenteProva(std::move(byte), per_lettura), offset_(offset) {}
+  long Leggi(char* dove, std::size_t n) override {
+    if (!fallita_ && letti_ >= offset_) {
+      fallita_ = true;
+      return -EIO;
+    }
+    const long k = SorgenteProva::Leggi(dove, n);
+    if (k > 0) letti_ += static_cast<std::size_t>(k);
+    return k;
+  }
+
+ private:
+  std::size_t offset_, letti_ = 0;
+  bool fallita_ = false;
+};
+
 TEST(Conversione, AReadFailureUnderTheConversionIsTheFilesStatus) {
-  FileDati.Apri(SorgenteDati(SorgenteCheFallisce(Utf16(u"Tebro.\r\nAnna.\r\n", true), 10, EIO), ""));
-  EXPECT_FALSE(FileDati.Fine());
-  RigaLetta riga;
-  while (!FileDati.Fine()) LeggiRiga(FileDati, riga);
-  EXPECT_EQ(FileDati.Stato(), EIO);
+  const std::string file = Utf16(u"Tebro.\r\nAnna.\r\n", true);
+  for (const bool una_volta : {false, true}) {
+    SCOPED_TRACE(una_volta);
+    if (una_volta) FileDati.Apri(SorgenteDati(std::make_unique<SorgenteCheFallisceUnaVolta>(file, 10, 3), ""));
+    else FileDati.Apri(SorgenteDati(SorgenteCheFallisce(file, 10, EIO), ""));
+    EXPECT_FALSE(FileDati.Fine());
+    RigaLetta riga;
+    int stato = 0;
+    while (stato == 0 && !FileDati.Fine()) {
+      LeggiRiga(FileDati, riga);
+      stato = FileDati.Stato();
+    }
+    if (stato == 0) stato = FileDati.Stato();
+    EXPECT_EQ(stato, EIO);
+  }
 }
 
 TEST(Conversione, OnlyNamesIconvKnowsAreCharacterSets) {
