@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "app/arguments.h"
+#include "app/check_run.h"
 #include "app/options.h"
 #include "app/report_run.h"
 #include "app/startup.h"
@@ -16,6 +18,7 @@
 #include "console/system_date.h"
 #include "console/terminal_device.h"
 #include "sound/sound_process.h"
+#include "data/converting_source.h"
 
 namespace {
 
@@ -52,10 +55,19 @@ int main(int argc, char** argv) {
   ImpostaOpzioni(esito.opzioni);
   // Every use of today's date asks the device, which asks here.
   if (esito.opzioni.data) FissaOggi(*esito.opzioni.data);
+  CodificaDati = esito.codifica;
   // The program's own path, then the file and the month.
   std::vector<const char*> argomenti{argc > 0 ? argv[0] : nullptr};
   for (int i = esito.primo; i < argc; ++i) argomenti.push_back(argv[i]);
   ImpostaArgomenti(argc > 0 ? static_cast<int>(argomenti.size()) : 0, argomenti.data());
+  if (esito.controlla) {
+    // The check is a plain command on any output: Ctrl-C ends it, by the
+    // signal, as it ends any other (one typed already does so now).
+    const bool interrotto = FineInterruzionePrecoce();
+    signal(SIGINT, SIG_DFL);
+    if (interrotto) raise(SIGINT);
+    return ControllaDati();
+  }
 
   // Output to a pipe, a file or a dumb terminal, or a data form asked for:
   // plain text, and the terminal (if there is one) left alone. SIGINT is

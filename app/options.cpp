@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "app/month_argument.h"
+#include "data/converting_source.h"
 
 namespace {
 
-enum : int { kGiorni = 1, kEta, kData, kFormato, kAiutoOpz, kVersioneOpz };
+enum : int { kGiorni = 1, kEta, kData, kFormato, kAiutoOpz, kVersioneOpz, kCodifica, kControlla };
 
 const option kOpzioni[] = {
     {"giorni", required_argument, nullptr, kGiorni},
@@ -19,6 +20,8 @@ const option kOpzioni[] = {
     {"formato", required_argument, nullptr, kFormato},
     {"help", no_argument, nullptr, kAiutoOpz},
     {"version", no_argument, nullptr, kVersioneOpz},
+    {"codifica", required_argument, nullptr, kCodifica},
+    {"controlla", no_argument, nullptr, kControlla},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -57,6 +60,7 @@ std::string ValoreVoluto(int opzione) {
   switch (opzione) {
     case kData: return "una data, GG/MM/AAAA";
     case kFormato: return "un formato, tsv o ics";
+    case kCodifica: return "il nome di una codifica, come CP1252";
     default: return "un numero di giorni, da 1 a " + std::to_string(kMassimoGiorni);
   }
 }
@@ -128,6 +132,12 @@ EsitoOpzioni LeggiOpzioni(int argc, const char* const* argv) {
         if (!LeggiFormato(optarg, esito.opzioni.formato))
           return Errore("--formato " + std::string(optarg) + ": i formati sono tsv e ics");
         break;
+      case kCodifica:
+        if (!CodificaNota(optarg)) return Errore("--codifica " + std::string(optarg) + ": codifica sconosciuta" +
+                                                 std::string(kVediAiuto));
+        esito.codifica = optarg;
+        break;
+      case kControlla: esito.controlla = true; break;
       case kAiutoOpz: esito.tipo = EsitoOpzioni::kAiuto; return esito;
       case kVersioneOpz: esito.tipo = EsitoOpzioni::kVersione; return esito;
       case ':': return Errore("l'opzione " + scritto + " vuole " + ValoreVoluto(optopt));
@@ -182,6 +192,13 @@ const std::string& TestoUso() {
       "  --formato ics\n"
       "               un calendario iCalendar (RFC 5545) da importare: un evento\n"
       "               annuale di un giorno per persona\n"
+      "  --codifica NOME  il file è nella codifica NOME (CP1252, ISO-8859-1,\n"
+      "               ISO-8859-2, CP850... ogni nome noto a iconv); senza,\n"
+      "               UTF-8, o UTF-16 se il file inizia col suo BOM, e ogni altro\n"
+      "               byte un carattere del code page 437. Byte non validi: ?\n"
+      "  --controlla  non elenca: scrive le righe del file che l'elenco non\n"
+      "               mostrerebbe come sembrano (FILE:RIGA: motivo), poi\n"
+      "               \"N righe, M persone, K avvisi\"; uscita 0, 65 con avvisi\n"
       "  -h, --help   questo aiuto (-h solo come unico argomento)\n"
       "  --version    la versione\n"
       "  --           fine delle opzioni\n"
@@ -197,7 +214,8 @@ const std::string& TestoUso() {
       "\n"
       "Codici di uscita:\n"
       "  0    elenco completo          1    avvio errato (aiuto e motivo)\n"
-      "  2    opzione errata           74   elenco non scritto tutto (disco pieno)\n"
+      "  2    opzione errata           65   --controlla: avvisi sul file\n"
+      "  74   elenco non scritto tutto (disco pieno)\n"
       "  128  file non aperto o letto  129  terminale chiuso, o tasti finiti\n"
       "  203  memoria esaurita         255  Ctrl-C\n"
       "\n"

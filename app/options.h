@@ -27,6 +27,8 @@ struct EsitoOpzioni {
   enum Tipo { kProsegui, kAiuto, kVersione, kErrore };
   Tipo tipo = kProsegui;
   Opzioni opzioni;
+  std::string codifica;    // --codifica NOME: the file's character set (iconv)
+  bool controlla = false;  // --controlla: the file checked, not listed
   int primo = 1;          // the first argument after the options
   std::string messaggio;  // kErrore: the one line for standard error
 };

@@ -4,7 +4,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <fstream>
 #include <string>
@@ -78,6 +83,10 @@ TEST_F(OpzioniNelTerminale, HelpVersionAndAWrongOptionAnswerAtOnce) {
       {{"--giorni", "367"}, kCodiceUso, "", "festiva4: --giorni 367: il numero di giorni va da 1 a 366\n"},
       {{"--giorni=x", "tebro.fst"}, kCodiceUso, "", "festiva4: --giorni x: il numero di giorni va da 1 a 366\n"},
       {{"--giorni", "7", "4"}, kCodiceUso, "", "festiva4: con --giorni non si indica il mese, solo il file\n"},
+      {{"--codifica", "NESSUNA", "tebro.fst"}, kCodiceUso, "",
+       "festiva4: --codifica NESSUNA: codifica sconosciuta (festiva4 --help elenca le opzioni)\n"},
+      {{"--codifica="}, kCodiceUso, "", "festiva4: --codifica : codifica sconosciuta (festiva4 --help elenca le opzioni)\n"},
+      {{"--codifica"}, kCodiceUso, "", "festiva4: l'opzione --codifica vuole il nome di una codifica, come CP1252\n"},
   };
   for (const Caso& caso : casi) {
     SCOPED_TRACE(::testing::PrintToString(caso.argomenti));
@@ -88,10 +97,99 @@ TEST_F(OpzioniNelTerminale, HelpVersionAndAWrongOptionAnswerAtOnce) {
     EXPECT_EQ(r.errori, caso.errori);
   }
   // The usage text names what a user needs, in the program's language.
-  for (const char* parte : {"Uso: festiva4 [OPZIONI] [FILE] [MESE]", "--giorni N", "--eta", "Codici di uscita",
-                            "FESTIVA4.DOC", "man festiva4", "Esc", "-h, --help",
+  for (const char* parte : {"Uso: festiva4 [OPZIONI] [FILE] [MESE]", "--giorni N", "--eta", "--codifica NOME",
+                            "--controlla", "Codici di uscita", "FESTIVA4.DOC", "man festiva4", "Esc", "-h, --help",
                             "--data GG/MM/AAAA", "--formato tsv", "--formato ics", "XDG_DATA_HOME"})
     EXPECT_NE(TestoUso().find(parte), std::string::npos) << parte;
+}
+
+// The check writes its lines and its count on standard output, and its
+// exit code says whether there was a warning; the terminal stays untouched.
+TEST_F(OpzioniNelTerminale, TheCheckAnswersWithItsLinesItsCountAndItsCode) {
+  std::ofstream("buono.fst", std::ios::binary) << "; nota\r\nAnna. Rossi. 01/02/1970.\r\n";
+  std::ofstream("cattivo.fst", std::ios::binary) << "Anna. Rossi. 31/02/1970.\r\n# nota\r\n";
+  std::ofstream("latino.fst", std::ios::binary) << "J\xFCrgen. Gr\xF6\xDFmann. 01/02/1970.\r\nA\x81. B. 01/02/1970.\r\n";
+  struct Caso {
+    std::vector<std::string> argomenti;
+    int codice;
+    std::string uscita, errori;
+  };
+  const Caso casi[] = {
+      {{"--controlla", "buono.fst"}, 0, "2 righe, 1 persona, 0 avvisi\n", ""},
+      {{"--controlla", "buono.fst", "5"}, 0, "2 righe, 1 persona, 0 avvisi\n", ""},
+      {{"--controlla", "cattivo.fst"}, 65,
+       "cattivo.fst:1: giorno inesistente nella data \"31/02/1970\"\n"
+       "cattivo.fst:2: sembra un commento, ma le note iniziano con ;\n"
+       "2 righe, 2 persone, 2 avvisi\n",
+       ""},
+      {{"--codifica=CP1252", "--controlla", "latino.fst"}, 65,
+       "latino.fst:2: byte non validi in CP1252, mostrati come ?\n2 righe, 2 persone, 1 avviso\n", ""},
+      {{"--controlla", "manca.fst"}, 128, "",
+       "Errore #2 durante l'apertura del file manca.fst\n  Proramma abortito! <==\n"},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(::testing::PrintToString(caso.argomenti));
+    const Risposta r = Esegui(caso.argomenti);
+    ASSERT_TRUE(r.esito.finito);
+    EXPECT_EQ(r.esito.codice, caso.codice);
+    EXPECT_EQ(r.uscita, caso.uscita);
+    EXPECT_EQ(r.errori, caso.errori);
+  }
+}
+
+// On a terminal the check is a command like any other: its lines and count
+// as they are, and Ctrl-C ends it even while it waits for a file.
+TEST_F(OpzioniNelTerminale, OnATerminalTheCheckWritesItsLinesAndCtrlCEndsIt) {
+  std::ofstream("cattivo.fst", std::ios::binary) << "Anna. Rossi. 31/02/1970.\r\n";
+  {
+    VtermRig rig;
+    rig.Avvia(FESTIVA_BINARY, {"--controlla", "cattivo.fst"}, {}, cartella_().string());
+    const EsitoProcesso esito = rig.AttendiFine();
+    ASSERT_TRUE(esito.finito);
+    EXPECT_EQ(esito.codice, 65);
+    EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+    const Schermata s = rig.Fotografia();
+    EXPECT_EQ(s.Riga(1), "cattivo.fst:1: giorno inesistente nella data \"31/02/1970\"");
+    EXPECT_EQ(s.Riga(2), "1 riga, 1 persona, 1 avviso");
+  }
+  ASSERT_EQ(mkfifo("tubo.fst", 0644), 0);
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, {"--controlla", "tubo.fst"}, {}, cartella_().string());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  rig.Invia("\x03");
+  const EsitoProcesso esito = rig.AttendiFine();
+  ASSERT_TRUE(esito.finito);
+  EXPECT_EQ(esito.segnale, SIGINT);
+  EXPECT_TRUE(StessiTermios(rig.TermiosIniziali(), rig.TermiosAttuali()));
+}
+
+// What the listing shows of a file in another character set, and of one
+// saved as UTF-16 with what it cannot say: one "?" where it stood.
+TEST_F(OpzioniNelTerminale, OtherCharacterSetsAreListedAsTheirText) {
+  std::ofstream("latino.fst", std::ios::binary) << "J\xFCrgen. Gr\xF6\xDFmann. 01/02/1970.\r\n";
+  std::ofstream("polacco.fst", std::ios::binary) << "\xA3ukasz. \xAF\xF3\xB3\xE6. 01/02/1970.\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t u : std::u16string(u"Λέων. Ne\xD800. 01/02/1970.\r\n")) {
+    utf16 += static_cast<char>(u & 0xFF);
+    utf16 += static_cast<char>(u >> 8);
+  }
+  std::ofstream("unicode.fst", std::ios::binary) << utf16;
+  struct Caso {
+    std::vector<std::string> argomenti;
+    std::string riga;
+  };
+  const Caso casi[] = {
+      {{"--codifica", "CP1252", "latino.fst", "2"}, "            Jürgen              Größmann             1 Febbraio  197O\n"},
+      {{"--codifica=ISO-8859-2", "polacco.fst", "2"}, "            Łukasz              Żółć                 1 Febbraio  197O\n"},
+      {{"unicode.fst", "2"}, "            Λέων                Ne?                  1 Febbraio  197O\n"},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(::testing::PrintToString(caso.argomenti));
+    const Risposta r = Esegui(caso.argomenti);
+    ASSERT_TRUE(r.esito.finito);
+    EXPECT_EQ(r.esito.codice, 0);
+    EXPECT_NE(r.uscita.find(caso.riga), std::string::npos) << r.uscita;
+  }
 }
 
 // A dumb terminal (a shell inside an editor, a serial console) gets the

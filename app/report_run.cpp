@@ -76,6 +76,11 @@ TipoMese SceltaMese() {
   return *mese;
 }
 
+std::string_view FileScelto() {
+  if (ParamCount() >= 1 && ParamStr(1).size() > kLunghezzaMaxMese) return ParamStr(1);
+  return NomeFileDefault;
+}
+
 void ApreFileDati() {
   if (ParamCount() == 0 || ParamStr(1).size() <= kLunghezzaMaxMese) {
     if (const std::optional<FileDiCasa> file = FileSenzaArgomento()) {

@@ -3,6 +3,10 @@
 
 #include "data/types.h"
 
+#include <string_view>
+
 TipoMese SceltaMese();
+// The data file's name as typed (or the default one).
+std::string_view FileScelto();
 void ApreFileDati();
 void StampaElencoMese();

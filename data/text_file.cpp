@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/crt.h"
+#include "data/converting_source.h"
 #include "text/utf8.h"
 
 namespace {
@@ -94,7 +95,7 @@ void FileTesto::Azzera() {
 
 void FileTesto::Apri(const std::string& percorso) {
   Azzera();
-  sorgente_ = ApriSorgenteFile(percorso, stato_);
+  sorgente_ = SorgenteDati(ApriSorgenteFile(percorso, stato_), CodificaDati);
 }
 
 void FileTesto::Apri(std::unique_ptr<SorgenteByte> sorgente) {
@@ -212,6 +213,7 @@ const char* FileTesto::CopiaFinoASpeciale(const char* p, const char* fine) {
       }
       if (kRiga - caratteri_ < 8) tagliata_ = true;
       const std::size_t k = std::min<std::size_t>(8, kRiga - caratteri_);
+      if (k < 8) tagliata_ = true;
       lunghezza_ += k;
       caratteri_ += k;
       p += 8;
