@@ -610,7 +610,7 @@ struct Prova {
 
   void Quadro(const char* dopo, bool ultimo = false) {
     campanelli_attesi += static_cast<int>(std::min(modifiche.campanelli, 8u));
-    const std::string quadro = presenter.Quadro(modello, modifiche);
+    const std::string& quadro = presenter.Quadro(modello, modifiche);
     bool estranei = false;
     const std::string errore = Controlla(quadro, righe, colonne, &terminale, &estranei);
     FUZZ_CHECK(errore.empty(), "after %s: %s", dopo, errore.c_str());
@@ -636,7 +636,7 @@ struct Prova {
     for (int riga = 1; riga <= righe; ++riga)
       for (int x = 1; x <= colonne; ++x) {
         const int y = riga - scarto;
-        const Vista v = terminale_letto.At(x, riga);
+        Vista v = terminale_letto.At(x, riga);
         if (y < 1 || y > Screen::kRighe || x > Screen::kColonne) {
           // Before the first clear, what scrolls off the top of the screen
           // goes on into the shell's text above it.
@@ -647,6 +647,12 @@ struct Prova {
           continue;
         }
         if (!pulito && ridimensionato && !modello.Toccata(x, y)) continue;
+        // Beside a cell the shell's text still holds, the half of a wide
+        // character an emulator moved there on the resize may stand: the
+        // emulator then reads the program's narrow cell as wide.
+        if (!pulito && ridimensionato && x < Screen::kColonne && !modello.Toccata(x + 1, y) && v.larghezza == 2 &&
+            modello.At(x, y).parte == Cella::kIntera)
+          v.larghezza = 1;
         Cella c = Attesa(modello.At(x, y));
         // A wide character whose second half the terminal has no column
         // for shows as a blank.

@@ -29,10 +29,10 @@ for t in "${targets[@]}"; do
   fi
   mkdir -p "$work/found/$t"
   # The presenter's target draws up to six frames of 80 x 25 cells a run:
-  # inputs of at most 512 bytes keep it above a thousand runs a second.
+  # inputs of at most 384 bytes keep it above a thousand runs a second.
   limits=()
   case $t in
-    presenter_fuzz) limits=(-max_len=512) ;;
+    presenter_fuzz) limits=(-max_len=384) ;;
   esac
   # -timeout: one input taking this long is a hang; -rss_limit_mb: memory
   # that grows without end is a failure too.
