@@ -427,7 +427,9 @@ TEST_F(Esecuzione, ARunThatPassesMidnightKeepsOneToday) {
   // Midnight comes while the first page waits for its key.
   device.OggiDalTempo(60'000, {2027, 1, 1});
   device.Tasti(std::string(3, ' '), 120'000);
-  ImpostaOpzioni({.giorni = 0, .eta = true});
+  Opzioni con_eta;
+  con_eta.eta = true;
+  ImpostaOpzioni(con_eta);
   Argomenti({"anno.fst"});
   const int codice = CodiceDiUscita(StampaElencoMese);
   ImpostaOpzioni({});
