@@ -13,7 +13,7 @@
 #include <span>
 
 // The synthesizer's arithmetic, done without the C maths library so that
-// the program never loads it (see doc/DEVELOPMENT.md, start-up); each
+// the program never loads it (see doc/MEASUREMENTS.md, "Start-up"); each
 // agrees with the library's function to 1e-12 or better where it is used.
 //   CosenoRialzato(l)  0.5 - 0.5 cos(pi l), for l in 0..1
 //   Esponenziale(x)    e^x, for x at or below 0
