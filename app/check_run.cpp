@@ -7,7 +7,7 @@
 
 #include "app/home_file.h"
 #include "app/report_run.h"
-#include "console/restore.h"
+#include "console/descriptors.h"
 #include "data/check.h"
 #include "data/converting_source.h"
 #include "data/data_file.h"

@@ -383,22 +383,26 @@ TEST_F(EsecuzioneNelTerminale, TheDaysAheadAndTheAgeColumnAsTheModelShowsThem) {
   std::ofstream("giorni.fst", std::ios::binary) << file;
   struct Caso {
     std::vector<std::string> opzioni, argomenti;
-    Opzioni modello;
+    int giorni;
+    bool eta;
   };
   const Caso casi[] = {
-      {{"--giorni", "15"}, {"giorni.fst"}, {15, false}},
-      {{"--eta"}, {"giorni.fst", std::to_string(oggi.mese)}, {0, true}},
+      {{"--giorni", "15"}, {"giorni.fst"}, 15, false},
+      {{"--eta"}, {"giorni.fst", std::to_string(oggi.mese)}, 0, true},
   };
   for (const Caso& caso : casi) {
     SCOPED_TRACE(caso.opzioni.front());
     AvviaConsole(device);
-    ImpostaOpzioni(caso.modello);
+    Opzioni modello;
+    modello.giorni = caso.giorni;
+    modello.eta = caso.eta;
+    ImpostaOpzioni(modello);
     const std::size_t prima = device.SchermiAlleLetture().size();
     Modello(caso.argomenti);
     ImpostaOpzioni({});
     ASSERT_GT(device.SchermiAlleLetture().size(), prima);
     const Screen& prima_pagina = device.SchermiAlleLetture()[prima];
-    if (caso.modello.giorni > 0)
+    if (caso.giorni > 0)
       EXPECT_EQ(RigaSenzaCoda(prima_pagina, 7), "                che compiono gli anni nei prossimi 15 giorni");
     else
       EXPECT_EQ(Riga(prima_pagina, 11, 75, 78), "anni");

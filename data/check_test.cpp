@@ -131,7 +131,8 @@ TEST(Controllo, WhatTheConversionCouldNotReadIsWarnedAtItsLine) {
 }
 
 // A line without its final full stop is worth a warning exactly when the
-// reader makes of it something else than of the same line with one.
+// reader makes of it something else than of the same line with one, or
+// when that line is worth one.
 TEST(Controllo, ALineWithoutItsFinalFullStopIsJudgedAsTheReaderReadsIt) {
   for (const std::string riga : {"Paolo. Verdi. 03/01/1990", "Paolo. Verdi. 03/01/1990  ", "Mario. Rossi"}) {
     SCOPED_TRACE(riga);
@@ -139,11 +140,14 @@ TEST(Controllo, ALineWithoutItsFinalFullStopIsJudgedAsTheReaderReadsIt) {
       FileDati.Apri(std::make_unique<SorgenteProva>(byte));
       return RecordDelMese(0, true).at(0);
     };
-    const TipoPersona senza = record(riga), con = record(riga + ".");
+    // The full stop the reader supplies stands after the last character
+    // that is not a blank.
+    const std::string con_punto = riga.substr(0, riga.find_last_not_of(' ') + 1) + ".";
+    const TipoPersona senza = record(riga), con = record(con_punto);
     const bool uguali = senza.Nome == con.Nome && senza.Cognome == con.Cognome &&
                         senza.DataNas.Giorno == con.DataNas.Giorno && senza.DataNas.Mese == con.DataNas.Mese &&
                         senza.DataNas.Anno == con.DataNas.Anno;
-    const bool avviso_con = Controlla(riga + ".").esito.avvisi > 0;
+    const bool avviso_con = Controlla(con_punto).esito.avvisi > 0;
     EXPECT_EQ(Controlla(riga).esito.avvisi > 0, !uguali || avviso_con);
   }
 }
