@@ -286,4 +286,26 @@ TEST_F(UsoQuotidiano, IcsIsACalendarOfYearlyAllDayEvents) {
   EXPECT_EQ(nessuno.uscita, "");
 }
 
+// The calendar's library is loaded only for a calendar: where it cannot be
+// (here a file of its name that is no library, found first), a calendar is
+// refused in one line and with its own exit code, and every other form runs
+// as before.
+TEST_F(UsoQuotidiano, IcsWithoutItsLibraryIsRefusedAndTheOtherFormsRun) {
+  cartella_.File("p.fst", kPiccolo);
+  cartella_.File("libical.so.3", "");
+  const std::vector<std::string> ambiente{"HOME=" + Cartella(), "LD_LIBRARY_PATH=" + Cartella()};
+  const Corsa ics = Esegui(Cartella(), {"--data", "03/04/2027", "--formato", "ics", "p.fst", "0"}, ambiente);
+  EXPECT_EQ(ics.codice, 69);
+  EXPECT_EQ(ics.uscita, "");
+  EXPECT_EQ(ics.errori, "festiva4: --formato ics: non si può caricare libical.so.3; va installato il pacchetto libical3\n");
+
+  for (const std::vector<std::string>& argomenti : std::vector<std::vector<std::string>>{
+           {"--data", "03/04/2027", "--formato", "tsv", "p.fst", "0"}, {"--data", "03/04/2027", "p.fst", "4"}}) {
+    const Corsa c = Esegui(Cartella(), argomenti, ambiente);
+    EXPECT_EQ(c.codice, 0) << argomenti[3] << c.errori;
+    EXPECT_NE(c.uscita, "") << argomenti[3];
+    EXPECT_EQ(c.errori, "") << argomenti[3];
+  }
+}
+
 }  // namespace

@@ -227,4 +227,32 @@ TEST_F(AvvioNelTerminale, AfterCtrlCInTheHelpThePromptStandsOnARowOfItsOwn) {
     for (int x = 3; x <= 80; ++x) EXPECT_TRUE(s.At(x, y).predefiniti) << "column " << x << " row " << y;
 }
 
+// A terminal closed during the help, under a session leader that passes no
+// SIGHUP on: the program notices on its own, from the terminal's reads, and
+// ends as a hang-up ends it (129 for the shell) at once, while it types and
+// while the abort screen sounds.
+TEST_F(AvvioNelTerminale, ATerminalClosedDuringTheHelpEndsTheProgramAtOnce) {
+  for (const bool abbandono : {false, true}) {
+    SCOPED_TRACE(abbandono ? "during the abort screen" : "while the help types");
+    VtermRig rig;
+    rig.LeaderSenzaSighup();
+    rig.Avvia(FESTIVA_BINARY, {"a", "b", "c"});
+    ASSERT_TRUE(rig.AttendiChe([](const Schermata& s) { return ColonnaDelBlocco(s) > 0; }));
+    if (abbandono) {
+      rig.Invia("\x1b");
+      ASSERT_TRUE(rig.AttendiTesto(">>> PROGRAMMA INTERROTTO! <<<"));
+    }
+    const auto inizio = std::chrono::steady_clock::now();
+    rig.ChiudiTerminale();
+    const bool terminato = rig.AttendiTerminato(std::chrono::seconds(5));
+    const auto durata = std::chrono::steady_clock::now() - inizio;
+    ASSERT_TRUE(terminato) << "the help goes on for a terminal that is gone";
+    EXPECT_LT(durata, std::chrono::milliseconds(100))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(durata).count() << " ms";
+    const EsitoProcesso esito = rig.AttendiFine(std::chrono::seconds(5));
+    ASSERT_TRUE(esito.finito);
+    EXPECT_EQ(esito.segnale != 0 ? 128 + esito.segnale : esito.codice, 128 + SIGHUP);
+  }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "console/signals.h"
 #include "console/system_date.h"
 #include "console/terminal_device.h"
+#include "report/formats.h"
 #include "sound/sound_process.h"
 #include "data/converting_source.h"
 
@@ -51,6 +52,12 @@ int main(int argc, char** argv) {
     case EsitoOpzioni::kVersione: Scrivi(STDOUT_FILENO, TestoVersione); return 0;
     case EsitoOpzioni::kErrore: Scrivi(STDERR_FILENO, esito.messaggio); return kCodiceUso;
     case EsitoOpzioni::kProsegui: break;
+  }
+  // The calendar's library is loaded only when a calendar is asked for,
+  // and before anything is read or written.
+  if (esito.opzioni.formato == Formato::kIcs && !CaricaLibreriaIcs()) {
+    Scrivi(STDERR_FILENO, ErroreLibreriaIcs());
+    return kCodiceLibreriaAssente;
   }
   ImpostaOpzioni(esito.opzioni);
   // Every use of today's date asks the device, which asks here.

@@ -21,6 +21,7 @@
 
 #include "app/report_run.h"
 #include "console/system_date.h"
+#include "testing/child_process.h"
 #include "testing/command_line.h"
 #include "testing/console_fixture.h"
 #include "testing/temp_dir.h"
@@ -186,30 +187,10 @@ TEST_F(Interruzione, CtrlCEndsTheWaitsOfANamedPipe) {
       rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
     };
     {
-      SCOPED_TRACE("the start-up check waits");
+      SCOPED_TRACE("the open waits for a writer");
       VtermRig rig;
       avvia(rig);
       AttendiAvvio(rig);
-      ASSERT_FALSE(rig.AttendiFine(0ms).finito);
-      CtrlCFinisceSubito(rig);
-    }
-    {
-      SCOPED_TRACE("the report waits");
-      VtermRig rig;
-      avvia(rig);
-      // A writer that comes and goes at once: the check's open succeeds, the
-      // report's then waits for another.
-      bool aperto = false;
-      const auto fine = std::chrono::steady_clock::now() + 10s;
-      for (; !aperto && std::chrono::steady_clock::now() < fine; std::this_thread::sleep_for(2ms)) {
-        const int fd = open(tubo.c_str(), O_WRONLY | O_NONBLOCK);  // no reader yet: ENXIO
-        if (fd >= 0) {
-          close(fd);
-          aperto = true;
-        }
-      }
-      ASSERT_TRUE(aperto);
-      std::this_thread::sleep_for(300ms);
       ASSERT_FALSE(rig.AttendiFine(0ms).finito);
       CtrlCFinisceSubito(rig);
     }
@@ -245,31 +226,63 @@ TEST_F(Interruzione, OnADumbTerminalCtrlCIsTheSigintOfAnyCommand) {
   EXPECT_TRUE(rig.UccisoPulito(SIGINT));
 }
 
-// A named pipe whose writer comes at last is read as any file.
-TEST_F(Interruzione, ANamedPipeWhoseWriterComesIsReadAsAFile) {
+// A named pipe whose writer comes only after the start is read as any
+// file: it is opened once, so nothing the writer sends is lost, on a
+// terminal as in the plain listing.
+TEST_F(Interruzione, ANamedPipeFedAfterTheStartGivesItsPersons) {
   const std::string tubo = (temporanea() / "TUBO.FST").string();
   ASSERT_EQ(mkfifo(tubo.c_str(), 0600), 0);
-  VtermRig rig;
-  rig.Limite(RLIMIT_SIGPENDING, 0);
-  rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
-  AttendiAvvio(rig);
-  // Once for the start-up check, once for the report.
-  for (int volta = 0; volta < 2; ++volta) {
-    const int fd = open(tubo.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    const std::string riga = "Tebro. Morvalesi. 01/04/1972.\r\n";
-    if (volta == 1) {
-      ASSERT_EQ(write(fd, riga.data(), riga.size()), static_cast<ssize_t>(riga.size()));
-      // The line stays in the pipe until the report has it open, even if
-      // the check was slow to close it.
-      std::this_thread::sleep_for(500ms);
-    }
-    close(fd);
-    std::this_thread::sleep_for(300ms);  // the check closes the pipe, the report opens it
+  const auto scrivi_dopo = [&tubo] {
+    return std::thread([&tubo] {
+      std::this_thread::sleep_for(300ms);
+      const int fd = open(tubo.c_str(), O_WRONLY);
+      const std::string riga = "Tebro. Morvalesi. 01/04/1972.\r\n";
+      if (fd >= 0) {
+        (void)!write(fd, riga.data(), riga.size());
+        close(fd);
+      }
+    });
+  };
+  {
+    SCOPED_TRACE("on a terminal");
+    VtermRig rig;
+    rig.Limite(RLIMIT_SIGPENDING, 0);
+    std::thread scrittore = scrivi_dopo();
+    rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
+    const bool mostrato = rig.AttendiTesto("Morvalesi", 5s);
+    scrittore.join();
+    EXPECT_TRUE(mostrato);
+    rig.Invia(" ");
+    if (!mostrato) rig.Invia("\x03");
+    EXPECT_TRUE(rig.FinitoPulito(mostrato ? 0 : 255));
   }
-  EXPECT_TRUE(rig.AttendiTesto("Morvalesi"));
-  rig.Invia(" ");
-  EXPECT_TRUE(rig.FinitoPulito(0));
+  {
+    SCOPED_TRACE("as a plain listing");
+    VtermRig rig;
+    int p[2];
+    ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
+    rig.Redirigi(-1, p[1]);
+    std::thread scrittore = scrivi_dopo();
+    rig.Avvia(FESTIVA_BINARY, {tubo, "4"}, {}, cartella);
+    close(p[1]);
+    std::string testo;
+    std::atomic<bool> letto{false};
+    std::thread lettore([&] {
+      testo = LeggiFinoAllaFine(p[0]);
+      letto = true;
+    });
+    const EsitoProcesso esito = rig.AttendiFine(5s);
+    scrittore.join();
+    if (!esito.finito) {
+      rig.Segnale(SIGKILL);
+      rig.AttendiFine(5s);
+    }
+    lettore.join();
+    close(p[0]);
+    EXPECT_TRUE(esito.finito) << "the report waits for a second writer";
+    EXPECT_EQ(esito.codice, 0);
+    EXPECT_NE(testo.find("Morvalesi"), std::string::npos) << testo;
+  }
 }
 
 // A real-time signal kills, as its default action says, in every phase: the

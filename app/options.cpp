@@ -215,6 +215,7 @@ const std::string& TestoUso() {
       "Codici di uscita:\n"
       "  0    elenco completo          1    avvio errato (aiuto e motivo)\n"
       "  2    opzione errata           65   --controlla: avvisi sul file\n"
+      "  69   --formato ics senza la libreria libical\n"
       "  74   elenco non scritto tutto (disco pieno)\n"
       "  128  file non aperto o letto  129  terminale chiuso, o tasti finiti\n"
       "  203  memoria esaurita         255  Ctrl-C\n"

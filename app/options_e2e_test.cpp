@@ -179,9 +179,9 @@ TEST_F(OpzioniNelTerminale, OtherCharacterSetsAreListedAsTheirText) {
     std::string riga;
   };
   const Caso casi[] = {
-      {{"--codifica", "CP1252", "latino.fst", "2"}, "            Jürgen              Größmann             1 Febbraio  197O\n"},
-      {{"--codifica=ISO-8859-2", "polacco.fst", "2"}, "            Łukasz              Żółć                 1 Febbraio  197O\n"},
-      {{"unicode.fst", "2"}, "            Λέων                Ne?                  1 Febbraio  197O\n"},
+      {{"--codifica", "CP1252", "latino.fst", "2"}, "            Jürgen              Größmann             1 Febbraio  1970\n"},
+      {{"--codifica=ISO-8859-2", "polacco.fst", "2"}, "            Łukasz              Żółć                 1 Febbraio  1970\n"},
+      {{"unicode.fst", "2"}, "            Λέων                Ne?                  1 Febbraio  1970\n"},
   };
   for (const Caso& caso : casi) {
     SCOPED_TRACE(::testing::PrintToString(caso.argomenti));

@@ -29,7 +29,13 @@ TEST(Opzioni, OnlyTheLeadingArgumentsThatBeginWithTwoDashesAreOptions) {
       {{"--eta", "tebro.fst", "0"}, 2, 0, true},
       {{"--giorni", "7"}, 3, 7, false},
       {{"--giorni=366", "--eta", "tebro.fst"}, 3, 366, true},
-      {{"--gio", "1"}, 3, 1, false},  // a prefix, as getopt_long takes it
+      // Any beginning of a name that no other option shares, as getopt_long
+      // takes it, with its value after it or after "=".
+      {{"--gio", "1"}, 3, 1, false},
+      {{"--g", "5"}, 3, 5, false},
+      {{"--g=5", "tebro.fst"}, 2, 5, false},
+      {{"--e"}, 2, 0, true},
+      {{"--et", "--g", "2", "tebro.fst"}, 4, 2, true},
       {{"--", "--eta"}, 2, 0, false},  // after a lone "--", a plain argument
       {{"tebro.fst", "--eta"}, 1, 0, false},
   };
@@ -48,6 +54,13 @@ TEST(Opzioni, HelpAndVersionAreAnsweredWhereTheyStand) {
   EXPECT_EQ(Leggi({"--version", "a", "b", "c"}).tipo, EsitoOpzioni::kVersione);
   EXPECT_EQ(Leggi({"--eta", "--help"}).tipo, EsitoOpzioni::kAiuto);
   EXPECT_EQ(Leggi({"--bogus", "--help"}).tipo, EsitoOpzioni::kErrore);
+  // In the order written: what follows the answered option is not looked at.
+  EXPECT_EQ(Leggi({"--help", "--bogus"}).tipo, EsitoOpzioni::kAiuto);
+  EXPECT_EQ(Leggi({"--help", "--version"}).tipo, EsitoOpzioni::kAiuto);
+  EXPECT_EQ(Leggi({"--version", "--help"}).tipo, EsitoOpzioni::kVersione);
+  EXPECT_EQ(Leggi({"--help", "--giorni", "0"}).tipo, EsitoOpzioni::kAiuto);
+  EXPECT_EQ(Leggi({"--h"}).tipo, EsitoOpzioni::kAiuto);
+  EXPECT_EQ(Leggi({"--v"}).tipo, EsitoOpzioni::kVersione);
   EXPECT_EQ(Leggi({"tebro.fst", "--help"}).tipo, EsitoOpzioni::kProsegui);
   // "-h" is the help only alone: beside anything else it stays a month or
   // file argument for the start-up check to judge.
@@ -107,6 +120,9 @@ TEST(Opzioni, EachWrongOptionIsOneLineNamingIt) {
       {{"--formato=TSV"}, "festiva4: --formato TSV: i formati sono tsv e ics\n"},
       // A month argument: two plain arguments, or one of one or two characters.
       {{"--giorni", "7", "4"}, "festiva4: con --giorni non si indica il mese, solo il file\n"},
+      {{"--giorni", "7", "12"}, "festiva4: con --giorni non si indica il mese, solo il file\n"},
+      {{"--g", "7", "$C"}, "festiva4: con --giorni non si indica il mese, solo il file\n"},
+      {{"--giorni", "7", "xx"}, "festiva4: con --giorni non si indica il mese, solo il file\n"},
       {{"--giorni", "7", "tebro.fst", "4"}, "festiva4: con --giorni non si indica il mese, solo il file\n"},
   };
   for (const Caso& caso : casi) {

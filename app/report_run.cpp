@@ -64,7 +64,9 @@ void ScriviDati(const Lista& lista, Formato formato, const DataSistema& oggi, bo
 
 }  // namespace
 
-TipoMese SceltaMese() {
+TipoMese SceltaMese() { return SceltaMese(GetDate()); }
+
+TipoMese SceltaMese(const DataSistema& oggi) {
   std::optional<TipoMese> mese;
   if (ParamCount() == 2) {
     // The start-up check has already required a month here.
@@ -72,7 +74,7 @@ TipoMese SceltaMese() {
   } else if (ParamCount() == 1 && ParamStr(1).size() <= kLunghezzaMaxMese) {
     mese = MeseDaArgomento(ParamStr(1));
   }
-  if (!mese) return GetDate().mese;
+  if (!mese) return oggi.mese;
   return *mese;
 }
 
@@ -111,19 +113,21 @@ void ApreFileDati() {
 
 void StampaElencoMese() {
   const Opzioni& opzioni = OpzioniProgramma();
+  // Today is taken once, as the report starts: a list that passes midnight
+  // keeps one day for its month, its rows that blink and sound, their ages
+  // and its totals.
+  const DataSistema oggi = GetDate();
   // The days ahead take the place of a month: every record is looked at.
   const int giorni = opzioni.giorni;
-  const TipoMese mese = giorni > 0 ? 0 : SceltaMese();
+  const TipoMese mese = giorni > 0 ? 0 : SceltaMese(oggi);
   ApreFileDati();
   Lista lista;
   InizializzaLista(lista);
   // The data forms draw nothing: the persons go out as text at the end.
   const bool dati = opzioni.formato != Formato::kSchermo;
   if (!dati) Schermo(mese, giorni);
-  // The days ahead count from the day the report starts.
-  const DataSistema inizio = GetDate();
   std::optional<GiorniAlCompleanno> giorni_al_compleanno;
-  if (giorni > 0) giorni_al_compleanno.emplace(inizio);
+  if (giorni > 0) giorni_al_compleanno.emplace(oggi);
 
   // Back to the first line. The status is left alone: the file is still
   // open, and one that cannot be rewound (a pipe) has not been read yet.
@@ -149,7 +153,7 @@ void StampaElencoMese() {
   }
 
   if (dati) {
-    ScriviDati(lista, opzioni.formato, inizio, giorni > 0);
+    ScriviDati(lista, opzioni.formato, oggi, giorni > 0);
     SetTextAttr(AttrCornice);
     ClrScr();
     AltezzaCursore(6, 7);
@@ -166,10 +170,8 @@ void StampaElencoMese() {
     __builtin_prefetch(e->Pun);
     if (giorni > 0) {
       // The row's birthday is the next one: today's rows lead the list.
-      StampaPersona(e->Nome(), e->Cognome(), e->DataNas, e->chiave == 0, opzioni.eta ? ProssimoCompleanno(e->DataNas, inizio)->anno : 0);
+      StampaPersona(e->Nome(), e->Cognome(), e->DataNas, e->chiave == 0, opzioni.eta ? ProssimoCompleanno(e->DataNas, oggi)->anno : 0);
     } else {
-      // Today is read anew for every row, as the row itself does.
-      const DataSistema oggi = GetDate();
       StampaPersona(e->Nome(), e->Cognome(), e->DataNas, NatoOggi(e->DataNas, oggi), opzioni.eta ? oggi.anno : 0);
     }
     if (WhereY() == 24 && !PaginaPiena()) {

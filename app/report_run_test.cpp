@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/arguments.h"
+#include "app/options.h"
 #include "data/data_file.h"
 #include "data/reader.h"
 #include "testing/reader_records.h"
@@ -412,6 +413,44 @@ TEST_F(Esecuzione, APipeThatCannotBeRewoundIsReadFromItsStart) {
   scrittore.join();
   EXPECT_EQ(codice, -1);
   EXPECT_EQ(RigaSenzaCoda(Pagina(0), 11), RigaAttesa({{13, "Tebro"}, {33, "Morvalesi"}, {53, " 1 Aprile"}, {66, "1972"}}));
+}
+
+// Today is taken once for the whole run: a list that passes midnight
+// between two pages keeps the day it started with for the month, the rows
+// that blink with their tones, the ages and the totals.
+TEST_F(Esecuzione, ARunThatPassesMidnightKeepsOneToday) {
+  std::string righe;
+  for (int i = 1; i <= 20; ++i) righe += "Persona" + std::to_string(i) + ". Fine. 31/12/2000.\r\n";
+  righe += "Capo. Danno. 01/01/2000.\r\n";
+  File("anno.fst", righe);
+  device.ImpostaOggi(2026, 12, 31);
+  // Midnight comes while the first page waits for its key.
+  device.OggiDalTempo(60'000, {2027, 1, 1});
+  device.Tasti(std::string(3, ' '), 120'000);
+  Opzioni con_eta;
+  con_eta.eta = true;
+  ImpostaOpzioni(con_eta);
+  Argomenti({"anno.fst"});
+  const int codice = CodiceDiUscita(StampaElencoMese);
+  ImpostaOpzioni({});
+  ASSERT_EQ(codice, -1);
+  ASSERT_GE(device.SchermiAlleLetture().size(), 2u);
+
+  const Screen& primo = Pagina(0);
+  const Screen& secondo = Pagina(1);
+  EXPECT_NE(RigaSenzaCoda(primo, 7).find("Dicembre"), std::string::npos) << RigaSenzaCoda(primo, 7);
+  for (int riga = 11; riga <= 23; ++riga) {
+    EXPECT_TRUE(RigaConAttributo(primo, riga, kLampeggiante, 13, 20)) << "page 1, row " << riga;
+    EXPECT_EQ(Riga(primo, riga, 72, 78), "26 anni") << "page 1, row " << riga;
+  }
+  for (int riga = 11; riga <= 17; ++riga) {
+    EXPECT_TRUE(RigaConAttributo(secondo, riga, kLampeggiante, 13, 20)) << "page 2, row " << riga;
+    EXPECT_EQ(Riga(secondo, riga, 72, 78), "26 anni") << "page 2, row " << riga;
+  }
+  EXPECT_EQ(RigaSenzaCoda(secondo, 18).find("Capo"), std::string::npos) << "a person of January in December's list";
+  EXPECT_EQ(RigaSenzaCoda(secondo, 18), std::string(20, ' ') + "2O Persone su 21 compiono gli anni in Dicembre");
+  // Three tones for each of the twenty.
+  EXPECT_EQ(device.Toni().size(), 60u);
 }
 
 }  // namespace

@@ -30,14 +30,13 @@ bool NomeProgrammaGiusto() {
   return NomeMaiuscolo(nome) == NomeAtteso().view();
 }
 
-// Whether argument n names a file that opens for reading: the very file the
-// report would open for that name (as typed, or found whatever its letter
-// case), so that the check and the report always mean the same file. It is
-// closed again at once.
-bool EsisteFile(int n) {
-  int errore = 0;
-  return ApriSorgenteFile(FileDaAprire(ParamStr(n)), errore) != nullptr;
-}
+// Whether argument n names a file: the very file the report opens for that
+// name (as typed, or found whatever its letter case), so that the check and
+// the report always mean the same file. Only the report opens it: a file
+// that is there but does not open (no permission, no descriptor left) is
+// then reported with the system's reason, and a named pipe is opened once,
+// by the reader, losing nothing its writer sends.
+bool EsisteFile(int n) { return NominaFile(ParamStr(n)); }
 
 bool MeseValido(int n) { return MeseDaArgomento(ParamStr(n)).has_value(); }
 

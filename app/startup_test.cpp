@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/report_run.h"
 #include "data/data_file.h"
+#include "testing/child_process.h"
 #include "testing/command_line.h"
 #include "testing/console_fixture.h"
 #include "testing/temp_dir.h"
@@ -37,6 +41,14 @@ class Avvio : public ConsoleTest {
  private:
   CartellaTemporanea cartella_;
 };
+
+void Scrivi(int fd, std::string_view testo) {
+  while (!testo.empty()) {
+    const ssize_t n = write(fd, testo.data(), testo.size());
+    if (n <= 0) return;
+    testo.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
 
 struct Caso {
   std::vector<std::string> argomenti;  // argument 0 first
@@ -113,6 +125,69 @@ TEST_F(Avvio, EachWrongStartShowsTheHelpWithItsReason) {
       EXPECT_EQ(RigaSenzaCoda(s, 2), ">>> PROGRAMMA INTERROTTO! <<<");
       EXPECT_EQ(RigaSenzaCoda(s, 3), "Motivo: " + c.motivo);
     }
+  }
+}
+
+// A file that is there but does not open is no wrong start: the check
+// passes, and the report's open tells why, with the system's code, as for a
+// missing DEFAULT.FST. Each case runs in a child, which may give up root
+// (root reads any file) or descriptors for good.
+TEST_F(Avvio, AFileThatIsThereButDoesNotOpenIsReportedWithTheSystemsCode) {
+  std::ofstream("segreto.fst") << "Tebro. Morvalesi.   01/04/1972.\r\n";
+  chmod("segreto.fst", 0);
+  fs::create_directory("chiusa");
+  std::ofstream("chiusa/dentro.fst") << "Tebro. Morvalesi.   01/04/1972.\r\n";
+  chmod("chiusa", 0600);  // no search permission
+  chmod(".", 0711);       // an ordinary user may look for names here
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> argomenti;
+    bool utente_comune;  // run as an ordinary user
+    bool senza_descrittori;
+    std::string errore;
+  };
+  const Caso casi[] = {
+      {"no read permission", {"segreto.fst", "4"}, true, false, "Errore #13 durante l'apertura del file SEGRETO.FST"},
+      {"no read permission, one argument", {"segreto.fst"}, true, false,
+       "Errore #13 durante l'apertura del file SEGRETO.FST"},
+      {"a folder without search permission", {"chiusa/dentro.fst", "4"}, true, false,
+       "Errore #13 durante l'apertura del file CHIUSA/DENTRO.FST"},
+      {"no descriptor left", {"tebro.fst", "4"}, false, true, "Errore #24 durante l'apertura del file TEBRO.FST"},
+  };
+  RigaDiComando riga_di_comando;
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    riga_di_comando.Imposta(c.argomenti);
+    const EsitoFiglio figlio = InUnFiglio([&](int fd) {
+      if (c.utente_comune && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+        Scrivi(fd, "skip");
+        _exit(0);
+      }
+      device = ScriptedDevice();
+      AvviaConsole(device);
+      device.Tasti("\x1b");  // a help screen would end at its first character
+      if (c.senza_descrittori) {
+        // The next descriptor the program asks for is one too many.
+        const int libero = dup(0);
+        close(libero);
+        rlimit limite{};
+        getrlimit(RLIMIT_NOFILE, &limite);
+        limite.rlim_cur = static_cast<rlim_t>(libero);
+        setrlimit(RLIMIT_NOFILE, &limite);
+      }
+      const int codice = CodiceDiUscita([] {
+        ControlloAmbiente();
+        StampaElencoMese();
+      });
+      std::string testo = std::to_string(codice) + "\n";
+      for (int riga = 1; riga <= 25; ++riga) testo += RigaSenzaCoda(SchermoConsole(), riga) + "\n";
+      Scrivi(fd, testo);
+      _exit(0);
+    });
+    ASSERT_TRUE(figlio.uscito);
+    if (figlio.testo == "skip") GTEST_SKIP() << "root could not become the user nobody, and root reads every file";
+    EXPECT_EQ(figlio.testo.substr(0, figlio.testo.find('\n')), "128") << figlio.testo;
+    EXPECT_NE(figlio.testo.find("\n" + c.errore + "\n  Proramma abortito! <==\n"), std::string::npos) << figlio.testo;
   }
 }
 

@@ -85,6 +85,22 @@ TEST_F(TestoSemplice, AScreenIsItsGlyphsRowByRowWithoutTrailingBlanksOrBlankRows
        [] { Write("\x01\x09\x1B\x7F"); }, "☺○←⌂\n"},
       {"a wide character once, marks after their character, \"?\" for what would act",
        [] { WriteGlifi("中文 e\u0301\u202E😀"); }, "中文 e\u0301?😀\n"},
+      // A wide character over one half of another: the other half is a
+      // blank, as a terminal shows it, and keeps its column.
+      {"a wide character one column before a wide one",
+       [] {
+         WriteGlifi("a中b");
+         GotoXY(1, 1);
+         WriteGlifi("文");
+       },
+       "文 b\n"},
+      {"a wide character one column after a wide one",
+       [] {
+         WriteGlifi("a中bc");
+         GotoXY(3, 1);
+         WriteGlifi("文");
+       },
+       "a 文c\n"},
       {"blank rows between texts stay",
        [] {
          Write("uno");

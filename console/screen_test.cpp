@@ -256,6 +256,7 @@ TEST(Screen, WritingOverEitherHalfOfAWideCharacterBlanksTheOther) {
       {"over the second half", [](Screen& s) { s.GotoXY(3, 1); ScriviTesto(s, "x"); }, "a xb  "},
       {"a code page 437 code over the second half", [](Screen& s) { s.GotoXY(3, 1); s.Scrivi(1); }, "a ☺b  "},
       {"a wide character one column on", [](Screen& s) { s.GotoXY(3, 1); ScriviTesto(s, "文"); }, "a 文·  "},
+      {"a wide character one column before", [](Screen& s) { s.GotoXY(1, 1); ScriviTesto(s, "文"); }, "文· b  "},
       {"a clear from the second half", [](Screen& s) { s.GotoXY(3, 1); s.ClrEol(); }, "a     "},
       {"a narrow window's clear cuts it", [](Screen& s) { s.Window(3, 1, 10, 5); s.ClrScr(); }, "a     "},
   };

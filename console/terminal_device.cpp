@@ -259,6 +259,7 @@ void TerminalDevice::Attendi(std::uint16_t ms) {
   // program at once even in a long wait (the help's closing wait, the abort
   // screen); any other key waits in the queue for the program to read it.
   for (;;) {
+    if (TerminaleChiuso()) FineTastiera();
     const std::int64_t resto = fine - sistema_->Adesso();
     if (resto <= 0 || tastiera_.Finita()) {
       sistema_->DormiFinoA(fine);  // the last of the time, to the nanosecond
@@ -292,6 +293,9 @@ bool TerminalDevice::TastoInAttesa() {
     const std::int64_t anticipo = limite - sistema_->Adesso();
     tastiera_.LeggiPronti(anticipo > kAnticipoMassimoNs ? anticipo : 0);
     tastiera_.ChiudiSeScaduta();
+    // A program that only polls and waits (the help) ends on a hang-up as
+    // soon as the terminal's read reports it, as a key read does.
+    if (tastiera_.Vuoto() && TerminaleChiuso()) FineTastiera();
     poll_in_anticipo_ = tastiera_.Vuoto();
     ultimo_poll_ = limite;
     if (tastiera_.Vuoto()) cadenza_.PollVuoto();

@@ -59,6 +59,9 @@ class TerminalDevice : public Device {
  private:
   // No key can ever come: the end of a hang-up.
   [[noreturn]] void FineTastiera();
+  // The keys come from a terminal and its read has reported it gone. (Keys
+  // from a file that has ended end the program only when one is waited for.)
+  bool TerminaleChiuso() const { return tastiera_.Finita() && tastiera_.DaTerminale(); }
   // Back from a stop, or a resize: the whole screen drawn anew.
   void Ridisegna();
   // Sleeps, watching the keyboard, until the moment of the last of the

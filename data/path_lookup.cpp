@@ -49,8 +49,18 @@ bool StatPercorso(const std::string& percorso, struct stat& st) {
   const int cartella = ApriCartellaDi(percorso, nome);
   if (cartella < 0) return false;
   const bool trovato = fstatat(cartella, nome.empty() ? "." : nome.c_str(), &st, 0) == 0;
+  const int errno_salvato = errno;
   close(cartella);
+  errno = errno_salvato;
   return trovato;
+}
+
+// Whether the system cannot tell if the path names something (a folder on
+// the way without search permission, a loop of links, a failing disk)
+// rather than saying that nothing is there.
+bool Incerto(const std::string& percorso) {
+  struct stat st;
+  return !percorso.empty() && !StatPercorso(percorso, st) && errno != ENOENT && errno != ENOTDIR;
 }
 
 DIR* ApriCartella(const std::string& percorso) {
@@ -157,7 +167,16 @@ std::string NomeMaiuscolo(std::string_view nome) {
 std::string FileDaAprire(std::string_view come_scritto) {
   const std::string upper = NomeMaiuscolo(come_scritto);
   std::string trovato = TrovaFile(upper, come_scritto);
+  if (!trovato.empty()) return trovato;
+  // A name the system cannot look up may still name a file: it is opened as
+  // typed, so that the open tells why it fails.
+  if (Incerto(std::string(come_scritto))) return std::string(come_scritto);
   // With no such file the upper-cased name is opened, so that the error is
   // the platform's own.
-  return trovato.empty() ? upper : trovato;
+  return upper;
+}
+
+bool NominaFile(std::string_view come_scritto) {
+  const std::string percorso = FileDaAprire(come_scritto);
+  return Esiste(percorso, false) || Incerto(percorso);
 }

@@ -18,3 +18,8 @@ std::string NomeMaiuscolo(std::string_view nome);
 // The path to open for a typed name: the file TrovaFile finds, or the
 // upper-cased name when there is none.
 std::string FileDaAprire(std::string_view come_scritto);
+// Whether the typed name names a file (or a folder), opened or not: true
+// also where the system cannot look it up (a folder without search
+// permission), so that opening it then tells why. Nothing is opened, so a
+// named pipe is left to the one open that reads it.
+bool NominaFile(std::string_view come_scritto);

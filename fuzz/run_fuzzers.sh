@@ -28,9 +28,15 @@ for t in "${targets[@]}"; do
     exit 1
   fi
   mkdir -p "$work/found/$t"
+  # The presenter's target draws up to six frames of 80 x 25 cells a run:
+  # inputs of at most 384 bytes keep it above a thousand runs a second.
+  limits=()
+  case $t in
+    presenter_fuzz) limits=(-max_len=384) ;;
+  esac
   # -timeout: one input taking this long is a hang; -rss_limit_mb: memory
   # that grows without end is a failure too.
-  "$work/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$work/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${limits[@]}" \
     -artifact_prefix="$work/artifacts/$t-" "$work/found/$t" "$here/corpus/$t" \
     >"$work/logs/$t.log" 2>&1 &
   pids+=($!)

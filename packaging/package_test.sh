@@ -2,7 +2,8 @@
 # `make deb` in small: CPack builds the Debian package from this build's
 # install rules; the package must be festiva4, depend on the shared
 # libraries the program links (found by dpkg-shlibdeps), recommend the
-# sound library loaded at the first tone, and hold one program, the man
+# sound library loaded at the first tone and the calendar library loaded
+# for --formato ics, and hold one program, the man
 # page, the document, the example files (byte for byte as in the sources),
 # the copyright file and the changelog; lintian must find no error and no
 # warning in it, and it must install, run and be removed cleanly (by dpkg,
@@ -22,12 +23,14 @@ deb=$1
 
 [ "$(dpkg-deb -f "$deb" Package)" = festiva4 ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libutf8proc2 libical3; do
+for library in libc6 libstdc++6 libutf8proc2; do
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
-echo "$depends" | grep -q libasound2 && fail "Depends has libasound2: $depends"
+for library in libasound2 libical3; do
+  echo "$depends" | grep -q "$library" && fail "Depends has $library: $depends"
+done
 recommends=$(dpkg-deb -f "$deb" Recommends)
-[ "$recommends" = libasound2 ] || fail "Recommends is not libasound2: $recommends"
+[ "$recommends" = "libasound2, libical3" ] || fail "Recommends is not libasound2, libical3: $recommends"
 dpkg-deb -f "$deb" Description | grep -q birthdays || fail "no description"
 
 dpkg-deb -c "$deb" >"$out/contents"

@@ -1,5 +1,6 @@
 #include "report/formats.h"
 
+#include <dlfcn.h>
 #include <libical/ical.h>
 
 #include <chrono>
@@ -70,6 +71,66 @@ void AccodaRigaTsv(std::string& testo, std::string_view nome, std::string_view c
   testo += '\n';
 }
 
+namespace {
+
+// Every function of the library the calendar calls, typed from its header.
+#define FESTIVA_FUNZIONI_ICS(X)           \
+  X(icalcomponent_add_component)          \
+  X(icalcomponent_as_ical_string_r)       \
+  X(icalcomponent_free)                   \
+  X(icalcomponent_vanew)                  \
+  X(icalmemory_free_buffer)               \
+  X(icalproperty_new_calscale)            \
+  X(icalproperty_new_dtend)               \
+  X(icalproperty_new_dtstamp)             \
+  X(icalproperty_new_dtstart)             \
+  X(icalproperty_new_prodid)              \
+  X(icalproperty_new_rrule)               \
+  X(icalproperty_new_summary)             \
+  X(icalproperty_new_transp)              \
+  X(icalproperty_new_uid)                 \
+  X(icalproperty_new_version)             \
+  X(icalrecurrencetype_clear)             \
+  X(icalrecurrencetype_from_string)       \
+  X(icaltime_null_date)                   \
+  X(icaltime_null_time)                   \
+  X(icaltimezone_get_utc_timezone)
+
+struct FunzioniIcs {
+#define FESTIVA_PUNTATORE(nome) decltype(&::nome) nome = nullptr;
+  FESTIVA_FUNZIONI_ICS(FESTIVA_PUNTATORE)
+#undef FESTIVA_PUNTATORE
+};
+
+// Null until a library loads whole; then it stays for the process.
+const FunzioniIcs* ics = nullptr;
+
+}  // namespace
+
+bool CaricaLibreriaIcs(const char* libreria) {
+  void* maniglia = dlopen(libreria, RTLD_NOW | RTLD_LOCAL);
+  if (maniglia == nullptr) return false;
+  FunzioniIcs trovate;
+  bool completa = true;
+#define FESTIVA_CARICA(nome)                                                         \
+  trovate.nome = reinterpret_cast<decltype(trovate.nome)>(dlsym(maniglia, #nome)); \
+  completa = completa && trovate.nome != nullptr;
+  FESTIVA_FUNZIONI_ICS(FESTIVA_CARICA)
+#undef FESTIVA_CARICA
+  if (!completa || ics != nullptr) dlclose(maniglia);
+  if (completa && ics == nullptr) {
+    static FunzioniIcs caricate;
+    caricate = trovate;
+    ics = &caricate;
+  }
+  return completa;
+}
+
+std::string ErroreLibreriaIcs(const char* libreria) {
+  return std::string("festiva4: --formato ics: non si può caricare ") + libreria +
+         "; va installato il pacchetto libical3\n";
+}
+
 struct CalendarioIcs::Dati {
   icalcomponent* calendario = nullptr;
   icaltimetype timbro{};
@@ -78,19 +139,22 @@ struct CalendarioIcs::Dati {
 };
 
 CalendarioIcs::CalendarioIcs(const DataSistema& oggi) : dati_(new Dati) {
+  // The program loads the library, and says so when it cannot, before any
+  // calendar is made.
+  if (ics == nullptr && !CaricaLibreriaIcs()) std::abort();
   dati_->anno = oggi.anno;
-  dati_->timbro = icaltime_null_time();
+  dati_->timbro = ics->icaltime_null_time();
   dati_->timbro.year = oggi.anno;
   dati_->timbro.month = oggi.mese;
   dati_->timbro.day = oggi.giorno;
-  dati_->timbro.zone = icaltimezone_get_utc_timezone();
-  dati_->calendario = icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, icalproperty_new_version("2.0"),
-                                          icalproperty_new_prodid("-//festiva4//festiva4 4.0//IT"),
-                                          icalproperty_new_calscale("GREGORIAN"), nullptr);
+  dati_->timbro.zone = ics->icaltimezone_get_utc_timezone();
+  dati_->calendario = ics->icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, ics->icalproperty_new_version("2.0"),
+                                               ics->icalproperty_new_prodid("-//festiva4//festiva4 4.0//IT"),
+                                               ics->icalproperty_new_calscale("GREGORIAN"), nullptr);
 }
 
 CalendarioIcs::~CalendarioIcs() {
-  icalcomponent_free(dati_->calendario);
+  ics->icalcomponent_free(dati_->calendario);
   delete dati_;
 }
 
@@ -127,7 +191,7 @@ void CalendarioIcs::Aggiungi(std::string_view nome, std::string_view cognome, co
   if (!inizio.ok()) inizio = year_month_day{year_month_day_last{year{anno}, month_day_last{February}}};
   const year_month_day fine{sys_days{inizio} + days{1}};
   auto data = [](const year_month_day& d) {
-    icaltimetype t = icaltime_null_date();
+    icaltimetype t = ics->icaltime_null_date();
     t.year = static_cast<int>(d.year());
     t.month = static_cast<int>(static_cast<unsigned>(d.month()));
     t.day = static_cast<int>(static_cast<unsigned>(d.day()));
@@ -141,20 +205,22 @@ void CalendarioIcs::Aggiungi(std::string_view nome, std::string_view cognome, co
     titolo += Pulito(cognome);
   }
   struct icalrecurrencetype regola;
-  icalrecurrencetype_clear(&regola);
-  regola = icalrecurrencetype_from_string(bisestile_sempre ? "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1" : "FREQ=YEARLY");
+  ics->icalrecurrencetype_clear(&regola);
+  regola =
+      ics->icalrecurrencetype_from_string(bisestile_sempre ? "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1" : "FREQ=YEARLY");
 
-  icalcomponent* evento = icalcomponent_vanew(
-      ICAL_VEVENT_COMPONENT, icalproperty_new_uid(uid), icalproperty_new_dtstamp(dati_->timbro),
-      icalproperty_new_dtstart(data(inizio)), icalproperty_new_dtend(data(fine)), icalproperty_new_rrule(regola),
-      icalproperty_new_summary(titolo.c_str()), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT), nullptr);
-  icalcomponent_add_component(dati_->calendario, evento);
+  icalcomponent* evento = ics->icalcomponent_vanew(
+      ICAL_VEVENT_COMPONENT, ics->icalproperty_new_uid(uid), ics->icalproperty_new_dtstamp(dati_->timbro),
+      ics->icalproperty_new_dtstart(data(inizio)), ics->icalproperty_new_dtend(data(fine)),
+      ics->icalproperty_new_rrule(regola), ics->icalproperty_new_summary(titolo.c_str()),
+      ics->icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT), nullptr);
+  ics->icalcomponent_add_component(dati_->calendario, evento);
 }
 
 std::string CalendarioIcs::Testo() const {
   if (dati_->uid.empty()) return {};
-  char* testo = icalcomponent_as_ical_string_r(dati_->calendario);
+  char* testo = ics->icalcomponent_as_ical_string_r(dati_->calendario);
   std::string risultato = testo != nullptr ? testo : "";
-  std::free(testo);
+  ics->icalmemory_free_buffer(testo);
   return risultato;
 }

@@ -22,11 +22,25 @@ inline constexpr std::string_view IntestazioneTsv = "data\tgiorni\tnome\tcognome
 void AccodaRigaTsv(std::string& testo, std::string_view nome, std::string_view cognome, const TipoData& nascita,
                    const DataSistema& oggi, bool prossimo);
 
+// The iCalendar library (Debian's libical3), loaded only for a calendar:
+// linked, it would bring ICU into every run.
+inline constexpr const char* kLibreriaIcs = "libical.so.3";
+// The usual exit code of a service that is not available.
+inline constexpr int kCodiceLibreriaAssente = 69;
+
+// Loads the library named and every function the calendar calls, once for
+// the process; true when all are there (a name that fails leaves a library
+// already loaded in place).
+bool CaricaLibreriaIcs(const char* libreria = kLibreriaIcs);
+// The one line for standard error when the library named cannot be loaded.
+std::string ErroreLibreriaIcs(const char* libreria = kLibreriaIcs);
+
 // An iCalendar file (RFC 5545) that a calendar imports: one all-day yearly
 // event per person added, "Compleanno di NOME COGNOME".
 class CalendarioIcs {
  public:
-  // `oggi` stamps the events and is the year of those without a year.
+  // `oggi` stamps the events and is the year of those without a year. The
+  // library must load (CaricaLibreriaIcs): without it the program stops.
   explicit CalendarioIcs(const DataSistema& oggi);
   ~CalendarioIcs();
   CalendarioIcs(const CalendarioIcs&) = delete;

@@ -136,4 +136,27 @@ TEST(Ics, ACalendarProgramFindsEveryEventAndItsYearlyRule) {
   EXPECT_NE(rifatti[1].uid, eventi[3].uid);
 }
 
+TEST(Ics, ALibraryThatCannotLoadIsRefusedAndNamedAndTheLoadedOneStays) {
+  // A name no library has, and a library that loads but lacks the calendar's
+  // functions.
+  for (const char* libreria : {"libical-che-non-esiste.so.3", "libm.so.6"}) {
+    SCOPED_TRACE(libreria);
+    EXPECT_FALSE(CaricaLibreriaIcs(libreria));
+  }
+  EXPECT_EQ(ErroreLibreriaIcs("libical-che-non-esiste.so.3"),
+            "festiva4: --formato ics: non si può caricare libical-che-non-esiste.so.3; "
+            "va installato il pacchetto libical3\n");
+  EXPECT_EQ(ErroreLibreriaIcs(), "festiva4: --formato ics: non si può caricare libical.so.3; "
+                                 "va installato il pacchetto libical3\n");
+
+  ASSERT_TRUE(CaricaLibreriaIcs());
+  EXPECT_FALSE(CaricaLibreriaIcs("libical-che-non-esiste.so.3"));
+  EXPECT_TRUE(CaricaLibreriaIcs());
+  CalendarioIcs calendario(DataSistema{2027, 4, 3});
+  calendario.Aggiungi("Anna", "Rossi", D(5, 4, 1980));
+  const std::vector<Evento> eventi = Leggi(calendario.Testo(), 1);
+  ASSERT_EQ(eventi.size(), 1u);
+  EXPECT_EQ(eventi[0].titolo, "Compleanno di Anna Rossi");
+}
+
 }  // namespace

@@ -46,6 +46,11 @@ class ScriptedDevice : public Device {
   void TastoAllaLettura(int n, std::uint8_t code);    // returned by the nth ReadKey (1-based)
   void ImpostaOggi(std::uint16_t anno, std::uint8_t mese, std::uint8_t giorno);
   void ImpostaOggi(const DataSistema& oggi) { oggi_ = oggi; }
+  // From this time of the virtual clock on, today is `oggi`: a run that
+  // passes midnight.
+  void OggiDalTempo(double ms, const DataSistema& oggi) {
+    cambio_oggi_ = {std::llround(ms * 1e6), oggi};
+  }
   void CursoreIniziale(int colonna, int riga) { cursore_iniziale_ = {colonna, riga}; }
   // Time that passes in work that waits for nothing (a long read).
   void Avanza(double ms) { adesso_ += std::llround(ms * 1e6); }
@@ -72,7 +77,10 @@ class ScriptedDevice : public Device {
   bool TastoPronto() override { return TastoDisponibile(); }
   std::uint8_t LeggiTasto() override;
   bool Interruzione() override;
-  DataSistema Oggi() override { return oggi_; }
+  DataSistema Oggi() override {
+    if (cambio_oggi_ && adesso_ >= cambio_oggi_->first) oggi_ = cambio_oggi_->second;
+    return oggi_;
+  }
   // Frames are timed by the virtual clock, so their count is the same on
   // every run.
   std::int64_t Orologio() override { return adesso_; }
@@ -100,5 +108,6 @@ class ScriptedDevice : public Device {
   int poll_ = 0;
   std::vector<double> quadri_;
   DataSistema oggi_{2026, 12, 22};
+  std::optional<std::pair<std::int64_t, DataSistema>> cambio_oggi_;
   std::optional<std::pair<int, int>> cursore_iniziale_;
 };

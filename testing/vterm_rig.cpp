@@ -316,6 +316,12 @@ void VtermRig::Avvia(const std::string& programma, const std::vector<std::string
     // group), and the shell passes its end on as its own.
     close(master_);
     setsid();
+    if (leader_senza_sighup_) {
+      sigset_t hup;
+      sigemptyset(&hup);
+      sigaddset(&hup, SIGHUP);
+      sigprocmask(SIG_BLOCK, &hup, nullptr);
+    }
     ioctl(slave_, TIOCSCTTY, 0);
     const rlimit nessun_core{0, 0};
     setrlimit(RLIMIT_CORE, &nessun_core);
@@ -364,6 +370,13 @@ void VtermRig::Avvia(const std::string& programma, const std::vector<std::string
   close(canale[0]);
   if (letti != sizeof pid_) throw std::runtime_error("the program did not start");
   pompa_ = std::thread([this] { Pompa(); });
+}
+
+void VtermRig::ChiudiTerminale() {
+  ferma_ = true;
+  if (pompa_.joinable()) pompa_.join();
+  close(master_);
+  master_ = -1;
 }
 
 void VtermRig::Pompa() {

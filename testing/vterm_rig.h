@@ -141,6 +141,12 @@ class VtermRig {
 
   // Before Avvia: the program starts with standard input closed.
   void ChiudiIngresso() { chiudi_ingresso_ = true; }
+  // Before Avvia: the session leader (the shell) blocks SIGHUP, so a
+  // hang-up reaches the program only as its reads and writes report it.
+  void LeaderSenzaSighup() { leader_senza_sighup_ = true; }
+  // The emulator's side of the pseudo-terminal closes, as when its window
+  // is closed: the terminal hangs up. Nothing more is read from it.
+  void ChiudiTerminale();
   // Before Avvia: the program starts with this resource limit (setrlimit),
   // soft and hard.
   void Limite(int risorsa, rlim_t valore) { limiti_.push_back({risorsa, valore}); }
@@ -210,6 +216,7 @@ class VtermRig {
   pid_t pid_ = -1;    // the program
   pid_t shell_ = -1;  // its parent, which hands its end on
   bool chiudi_ingresso_ = false;
+  bool leader_senza_sighup_ = false;
   std::vector<std::pair<int, rlim_t>> limiti_;
   std::atomic<bool> legge_{true};
   EsitoProcesso esito_;
