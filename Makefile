@@ -14,7 +14,7 @@ PROGRAM := build/release/app/festiva4
 # the first list only; the tests, the benchmarks and the package add theirs.
 RUN_PACKAGES := cmake g++ make pkg-config libasound2-dev libutf8proc-dev libical-dev
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libvterm-dev \
-                 man-db groff-base dpkg-dev file lintian faketime
+                 man-db groff-base dpkg-dev file lintian faketime tmux
 TEST_PACKAGES += clang libclang-rt-14-dev
 BENCH_PACKAGES := $(RUN_PACKAGES) libbenchmark-dev
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian

@@ -3,10 +3,12 @@
 // report gives on the scripted console, and every end must leave the
 // terminal as it was found.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -14,12 +16,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/arguments.h"
 #include "app/report_run.h"
 #include "console/system_date.h"
+#include "report/layout.h"
 #include "testing/temp_dir.h"
 #include "testing/console_fixture.h"
 #include "testing/command_line.h"
@@ -416,4 +420,194 @@ TEST_F(EsecuzioneNelTerminale, TheDaysAheadAndTheAgeColumnAsTheModelShowsThem) {
     }
     ASSERT_TRUE(rig.FinitoPulito(0));
   }
+}
+
+namespace {
+
+// A name with emoji sequences as a phone exports it, and as every terminal
+// then shows it.
+struct NomeEmoji {
+  std::string scritto, mostrato;
+};
+
+// A month's persons over three pages: the first of long plain names, the
+// others with emoji sequences on the rows where the long names stood, so
+// that a field that lands in another column, or a character left from the
+// page before, shows.
+struct FileEmoji {
+  struct Persona {
+    NomeEmoji nome, cognome;
+    int giorno = 0, anno = 0;
+  };
+  std::vector<Persona> persone;
+  int mese = 0;
+
+  explicit FileEmoji(int mese_scelto) : mese(mese_scelto) {
+    const NomeEmoji emoji[][2] = {
+        {{"Famiglia 👨‍👩‍👧", "Famiglia 👨👩👧"}, {"Verdi", "Verdi"}},
+        {{"Pollice 👍🏽", "Pollice 👍"}, {"Bianchi ❤️", "Bianchi ❤"}},
+        {{"Tasto 1️⃣", "Tasto 1"}, {"Rossi 🇮🇹", "Rossi ??"}},
+        {{"Lavoro 👩🏽‍💻", "Lavoro 👩💻"}, {"Fuoco ❤️‍🔥", "Fuoco ❤🔥"}},
+        {{"Arcobaleno 🏳️‍🌈", "Arcobaleno 🏳🌈"}, {"Neri ✌︎", "Neri ✌"}},
+        {{"👨‍👩‍👧‍👦 Famiglia", "👨👩👧👦 Famiglia"}, {"Kowalczyk 👍🏿", "Kowalczyk 👍"}},
+        {{"🇮🇹🇮🇹 Italia", "???? Italia"}, {"Gialli #️⃣", "Gialli #"}},
+    };
+    for (int giorno = 1; giorno <= 28; ++giorno) {
+      Persona p;
+      p.giorno = giorno;
+      p.anno = 1950 + giorno;
+      if (giorno <= 13) {
+        p.nome = {"Massimiliano Giusti", "Massimiliano Giusti"};
+        p.cognome = {"Kowalczyk-Verdiani", "Kowalczyk-Verdiani"};
+      } else if ((giorno - 14) % 2 == 0 && (giorno - 14) / 2 < static_cast<int>(std::size(emoji))) {
+        p.nome = emoji[(giorno - 14) / 2][0];
+        p.cognome = emoji[(giorno - 14) / 2][1];
+      } else {
+        p.nome = {"Anna", "Anna"};
+        p.cognome = {"Re", "Re"};
+      }
+      persone.push_back(p);
+    }
+  }
+
+  static std::string DueCifre(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+  std::string Testo() const {
+    std::string testo = "; un mese di nomi da un telefono\n";
+    for (const Persona& p : persone)
+      testo += p.nome.scritto + ". " + p.cognome.scritto + ". " + DueCifre(p.giorno) + "/" + DueCifre(mese) + "/" +
+               std::to_string(p.anno) + ".\n";
+    return testo;
+  }
+
+  // A person's row, each field from its column: the zeros as the screen
+  // writes them, or as the listing does.
+  std::string Riga(const Persona& p, bool schermo) const {
+    std::string giorno = (p.giorno < 10 ? " " : "") + std::to_string(p.giorno);
+    std::string anno = std::to_string(p.anno);
+    if (schermo) {
+      std::replace(giorno.begin(), giorno.end(), '0', 'O');
+      std::replace(anno.begin(), anno.end(), '0', 'O');
+    }
+    return Colonne({{13, p.nome.mostrato},
+                    {33, p.cognome.mostrato},
+                    {53, giorno + " " + std::string(StrMese[static_cast<std::size_t>(mese)].view())},
+                    {66, anno}});
+  }
+};
+
+// Runs tmux, on a server of the test's own, and gives what it printed.
+class Tmux {
+ public:
+  explicit Tmux(const fs::path& cartella) : socket_((cartella / "tmux.sock").string()) {}
+  ~Tmux() { Esegui("kill-server"); }
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  std::string Esegui(const std::string& comando) const {
+    const std::string riga =
+        "LC_ALL=C.UTF-8 timeout 10 tmux -u -f /dev/null -S '" + socket_ + "' " + comando + " 2>/dev/null";
+    std::string uscita;
+    if (FILE* f = popen(riga.c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) uscita.append(buffer, n);
+      pclose(f);
+    }
+    return uscita;
+  }
+
+  // The pane's rows, trailing blanks removed.
+  std::vector<std::string> Righe() const {
+    std::vector<std::string> righe;
+    std::string testo = Esegui("capture-pane -p -t prova");
+    for (std::size_t i = 0; i < testo.size();) {
+      std::size_t fine = testo.find('\n', i);
+      if (fine == std::string::npos) fine = testo.size();
+      std::string riga = testo.substr(i, fine - i);
+      riga.erase(riga.find_last_not_of(' ') + 1);
+      righe.push_back(riga);
+      i = fine + 1;
+    }
+    return righe;
+  }
+
+  // Waits until the pane shows the model's rows; on failure, the rows that
+  // differ.
+  ::testing::AssertionResult AttendiModello(const Screen& modello) const {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<std::string> righe;
+    for (;;) {
+      righe = Righe();
+      bool uguale = righe.size() == Screen::kRighe;
+      for (int y = 1; uguale && y <= Screen::kRighe; ++y)
+        uguale = righe[static_cast<std::size_t>(y - 1)] == RigaUtf8(modello, y);
+      if (uguale) return ::testing::AssertionSuccess();
+      if (std::chrono::steady_clock::now() > limite) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    auto fallimento = ::testing::AssertionFailure();
+    fallimento << righe.size() << " rows\n";
+    for (int y = 1; y <= Screen::kRighe; ++y) {
+      const std::string vista = static_cast<std::size_t>(y) <= righe.size() ? righe[static_cast<std::size_t>(y - 1)] : "";
+      if (vista != RigaUtf8(modello, y))
+        fallimento << "  row " << y << " model |" << RigaUtf8(modello, y) << "|\n         tmux  |" << vista << "|\n";
+    }
+    return fallimento;
+  }
+
+ private:
+  std::string socket_;
+};
+
+}  // namespace
+
+// Names with emoji sequences, page after page, on libvterm and on tmux: each
+// emoji of a joined sequence in its own two cells, no skin tone, selector or
+// keycap mark, flags as "?"; every field of every row from its column, and
+// nothing of an earlier page left on a later one. The listing shows the
+// same characters.
+TEST_F(EsecuzioneNelTerminale, NamesWithEmojiSequencesStayInTheirColumnsOnEveryTerminal) {
+  const int mese = DataDelSistema().mese % 12 + 1;  // no birthday today: nothing blinks
+  const FileEmoji file(mese);
+  std::ofstream("telefono.fst", std::ios::binary) << file.Testo();
+  const std::vector<std::string> argomenti = {"telefono.fst", std::to_string(mese)};
+  Modello(argomenti);
+  const std::vector<Screen> pagine = device.SchermiAlleLetture();
+  ASSERT_EQ(pagine.size(), 3u);
+  for (std::size_t i = 0; i < file.persone.size(); ++i) {
+    const Screen& pagina = pagine[i / 13];
+    EXPECT_EQ(RigaUtf8(pagina, 11 + static_cast<int>(i % 13)), file.Riga(file.persone[i], true)) << i;
+  }
+
+  VtermRig rig;
+  rig.Avvia(FESTIVA_BINARY, argomenti, {}, Cartella());
+  for (std::size_t n = 0; n < pagine.size(); ++n) {
+    ASSERT_TRUE(rig.AttendiModello(pagine[n])) << "page " << n + 1;
+    rig.Invia(" ");
+  }
+  ASSERT_TRUE(rig.FinitoPulito(0));
+
+  const Tmux tmux(Cartella());
+  tmux.Esegui("new-session -d -s prova -x 80 -y 25 -c '" + Cartella() + "' '" + FESTIVA_BINARY +
+              " telefono.fst " + std::to_string(mese) + "'");
+  tmux.Esegui("set-option -t prova remain-on-exit on");
+  for (std::size_t n = 0; n < pagine.size(); ++n) {
+    ASSERT_TRUE(tmux.AttendiModello(pagine[n])) << "page " << n + 1;
+    tmux.Esegui("send-keys -t prova ' '");
+  }
+
+  // The listing: every row once, as the screen shows it (zeros as digits).
+  const std::string uscita = (fs::path(Cartella()) / "elenco.txt").string();
+  const int fd = open(uscita.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  VtermRig piano;
+  piano.Redirigi(-1, fd);
+  piano.Avvia(FESTIVA_BINARY, argomenti, {}, Cartella());
+  close(fd);
+  ASSERT_TRUE(piano.AttendiFine().finito);
+  std::ifstream letto(uscita, std::ios::binary);
+  const std::string elenco((std::istreambuf_iterator<char>(letto)), {});
+  for (const FileEmoji::Persona& p : file.persone)
+    EXPECT_NE(elenco.find(file.Riga(p, false) + "\n"), std::string::npos) << file.Riga(p, false) << "\n" << elenco;
+  for (const char* mai : {"\u200D", "\uFE0F", "\uFE0E", "\u20E3", "\U0001F3FD", "\U0001F3FF", "\U0001F1EE"})
+    EXPECT_EQ(elenco.find(mai), std::string::npos) << mai;
 }

@@ -42,6 +42,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "text/cp437.h"
+
 
 namespace {
 
@@ -107,6 +109,10 @@ int ScartoIniziale(int righe_terminale, int voluto) {
   if (righe_terminale < Screen::kRighe) return righe_terminale - Screen::kRighe;
   return std::clamp(voluto, 0, righe_terminale - Screen::kRighe);
 }
+
+// Whether every terminal draws the cell in the columns the model gives it:
+// a character of ASCII or of the code page 437 glyphs, without marks.
+bool LarghezzaCerta(const Cella& c) { return c.segni == 0 && (c.car < 0x80 || cp437::EGlifo(c.car)); }
 
 // The most cells drawn again, one byte each, in place of a cursor move.
 constexpr int kRiempimentoMassimo = 3;
@@ -301,8 +307,11 @@ void Presenter::DisegnaCelle(const Screen& schermo) {
       }
       AccodaGlifo(mostrata, quadro_);
       if (larga) OmbraDi(++x, y) = {seconda, true};
-      // After the terminal's last column a wrap is pending: place anew.
-      colonna_t_ = x == colonne_ ? 0 : x + 1;
+      // After the terminal's last column a wrap is pending: place anew. So
+      // too after a character whose width a terminal may see otherwise than
+      // the tables do (one with marks, or outside ASCII and code page 437):
+      // the next cell goes where the model has it, whatever was drawn.
+      colonna_t_ = x == colonne_ || !LarghezzaCerta(mostrata) ? 0 : x + 1;
     }
   }
 }

@@ -330,6 +330,15 @@ TEST(Screen, EachCharacterOfATextAsTheCellsHoldIt) {
       {"code page 437 bytes among UTF-8", "\x01\xE9t\xC3\xA9", "☺Θté"},
       {"look-alike glyphs are themselves", "☺♪←⌂", "☺♪←⌂"},
       {"more marks than a cell keeps", "a\u0300\u0301\u0302\u0303\u0304\u0305b", "?b"},
+      {"a joiner between pictographs is not sent", "👨\u200D👩\u200D👧", "👨·👩·👧·"},
+      {"nor with tones and selectors between", "👩🏽\u200D💻❤\uFE0F\u200D🔥", "👩·💻·❤🔥·"},
+      {"a joiner after a pictograph and before a letter stays", "😀\u200Da", "😀\u200D·a"},
+      {"a joiner before a pictograph after a letter stays", "a\u200D😀", "a\u200D😀·"},
+      {"a skin tone is not sent", "👍🏽x", "👍·x"},
+      {"presentation selectors are not sent", "❤\uFE0F✌\uFE0E", "❤✌"},
+      {"a keycap is its digit", "1\uFE0F\u20E3#\u20E3", "1#"},
+      {"regional indicators", "🇮🇹", "??"},
+      {"what is left out opens no cell for a mark", "\uFE0F\u200D\U0001F3FB\u0301", "?\u0301"},
   };
   for (const Caso& caso : casi) {
     SCOPED_TRACE(caso.nome);

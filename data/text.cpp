@@ -30,9 +30,9 @@ void AssegnaLetto(TipoFrase& frase, std::string_view byte) {
     if (c >= 0x80) {
       const unicode::Tratti t = unicode::TrattiDi(c);
       certo = certo && !t.mutevole;
-      w = unicode::ColonneDi(t.classe, prima == 0);
+      w = unicode::ColonneDi(t.classe, colonne == 0);
     } else if (c < 0x20 || c == 0x7F) {
-      w = unicode::ColonneDi(c, prima == 0);
+      w = unicode::ColonneDi(c, colonne == 0);
     }
     if (taglio == std::string_view::npos) {
       if (colonne + static_cast<std::size_t>(w) > TipoFrase::kCapacita || n > TipoFrase::kByte)

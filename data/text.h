@@ -103,14 +103,13 @@ class Testo {
     }
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     std::size_t i = 0;
-    bool primo = lunghezza_ == 0;
     while (i < s.size()) {
       std::size_t k = 1;
       const char32_t c = unicode::LeggiCarattere(p + i, s.size() - i, k);
-      const int w = unicode::ColonneDi(c, primo);
+      // Every cell takes a column: none yet, no cell a mark could join.
+      const int w = unicode::ColonneDi(c, colonne == 0);
       if (colonne + static_cast<std::size_t>(w) > N || i + k > spazio) break;
       colonne += static_cast<std::size_t>(w);
-      primo = false;
       i += k;
     }
     return i;

@@ -81,6 +81,10 @@ TEST(AssegnaLetto, StoresUtf8InNfcItsFirstFortyColumns) {
       {Ripeti("\xE4\xB8\xAD", 25), Ripeti("中", 20)},
       {Ripeti("\x85", 45), Ripeti("à", 40)},
       {"\xE2\x80\xAEx", "\u202Ex"},  // kept as written; shown as "?"
+      // What the screen leaves out takes no column: 20 thumbs of two
+      // columns with their skin tones, 40 hearts of one column.
+      {Ripeti("👍🏽", 25), Ripeti("👍🏽", 20)},
+      {Ripeti("❤\uFE0F", 45), Ripeti("❤\uFE0F", 40)},
   };
   for (const Caso& caso : casi) {
     TipoFrase frase("vecchio");
@@ -126,6 +130,20 @@ TEST(AssegnaLetto, AValidUtf8NameIsItsNfcFormCutAtFortyColumns) {
     TipoFrase frase;
     AssegnaLetto(frase, nome);
     ASSERT_EQ(frase.view(), attesa.view()) << nome;
+  }
+}
+
+// The characters the screen leaves out, and a joiner, are three bytes each:
+// a name that holds one is never kept as written by the look at its bytes
+// alone, so that its columns are counted as the screen takes them.
+TEST(TenutoComeScritto, NoNameWithACharacterTheScreenLeavesOutOrJoins) {
+  for (const char* nome : {"❤\uFE0F", "✌\uFE0E", "1\u20E3", "a\u200Db", "中\u200C文", "Famiglia ❤\uFE0F"}) {
+    std::size_t taglio = 0;
+    EXPECT_FALSE(TenutoComeScritto(nome, taglio)) << nome;
+  }
+  for (const char* nome : {"❤", "Łukasz 中", "☺♪"}) {
+    std::size_t taglio = 0;
+    EXPECT_TRUE(TenutoComeScritto(nome, taglio)) << nome;
   }
 }
 

@@ -316,7 +316,8 @@ bool EmulatoreLoConosce(char32_t c) {
       case unicode::Classe::kSegno: uguale = prima.chars[1] == c; break;
       case unicode::Classe::kLargo: uguale = seconda.chars[0] == c && seconda.width == 2; break;
       case unicode::Classe::kStretto: uguale = seconda.chars[0] == c && seconda.width == 1; break;
-      case unicode::Classe::kIllegibile: break;
+      case unicode::Classe::kIllegibile:
+      case unicode::Classe::kOmesso: break;  // never in a cell
     }
     noti[c] = uguale ? 1 : 2;
   }

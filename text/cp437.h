@@ -53,6 +53,29 @@ constexpr int Codice(char32_t c) {
   return -1;
 }
 
+namespace dettaglio {
+// One bit for each character up to the highest glyph, set for the glyphs.
+inline constexpr char32_t kOltreGlifi = 0x2670;
+struct BitGlifi {
+  std::array<std::uint64_t, (kOltreGlifi + 63) / 64> bit{};
+};
+consteval BitGlifi CostruisciBitGlifi() {
+  BitGlifi b;
+  for (const char32_t c : kGlifi) {
+    if (c >= kOltreGlifi) throw "a glyph beyond the bits";
+    b.bit[c / 64] |= std::uint64_t{1} << (c % 64);
+  }
+  return b;
+}
+inline constexpr BitGlifi kBitGlifi = CostruisciBitGlifi();
+}  // namespace dettaglio
+
+// Whether `c` is the glyph of some code (Codice(c) >= 0 for c of 128 or
+// more), in one look-up.
+constexpr bool EGlifo(char32_t c) {
+  return c < dettaglio::kOltreGlifi && ((dettaglio::kBitGlifi.bit[c / 64] >> (c % 64)) & 1u) != 0;
+}
+
 // A UTF-8 literal turned into its code-page-437 bytes.
 template <std::size_t N>
 struct Testo437 {

@@ -39,10 +39,17 @@ Classe ClasseDi(char32_t c, bool c_utf8) {
   // which some terminals show and others do not.
   if (ControlloDiDirezione(c) || c == 0xFEFF) return Classe::kIllegibile;
   if (c == 0x200C || c == 0x200D) return Classe::kSegno;
+  // What only chooses how the character before is drawn, and which
+  // terminals draw in as many widths as they please: the skin tones, the
+  // text and emoji presentation selectors, the keycap's enclosing mark.
+  if ((c >= 0x1F3FB && c <= 0x1F3FF) || c == 0xFE0E || c == 0xFE0F || c == 0x20E3) return Classe::kOmesso;
+  const auto punto = static_cast<utf8proc_int32_t>(c);
+  // Two in a row make a flag on some terminals, two letters on others, one
+  // cell or two each.
+  if (utf8proc_get_property(punto)->boundclass == UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR) return Classe::kIllegibile;
   // The glyphs of code page 437 take one cell each, as on every screen the
   // program ever drew.
   if (cp437::Codice(c) >= 0) return Classe::kStretto;
-  const auto punto = static_cast<utf8proc_int32_t>(c);
   const int u = utf8proc_charwidth(punto);
   const int w = c_utf8 ? wcwidth(static_cast<wchar_t>(c)) : u;
   if (u != w) return Classe::kIllegibile;
@@ -78,6 +85,14 @@ std::vector<bool> Mutevoli() {
   return bit;
 }
 
+// Whether `c` is one of the pictographs that a zero-width joiner may join
+// into one glyph (Extended_Pictographic).
+bool Pittografico(char32_t c) {
+  if (c >= 0xD800 && c < 0xE000) return false;
+  return utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->boundclass ==
+         UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
+}
+
 // The columns a character of two or three bytes keeps in a name kept as
 // written: one that takes one column or two, is no mark and that NFC
 // leaves alone and joins to nothing (a text of such characters only, and
@@ -85,7 +100,7 @@ std::vector<bool> Mutevoli() {
 // characters of four bytes.
 unsigned ColonneStabili(char32_t c, Classe classe, bool mutevole) {
   if (c < 0x80 || c >= 0x10000 || (c >= 0xD800 && c < 0xE000)) return 0;
-  if (mutevole || classe == Classe::kSegno) return 0;
+  if (mutevole || classe == Classe::kSegno || classe == Classe::kOmesso) return 0;
   return static_cast<unsigned>(unicode::ColonneDi(classe, false));
 }
 
@@ -109,7 +124,7 @@ int main(int argc, char** argv) {
     const Classe classe = ClasseDi(c, c_utf8);
     const unsigned stabili = ColonneStabili(c, classe, mutevoli[c]);
     tratti[c] = static_cast<unsigned>(classe) | (mutevoli[c] ? tabella::kMutevole : 0u) |
-                stabili << tabella::kSpostaStabili;
+                (Pittografico(c) ? tabella::kPittografico : 0u) | stabili << tabella::kSpostaStabili;
     if (c >= 0x80 && c < 0x800) due_byte[tabella::IndiceDueByte(c)] = stabili;
   }
   std::vector<unsigned> blocchi, valori;

@@ -13,11 +13,12 @@ namespace unicode::tabella {
 inline constexpr char32_t kCaratteri = 0x110000;
 inline constexpr std::uint32_t kNumeroBlocchi = kCaratteri >> 8;
 
-// A character's byte: its class (unicode::Classe) in bits 0-1, whether NFC
-// may change it or join it to the character before it in bit 2, and in
-// bits 3-4 the columns it keeps in a name kept as written (0 when it makes
-// a name need decoding).
-inline constexpr unsigned kClasse = 0x03, kMutevole = 0x04, kSpostaStabili = 3;
+// A character's byte: its class (unicode::Classe) in bits 0-2, whether NFC
+// may change it or join it to the character before it in bit 3, whether it
+// is pictographic (Extended_Pictographic) in bit 4, and in bits 5-6 the
+// columns it keeps in a name kept as written (0 when it makes a name need
+// decoding).
+inline constexpr unsigned kClasse = 0x07, kMutevole = 0x08, kPittografico = 0x10, kSpostaStabili = 5;
 
 // The index into kDueByte of a two-byte character c (U+0080 to U+07FF): its
 // UTF-8 bytes as one little-endian word, the top two bits cleared. Every

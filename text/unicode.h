@@ -29,7 +29,12 @@ enum class Classe : std::uint8_t {
   kIllegibile,  // shown as kSostituto: a control code, a character that
                 // would change how the terminal lays out the row, one of
                 // no width that is not a mark, one whose width utf8proc and
-                // the C library do not agree on, an unassigned one
+                // the C library do not agree on, an unassigned one, a
+                // regional indicator
+  kOmesso,      // never sent and takes no column: a skin-tone modifier, a
+                // presentation selector, the keycap's enclosing mark, which
+                // only choose how the character before is drawn, each
+                // terminal in its own width
 };
 
 namespace dettaglio {
@@ -49,6 +54,12 @@ inline Classe ClasseDi(char32_t c) {
 // stands after the first in a canonical decomposition. Nothing below
 // U+0300 is one.
 inline bool Mutevole(char32_t c) { return c < tabella::kCaratteri && (dettaglio::Byte(c) & tabella::kMutevole) != 0; }
+
+// Whether `c` is a pictograph (Extended_Pictographic): a zero-width joiner
+// between two of them is never sent (PerGrafema).
+inline bool Pittografico(char32_t c) {
+  return c < tabella::kCaratteri && (dettaglio::Byte(c) & tabella::kPittografico) != 0;
+}
 
 inline constexpr char32_t kSostituto = U'?';
 
@@ -114,11 +125,26 @@ struct Grafema {
 // shows it (bytes read by LeggiCarattere): a mark joins the character
 // before it, a character that never reaches the terminal as it is becomes
 // kSostituto, and a mark with no character before it in the text is
-// kSostituto too.
+// kSostituto too. A kOmesso character is left out, and so is a zero-width
+// joiner between two pictographs (with only kOmesso characters between it
+// and the second): each pictograph then stands alone in its own cells,
+// where terminals would draw the joined sequence in widths of their own.
 template <class F>
 void Emetti(Grafema& g, F& f) {
   if (g.troppi) g = Grafema{kSostituto};
   f(static_cast<const Grafema&>(g));
+}
+
+// Whether the first character at `p` (`n` bytes) that is no kOmesso one is
+// a pictograph.
+inline bool PittograficoDopo(const unsigned char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n;) {
+    std::size_t k = 1;
+    const char32_t c = Glifo(LeggiCarattere(p + i, n - i, k));
+    i += k;
+    if (ClasseDi(c) != Classe::kOmesso) return Pittografico(c);
+  }
+  return false;
 }
 
 template <class F>
@@ -132,7 +158,9 @@ void PerGrafema(std::string_view testo, F&& f) {
     const char32_t c = Glifo(LeggiCarattere(p + i, n - i, k));
     i += k;
     const Classe classe = c >= 0x20 && c < 0x7F ? Classe::kStretto : ClasseDi(c);
+    if (classe == Classe::kOmesso) continue;
     if (classe == Classe::kSegno && aperto) {
+      if (c == 0x200D && !g.troppi && Pittografico(g.car) && PittograficoDopo(p + i, n - i)) continue;
       if (g.segni < Grafema::kMassimoSegni)
         g.segno[g.segni++] = c;
       else
@@ -156,11 +184,13 @@ void PerGrafema(std::string_view testo, F&& f) {
 int Colonne(std::string_view testo);
 
 // The columns a character of class `classe` adds after the characters
-// before it in a text (none when it is the first): 0 for a mark that joins
-// one, 2 for a wide character, 1 for any other, "?" included.
+// before it in a text (`primo`: they take no column, so no cell is open to
+// join): 0 for a mark that joins one and for a character left out, 2 for a
+// wide character, 1 for any other, "?" included.
 constexpr int ColonneDi(Classe classe, bool primo) {
   switch (classe) {
     case Classe::kSegno: return primo ? 1 : 0;
+    case Classe::kOmesso: return 0;
     case Classe::kLargo: return 2;
     default: return 1;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <utf8proc.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,9 +86,24 @@ TEST(Unicode, WhatEachKindOfCharacterIsToTheScreen) {
       {U'\u2066', Classe::kIllegibile}, {U'\u2069', Classe::kIllegibile}, {U'\uFEFF', Classe::kIllegibile},
       {U'\u200B', Classe::kIllegibile}, {U'\u0378', Classe::kIllegibile}, {U'\u1160', Classe::kIllegibile},
       {U'\u0903', Classe::kIllegibile}, {U'\x1B', Classe::kIllegibile},   {U'\x7F', Classe::kIllegibile},
+      // Flags are drawn as one glyph, two letters or two glyphs, terminal by terminal.
+      {U'\U0001F1E6', Classe::kIllegibile}, {U'\U0001F1EE', Classe::kIllegibile}, {U'\U0001F1FF', Classe::kIllegibile},
+      // Skin tones, presentation selectors and the keycap mark are never sent.
+      {U'\U0001F3FB', Classe::kOmesso}, {U'\U0001F3FD', Classe::kOmesso}, {U'\U0001F3FF', Classe::kOmesso},
+      {U'\uFE0E', Classe::kOmesso},     {U'\uFE0F', Classe::kOmesso},     {U'\u20E3', Classe::kOmesso},
+      // Their neighbours are not.
+      {U'\U0001F3FA', Classe::kLargo},   {U'\U0001F400', Classe::kLargo},  {U'\uFE0D', Classe::kSegno},
+      {U'\u20E2', Classe::kSegno},
   };
   for (const Caso& caso : casi)
     EXPECT_EQ(unicode::ClasseDi(caso.c), caso.classe) << "U+" << std::hex << static_cast<unsigned>(caso.c);
+}
+
+TEST(Unicode, PictographsAreThoseAJoinerMayJoin) {
+  for (const char32_t c : {U'😀', U'👨', U'💻', U'❤', U'©', U'‼', U'☺'})
+    EXPECT_TRUE(unicode::Pittografico(c)) << std::hex << static_cast<unsigned>(c);
+  for (const char32_t c : {U'a', U'1', U'#', U'中', U'\U0001F1EE', U'\U0001F3FD', U'\u200D', U'\uFE0F', U'\U0010FFFF'})
+    EXPECT_FALSE(unicode::Pittografico(c)) << std::hex << static_cast<unsigned>(c);
 }
 
 TEST(Unicode, ATextsBytesReadAsUtf8WhereValidAndAsCodePage437Elsewhere) {
@@ -122,6 +138,33 @@ TEST(Unicode, ColumnsOfATextCountAWideCharacterTwiceAndAMarkNever) {
   EXPECT_EQ(unicode::Colonne("\u202E"), 1);  // shown as "?"
   EXPECT_EQ(unicode::Colonne("\u0301"), 1);
   EXPECT_EQ(unicode::Colonne(""), 0);
+  EXPECT_EQ(unicode::Colonne("👨\u200D👩\u200D👧"), 6);  // each emoji in its own two cells
+  EXPECT_EQ(unicode::Colonne("👍🏽❤\uFE0F1\uFE0F\u20E3"), 4);
+  EXPECT_EQ(unicode::Colonne("🇮🇹"), 2);               // "??"
+  EXPECT_EQ(unicode::Colonne("\uFE0F\u200D"), 1);      // a joiner with no cell before it is "?"
+}
+
+// A name's columns are counted a character at a time (ColonneDi, as the
+// 40-column cut does), the cells are made with what follows in view: both
+// must come to the same columns, joiners between pictographs and characters
+// left out included.
+TEST(Unicode, ColumnsCountedACharacterAtATimeAreThoseOfTheCells) {
+  static const char* const kPezzi[] = {"a", "1", "\u0301", "\u200D", "\u200C", "\uFE0F", "\uFE0E", "\u20E3",
+                                       "\U0001F3FD", "\U0001F1EE", "👨", "❤", "中", "\u202E", "\x01", "\xE9"};
+  std::uint32_t seme = 7;
+  for (int prova = 0; prova < 20000; ++prova) {
+    std::string testo;
+    seme = seme * 1103515245u + 12345u;
+    for (std::uint32_t i = (seme >> 16) % 8; i > 0; --i) {
+      seme = seme * 1103515245u + 12345u;
+      testo += kPezzi[(seme >> 16) % std::size(kPezzi)];
+    }
+    int colonne = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(testo.data());
+    for (std::size_t i = 0, k = 0; i < testo.size(); i += k)
+      colonne += unicode::ColonneDi(unicode::LeggiCarattere(p + i, testo.size() - i, k), colonne == 0);
+    ASSERT_EQ(unicode::Colonne(testo), colonne) << testo;
+  }
 }
 
 }  // namespace
