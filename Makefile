@@ -72,6 +72,9 @@ test: packages-test
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=3
 	$(MAKE) --no-print-directory release
+	@# The package as `make deb` builds it, from the hardened Release program
+	@# (exit 77: checked, but not installed with dpkg for want of root).
+	sh packaging/package_test.sh cpack build/release . ON lintian || [ $$? = 77 ]
 
 bench: packages-bench
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFESTIVA_TESTS=OFF -DFESTIVA_BENCHMARKS=ON >/dev/null

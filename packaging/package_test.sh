@@ -7,9 +7,13 @@
 # page, the document, the example files (byte for byte as in the sources),
 # the copyright file and the changelog; lintian must find no error and no
 # warning in it, and it must install, run and be removed cleanly (by dpkg,
-# into a root of its own whose database is a copy of the system's).
-# Usage: package_test.sh CPACK BUILD_DIR SOURCE_DIR [LINTIAN]
-cpack=$1 build=$2 source=$3 lintian=${4:-}
+# into a root of its own whose database is a copy of the system's). As root
+# only: otherwise, once every other check has passed, the test reports
+# itself skipped (exit 77).
+# HARDENED is ON for a build with Debian's hardening flags (not sanitized):
+# its program must then also be fortified and bound at start-up.
+# Usage: package_test.sh CPACK BUILD_DIR SOURCE_DIR HARDENED [LINTIAN]
+cpack=$1 build=$2 source=$3 hardened=$4 lintian=${5:-}
 out=$(mktemp -d) || exit 1
 trap 'rm -rf "$out"' EXIT
 fail() { echo "$*"; status=1; }
@@ -54,10 +58,15 @@ gzip -dc "$out/root/usr/share/doc/festiva4/changelog.gz" | grep -q "^festiva4 ($
   fail "the changelog does not name this version"
 
 if [ -n "$lintian" ]; then
-  # Lintian's informational tags (I:) are for the curious; an error or a
-  # warning is something a packager would have to override.
-  "$lintian" --no-cfg "$deb" >"$out/lintian" 2>&1
+  # An error or a warning is something a packager would have to override.
+  # Of the informational tags (I:), those a Debian build of the program
+  # would not show: compiler strings left in the program and, in a
+  # hardened build, calls not fortified or relocations bound lazily.
+  "$lintian" --no-cfg -I "$deb" >"$out/lintian" 2>&1
   grep -E '^[EW]: ' "$out/lintian" && fail "lintian: errors or warnings"
+  tags=binary-has-unneeded-section
+  [ "$hardened" != ON ] || tags="$tags|hardening-no-bindnow|hardening-no-fortify-functions"
+  grep -E "^I: festiva4: ($tags) " "$out/lintian" && fail "lintian: the program is not built as Debian builds its own"
 else
   echo "lintian not found: the package is not linted"
 fi
@@ -75,9 +84,11 @@ if [ "$(id -u)" = 0 ]; then
   dpkg --root="$root" --log=/dev/null -r festiva4 >"$out/dpkg.log" 2>&1 || { cat "$out/dpkg.log"; fail "dpkg -r"; }
   left=$(cd "$root" && find . -path ./var -prune -o -mindepth 1 -print)
   [ -z "$left" ] || fail "left after dpkg -r: $left"
-else
-  echo "not root: dpkg -i and dpkg -r are not tried"
 fi
 
-[ $status -eq 0 ] || cat "$out/contents"
-exit $status
+[ $status -eq 0 ] || { cat "$out/contents"; exit $status; }
+if [ "$(id -u)" != 0 ]; then
+  echo "SKIPPED: not root, so the package was not installed and removed with dpkg (every other check passed)"
+  exit 77
+fi
+exit 0

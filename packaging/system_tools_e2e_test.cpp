@@ -73,6 +73,10 @@ TEST(StrumentiDiSistema, LddListsTheSharedLibrariesTheProgramLoads) {
   }
   EXPECT_EQ(librerie.find("not found"), std::string::npos) << librerie;
   EXPECT_EQ(librerie.find("libasound"), std::string::npos) << "loaded at the first tone only:\n" << librerie;
+  // The calendar library, and the Unicode tables it pulls in, are loaded
+  // for --formato ics alone.
+  EXPECT_EQ(librerie.find("libical"), std::string::npos) << "loaded for the calendar only:\n" << librerie;
+  EXPECT_EQ(librerie.find("libicu"), std::string::npos) << "loaded for the calendar only:\n" << librerie;
 }
 
 }  // namespace
