@@ -139,7 +139,7 @@ std::uint8_t PlainDevice::LeggiTasto() {
 }
 
 DataSistema PlainDevice::Oggi() {
-  // Nothing waits here, so a run is over in moments: the listing is of one
+  // Nothing waits here, so a run is over in moments: its text is of one
   // day, read once rather than for every row.
   if (!oggi_) oggi_ = DataDelSistema();
   return *oggi_;
@@ -161,7 +161,7 @@ void PlainDevice::FlussoErrori(Screen& schermo) {
   schermo_ = &schermo;
   if (riga_errore_ > 0) return;
   // What came before the failure (the help text) stays on standard output;
-  // a screen not yet written (a report's frame) is not written at all.
+  // a screen not yet written is not written at all.
   ScriviRigheUscite();
   Svuota();
   corsa_iniziata_ = false;
@@ -197,9 +197,10 @@ int PlainDevice::CodiceFinale(int codice) const {
   if (errore_scrittura_ == 0) return codice;
   // Standard error may be a terminal or the same full disk: the message is
   // tried once, and the exit code says it anyway.
-  char messaggio[64] = "Errore #";
+  char messaggio[128] = "Errore #";
   ScriviNumero(errore_scrittura_, messaggio + 8);
-  std::strcat(messaggio, " durante la scrittura dell'elenco\n");
+  std::strncat(messaggio, dopo_errore_scrittura_, sizeof messaggio - 2 - std::strlen(messaggio));
+  std::strcat(messaggio, "\n");
   ScriviTutto(errori_, messaggio, std::strlen(messaggio));
   return kCodiceErroreScrittura;
 }
