@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
   if (!schermo || esito.opzioni.formato != Formato::kSchermo) {
     if (schermo && FineInterruzionePrecoce()) raise(SIGINT);
     PlainDevice testo;
+    testo.DopoErroreScrittura(" durante la scrittura dell'elenco");
     Esegui(testo);
   }
   TerminalDevice terminale(ApriGeneratoreAudio());

@@ -361,6 +361,15 @@ TEST_F(UscitaInTesto, ClosedOutputsAreOpenedForWritingAndTheRunEndsWith0) {
   }
 }
 
+// A listing that cannot be written (a full disk) ends with 74, and standard
+// error says why.
+TEST_F(UscitaInTesto, AListingOnAFullDiskEndsWith74AndSaysWhyOnStandardError) {
+  cartella_.File("maggio.fst", "Maggio. Uno. 01/05/1990.\r\n");
+  const Corsa corsa = Esegui({"maggio.fst", "5"}, Uscita::kFile, {}, {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"});
+  EXPECT_EQ(StatoPerLaShell(corsa.esito), kCodiceErroreScrittura);
+  EXPECT_EQ(corsa.errori, "Errore #28 durante la scrittura dell'elenco\n");
+}
+
 // What reports a failure goes to standard error, whole, and nothing of it
 // to standard output; the help of a wrong start stays on standard output.
 TEST_F(UscitaInTesto, FailuresGoToStandardErrorAndNothingOfThemToStandardOutput) {

@@ -1,7 +1,6 @@
 #include "console/plain_device.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cerrno>
 #include <charconv>
@@ -24,13 +23,6 @@ void ScriviNumero(int n, char* dove) {
   *fine = 0;
 }
 
-// Writes the UTF-8 of `c` at `riga` + `n`; gives the new length.
-std::size_t AccodaUtf8(char32_t c, char* riga, std::size_t n) {
-  const ByteUtf8 u = CodificaUtf8(c);
-  for (std::size_t k = 0; k < u.n; ++k) riga[n++] = u.byte[k];
-  return n;
-}
-
 bool Bianca(const Cella& c) { return c.car == ' ' && c.segni == 0; }
 
 bool RigaBianca(const Cella* celle) {
@@ -39,41 +31,18 @@ bool RigaBianca(const Cella* celle) {
   return true;
 }
 
-// Whether the cell is a whole ASCII character with no marks, its UTF-8 one
-// byte: on a little-endian machine the cell is one word, so one test.
-bool UnByte(const Cella& c) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint64_t parola;
-    std::memcpy(&parola, &c, sizeof parola);
-    return (parola & 0xFFFF'FF00'FFFF'FF80u) == 0;
-  } else {
-    return c.car < 0x80 && c.segni == 0 && c.parte == Cella::kIntera;
-  }
-}
-static_assert(offsetof(Cella, car) == 0 && offsetof(Cella, attr) == 4 && offsetof(Cella, parte) == 5 &&
-              offsetof(Cella, segni) == 6);
-
 }  // namespace
 
 void AccodaRiga(const Cella* celle, std::string& testo) {
   int fine = Screen::kColonne;
   while (fine > 0 && Bianca(celle[fine - 1])) --fine;
   // The row is built in place and appended once: most cells are a plain
-  // ASCII character, one byte each, and a listing has a row per person.
+  // ASCII character, one byte each, and plain text may run to many rows.
   char riga[Screen::kColonne * kMassimoByteCella + 1];
-  std::size_t n = 0;
-  for (int x = 0; x < fine; ++x) {
-    const Cella& c = celle[x];
-    if (UnByte(c)) {
-      riga[n++] = static_cast<char>(c.car);
-      continue;
-    }
-    if (c.parte == Cella::kDestra) continue;
-    n = AccodaUtf8(c.car, riga, n);
-    for (const char32_t segno : unicode::Segni(c.segni)) n = AccodaUtf8(segno, riga, n);
-  }
-  riga[n++] = '\n';
-  testo.append(riga, n);
+  char* p = riga;
+  for (int x = 0; x < fine; ++x) p = ScriviGlifo(celle[x], p);
+  *p++ = '\n';
+  testo.append(riga, static_cast<std::size_t>(p - riga));
 }
 
 void AccodaSchermo(const Screen& schermo, std::string& testo) {
@@ -170,7 +139,7 @@ std::uint8_t PlainDevice::LeggiTasto() {
 }
 
 DataSistema PlainDevice::Oggi() {
-  // Nothing waits here, so a run is over in moments: the listing is of one
+  // Nothing waits here, so a run is over in moments: its text is of one
   // day, read once rather than for every row.
   if (!oggi_) oggi_ = DataDelSistema();
   return *oggi_;
@@ -192,7 +161,7 @@ void PlainDevice::FlussoErrori(Screen& schermo) {
   schermo_ = &schermo;
   if (riga_errore_ > 0) return;
   // What came before the failure (the help text) stays on standard output;
-  // a screen not yet written (a report's frame) is not written at all.
+  // a screen not yet written is not written at all.
   ScriviRigheUscite();
   Svuota();
   corsa_iniziata_ = false;
@@ -228,9 +197,10 @@ int PlainDevice::CodiceFinale(int codice) const {
   if (errore_scrittura_ == 0) return codice;
   // Standard error may be a terminal or the same full disk: the message is
   // tried once, and the exit code says it anyway.
-  char messaggio[64] = "Errore #";
+  char messaggio[128] = "Errore #";
   ScriviNumero(errore_scrittura_, messaggio + 8);
-  std::strcat(messaggio, " durante la scrittura dell'elenco\n");
+  std::strncat(messaggio, dopo_errore_scrittura_, sizeof messaggio - 2 - std::strlen(messaggio));
+  std::strcat(messaggio, "\n");
   ScriviTutto(errori_, messaggio, std::strlen(messaggio));
   return kCodiceErroreScrittura;
 }

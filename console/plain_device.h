@@ -3,8 +3,8 @@
 // nothing else of the outside world is used. No terminal is touched (its
 // mode, its cursor, its keyboard), nothing waits and nothing sounds.
 //
-// Text handed over as text (ScriviTesto: a report's listing, its data) comes
-// out as it is, in its place among the rest. Any other screen comes out as a user at a
+// Text handed over as text (ScriviTesto) comes out as it is, in its place
+// among the rest. Any other screen comes out as a user at a
 // terminal would have seen it, once and in order: the screen as it stands
 // at each key wait, then the screen the program ends on. Rows that scroll
 // out of the window (the help text rising) come out as they go, so that
@@ -52,6 +52,10 @@ bool UscitaInTestoSemplice();
 class PlainDevice : public Device, private OsservatoreSchermo {
  public:
   explicit PlainDevice(int uscita = STDOUT_FILENO, int errori = STDERR_FILENO);
+  // The words after "Errore #<errno>" on standard error when some text could
+  // not be written (see CodiceFinale), which say what that text was; `testo`
+  // must outlive the device.
+  void DopoErroreScrittura(const char* testo) { dopo_errore_scrittura_ = testo; }
 
   void Avvia(Screen& schermo) override;
   void Mostra(Screen& schermo) override;
@@ -76,8 +80,8 @@ class PlainDevice : public Device, private OsservatoreSchermo {
   void ScriviFine();
   // The exit code after everything was written: `codice`, or
   // kCodiceErroreScrittura with a message on standard error when some text
-  // could not be written (a full disk), so that a lost report never ends
-  // as a success.
+  // could not be written (a full disk), so that lost text never ends as a
+  // success.
   int CodiceFinale(int codice) const;
 
  private:
@@ -98,6 +102,7 @@ class PlainDevice : public Device, private OsservatoreSchermo {
   // The screen row where the failure's message began, 0 before any failure.
   int riga_errore_ = 0;
   int errore_scrittura_ = 0;  // errno of the first failed write
+  const char* dopo_errore_scrittura_ = "";
   Screen* schermo_ = nullptr;
   // The rows that scrolled out of the window's top since they were last
   // written, oldest first: a row gone from the screen must still come out,

@@ -256,6 +256,7 @@ TEST(TestoSempliceSuDiscoPieno, ATextThatCannotBeWrittenEndsWithTheWriteErrorCod
         const int pieno = open("/dev/full", O_WRONLY);
         if (pieno < 0) std::_Exit(99);
         PlainDevice device(pieno);
+        device.DopoErroreScrittura(" durante la scrittura dell'elenco");
         AvviaConsole(device);
         Write("pagina 1");
         ReadKey();

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-void AccodaGlifo(const Cella& c, std::string& out) {
-  if (c.parte == Cella::kDestra) return;
-  // Most cells of a screen: a character of one byte and no mark.
-  if (c.car < 0x80 && c.segni == 0) {
-    out += static_cast<char>(c.car);
-    return;
-  }
-  unicode::AccodaUtf8(c.car, out);
-  for (const char32_t segno : unicode::Segni(c.segni)) unicode::AccodaUtf8(segno, out);
+char* ScriviGlifoComposto(const Cella& c, char* dove) {
+  if (c.parte == Cella::kDestra) return dove;
+  const auto scrivi = [&dove](char32_t u) {
+    const ByteUtf8 b = CodificaUtf8(u);
+    dove = std::copy_n(b.byte, b.n, dove);
+  };
+  scrivi(c.car);
+  for (const char32_t segno : unicode::Segni(c.segni)) scrivi(segno);
+  return dove;
 }
 
 void Screen::Window(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {

@@ -26,12 +26,27 @@ struct Cella {
 // Two screens of cells and the presenter's shadow stay small.
 static_assert(sizeof(Cella) == 8);
 
-// The UTF-8 a terminal is sent for the cell: its character, then its marks;
-// nothing for the second half of a wide character, whose first half draws
-// both.
-void AccodaGlifo(const Cella& c, std::string& out);
-// The most bytes AccodaGlifo appends for one cell.
+// The most bytes of UTF-8 one cell is written as.
 inline constexpr std::size_t kMassimoByteCella = 4 * (1 + unicode::Grafema::kMassimoSegni);
+
+char* ScriviGlifoComposto(const Cella& c, char* dove);
+// Writes at `dove`, which has room for kMassimoByteCella bytes, the UTF-8 of
+// the cell that a terminal is sent and a listing holds: its character, then
+// its marks; nothing for the second half of a wide character, whose first
+// half stands for both. Gives the end of what it wrote.
+inline char* ScriviGlifo(const Cella& c, char* dove) {
+  // Most cells of a screen: a character of one byte and no mark.
+  if (c.car < 0x80 && c.segni == 0 && c.parte != Cella::kDestra) {
+    *dove = static_cast<char>(c.car);
+    return dove + 1;
+  }
+  return ScriviGlifoComposto(c, dove);
+}
+// Appends the bytes ScriviGlifo writes.
+inline void AccodaGlifo(const Cella& c, std::string& out) {
+  char byte[kMassimoByteCella];
+  out.append(byte, static_cast<std::size_t>(ScriviGlifo(c, byte) - byte));
+}
 
 // The cursor spans scan lines `inizio` to `fine` of its 8-line cell.
 struct FormaCursore {

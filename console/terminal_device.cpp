@@ -41,6 +41,7 @@
 #include "console/descriptors.h"
 #include "console/signals.h"
 #include "console/system_date.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -163,8 +164,7 @@ void TerminalDevice::RipristinoDopoTaglio(std::string_view resto, std::string_vi
   // cut in two. An escape sequence cut in two needs nothing: the restore's
   // first Esc starts afresh.
   std::size_t seguito = 0;
-  const auto continuazione = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
-  while (seguito < resto.size() && seguito < 3 && continuazione(resto[seguito])) ++seguito;
+  while (seguito < resto.size() && seguito < 3 && SeguitoUtf8(static_cast<unsigned char>(resto[seguito]))) ++seguito;
   taglio_.assign(resto.substr(0, seguito));
   taglio_.append(ripristino);
   controllo_->ByteRipristino(taglio_);
@@ -218,8 +218,9 @@ void TerminalDevice::Consegna(const std::string& quadro) {
 void TerminalDevice::Suona(std::uint16_t hz) {
   if (!toni_) return;
   RaggiungiIPoll();
-  // A thread the generator starts takes this mask: a signal then always
-  // reaches this thread, where it waits while a frame is written.
+  // The first tone starts the sound process (sound/sound_process.cpp, which
+  // gives it a signal mask of its own): held back, a stop signal cannot come
+  // between its start and the moment the handler that stops it too knows it.
   const SegnaliTrattenuti trattenuti;
   toni_->Suona(hz);
 }

@@ -1,6 +1,7 @@
 // Where the bytes of the data file come from, as they are stored: the text
-// file above finds the line ends and decodes UTF-8. Replaceable, so that
-// tests can hand bytes out a few at a time or fail on demand.
+// file above finds the line ends and counts the characters, and hands the
+// lines out as they are stored. Replaceable, so that tests can hand bytes
+// out a few at a time or fail on demand.
 #pragma once
 
 #include <cstddef>

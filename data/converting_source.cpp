@@ -59,7 +59,7 @@ class SorgenteConvertita : public SorgenteByte {
     in_pos_ = in_fine_ = out_pos_ = out_fine_ = 0;
     fine_dentro_ = false;
     riga_ = 1;
-    dopo_cr_ = false;
+    fine_prima_ = 0;
     rinviato_ = 0;
   }
 
@@ -160,15 +160,22 @@ class SorgenteConvertita : public SorgenteByte {
     return static_cast<long>(out_fine_);
   }
 
-  // Follows the line ends of the converted text (a CR, a CR with its LF, an
-  // LF) to name the line of every "?" put in.
+  // Follows the line ends of the converted text (FineDiRiga, MisuraFineRiga)
+  // to name the line of every "?" put in; a Ctrl-Z, which ends the data
+  // rather than a line, counts for nothing here.
   void ContaRighe() {
     std::size_t p = 0;
     const auto fino_a = [&](std::size_t q) {
       for (; p < q; ++p) {
         const char c = out_[p];
-        if (c == kCR || (c == kLF && !dopo_cr_)) ++riga_;
-        dopo_cr_ = c == kCR;
+        // The byte that the line end before it takes too (a CR's LF) is no
+        // line end of its own.
+        if (fine_prima_ != 0 && MisuraFineRiga(fine_prima_, c) == 2) {
+          fine_prima_ = 0;
+          continue;
+        }
+        fine_prima_ = FineDiRiga(c) && MisuraFineRiga(c, 0) != 0 ? c : 0;
+        if (fine_prima_ != 0) ++riga_;
       }
     };
     for (const std::size_t dove : sostituiti_) {
@@ -188,7 +195,7 @@ class SorgenteConvertita : public SorgenteByte {
   std::size_t out_pos_ = 0, out_fine_ = 0;
   std::vector<std::size_t> sostituiti_;
   std::uint64_t riga_ = 1;
-  bool dopo_cr_ = false;
+  char fine_prima_ = 0;  // the line end just before, which may take the next byte too
   long rinviato_ = 0;  // -errno of a read that failed after the text before it
 };
 

@@ -147,6 +147,25 @@ TEST(Conversione, AConvertedFileLongerThanItsBuffersReadsWholeAndRewinds) {
   EXPECT_EQ(sostituite, (std::vector<std::uint64_t>{20001, 20001}));
 }
 
+// Each "?" put in is named by its line, the lines ended as the file's
+// reader ends them: a CR, a CR LF, an LF, each alone; a Ctrl-Z ends none.
+// Read a byte, two bytes and all at once: a CR LF split by a read is one end.
+TEST(Conversione, EveryQuestionMarkIsNamedByTheLineOfTheFilesReader) {
+  const std::string byte = "\x81\r\x81\r\n\x81\n\x81\n\n\x81\r\r\x81\n\r\x81\x1A\x81\r\n\r\n\x81";
+  const std::vector<std::uint64_t> attese{1, 2, 3, 4, 6, 8, 10, 10, 12};
+  for (const std::size_t per_lettura : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
+    SCOPED_TRACE(per_lettura);
+    std::vector<std::uint64_t> sostituite;
+    AvvisoSostituzione = [&](std::uint64_t riga) { sostituite.push_back(riga); };
+    const auto sorgente = SorgenteDati(std::make_unique<SorgenteProva>(byte, per_lettura), "CP1252");
+    char buffer[64];
+    while (sorgente->Leggi(buffer, sizeof buffer) > 0) {
+    }
+    AvvisoSostituzione = nullptr;
+    EXPECT_EQ(sostituite, attese);
+  }
+}
+
 // Fails one read, the first from `offset` on; the reads after it go on.
 class SorgenteCheFallisceUnaVolta : public SorgenteProva {
  public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -61,5 +62,29 @@ TEST(MaschereDellaRiga, TheLineEndsOfSixteenBytesAreThoseOfFineDiRiga) {
   }
 }
 #endif
+
+// The word form of the line end flags first the first byte FineDiRiga
+// takes: each byte value at each place of eight bytes, the others all of
+// any one value that FineDiRiga does not take.
+TEST(MaschereDellaRiga, TheFirstLineEndOfEightBytesIsThatOfFineDiRiga) {
+  if constexpr (std::endian::native != std::endian::little) GTEST_SKIP() << "read as little-endian words only";
+  for (int riempito = 0; riempito < 256; ++riempito) {
+    if (FineDiRiga(static_cast<char>(riempito))) continue;
+    for (int valore = 0; valore < 256; ++valore) {
+      for (int k = 0; k < 8; ++k) {
+        char otto[8];
+        std::memset(otto, riempito, sizeof otto);
+        otto[k] = static_cast<char>(valore);
+        std::uint64_t w;
+        std::memcpy(&w, otto, sizeof w);
+        const std::uint64_t flag = FiniRiga8(w);
+        if (FineDiRiga(static_cast<char>(valore)))
+          ASSERT_EQ(std::countr_zero(flag), 8 * k + 7) << valore << " at " << k << " among " << riempito;
+        else
+          ASSERT_EQ(flag, 0u) << valore << " at " << k << " among " << riempito;
+      }
+    }
+  }
+}
 
 }  // namespace

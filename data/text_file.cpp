@@ -18,19 +18,14 @@ bool Speciale(char c) {
   return b >= 0x80 || FineDiRiga(c);
 }
 
-constexpr std::uint64_t k01 = 0x0101010101010101u;
 constexpr std::uint64_t k80 = 0x8080808080808080u;
 // Eight bytes are looked at as one word where the first byte is the word's
 // low end, so that the lowest flag found is the first special byte.
 constexpr bool kOttoByteAllaVolta = std::endian::native == std::endian::little;
 
 // The high bit of each special byte of a word (little-endian): 128 or more,
-// CR, LF, Ctrl-Z. A borrow may flag more bytes above the lowest special
-// one, so only the lowest flag is exact.
-std::uint64_t Speciali(std::uint64_t w) {
-  const auto zeri = [](std::uint64_t v) { return (v - k01) & ~v & k80; };
-  return (w & k80) | zeri(w ^ (kCR * k01)) | zeri(w ^ (kLF * k01)) | zeri(w ^ (kCtrlZ * k01));
-}
+// or a line end (FiniRiga8). Only the lowest flag is exact.
+std::uint64_t Speciali(std::uint64_t w) { return (w & k80) | FiniRiga8(w); }
 
 // The first special byte from `p` on, or `fine`.
 const char* CercaSpeciale(const char* p, const char* fine) {

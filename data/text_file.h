@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,17 @@ inline unsigned FiniRiga16(__m128i v) {
   return static_cast<unsigned>(_mm_movemask_epi8(fini));
 }
 #endif
+
+// The high bit of each of the eight bytes of `w` that FineDiRiga takes, the
+// first byte at the word's low end (a little-endian load), for a scan eight
+// bytes at a time. A borrow may flag more bytes above the lowest one
+// flagged, so only the lowest flag is exact.
+constexpr std::uint64_t FiniRiga8(std::uint64_t w) {
+  constexpr std::uint64_t k01 = 0x0101010101010101u;
+  constexpr std::uint64_t k80 = 0x8080808080808080u;
+  const auto zeri = [](std::uint64_t v) { return (v - k01) & ~v & k80; };
+  return zeri(w ^ (kCR * k01)) | zeri(w ^ (kLF * k01)) | zeri(w ^ (kCtrlZ * k01));
+}
 
 // The bytes the line end `fine` takes, `dopo` the byte after it (0 when
 // there is none): a CR with the LF that follows it, a CR or an LF alone; 0
