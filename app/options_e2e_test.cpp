@@ -126,6 +126,8 @@ TEST_F(OpzioniNelTerminale, TheCheckAnswersWithItsLinesItsCountAndItsCode) {
        "latino.fst:2: byte non validi in CP1252, mostrati come ?\n2 righe, 2 persone, 1 avviso\n", ""},
       {{"--controlla", "manca.fst"}, 128, "",
        "Errore #2 durante l'apertura del file manca.fst\n  Proramma abortito! <==\n"},
+      {{"--controlla", "a\x1B]2;X\x07.fst"}, 128, "",
+       "Errore #2 durante l'apertura del file a\u2190]2;X\u2022.fst\n  Proramma abortito! <==\n"},
   };
   for (const Caso& caso : casi) {
     SCOPED_TRACE(::testing::PrintToString(caso.argomenti));

@@ -1,10 +1,12 @@
 #include "data/check.h"
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "data/converting_source.h"
 #include "data/reader.h"
+#include "text/unicode.h"
 
 namespace dettaglio {
 bool controllo_senza_scorciatoia = false;
@@ -42,9 +44,7 @@ std::string ControllaData(const TipoFrase& data) {
   if (DataGiusta(giorno, mese, anno)) return {};
   const RigaLetta d(data.view());
   const std::u32string_view c = d.view();
-  std::string scritta(1, '"');
-  scritta += data.view();
-  scritta += '"';
+  const std::string scritta = '"' + unicode::ComeMostrato(data.view()) + '"';
   // Two digits, a separator, two digits, a separator: what is after them
   // is meant as the year.
   const bool forma = c.size() >= 7 && Cifra(c[0]) && Cifra(c[1]) && !Cifra(c[2]) && Cifra(c[3]) && Cifra(c[4]) &&
@@ -181,6 +181,9 @@ EsitoControllo ControllaFile(FileTesto& file, std::string_view nome_file, const 
     in_attesa.clear();
   };
 
+  // The name as typed, but shown as the listing shows a name: the warnings
+  // may go to a terminal.
+  const std::string nome_mostrato = unicode::ComeMostrato(nome_file);
   RigaLetta riga;
   const bool veloce = !dettaglio::controllo_senza_scorciatoia;
   while (!file.Fine()) {
@@ -234,7 +237,7 @@ EsitoControllo ControllaFile(FileTesto& file, std::string_view nome_file, const 
     if (letta.tagliata) Unisci(messaggio, "riga più lunga di 255 caratteri, tagliata");
     if (sostituita) Unisci(messaggio, non_valido);
 
-    const std::string prefisso = std::string(nome_file) + ":" + std::to_string(n) + ": ";
+    const std::string prefisso = nome_mostrato + ":" + std::to_string(n) + ": ";
     const auto completo = [&](const std::string& m) { return m.empty() ? std::string() : prefisso + m + "\n"; };
     if (non_utf8) {
       std::string con = messaggio;

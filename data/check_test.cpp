@@ -205,6 +205,36 @@ TEST(Controllo, TheShortcutForRegularLinesAgreesWithTheReadersRules) {
   dettaglio::controllo_senza_scorciatoia = false;
 }
 
+// What the check quotes from the file, and the file's name, come out as
+// the listing shows them: no byte of them can act on the terminal that
+// reads the warnings.
+TEST(Controllo, TheFilesTextAndNameComeOutAsTheListingShowsThem) {
+  struct Caso {
+    std::string riga, codifica, data;
+  };
+  const Caso casi[] = {
+      // Escape sequences that would set the title and the colours: their
+      // codes as code page 437 glyphs.
+      {"A. B. \x1B]2;PWNED\x07\x1B[41mX.\n", "", "\u2190]2;PWNED\u2022\u2190[41mX"},
+      {"A. B. 1\x7F/0\x01/1\t90.\n", "", "1\u2302/0\u263A/1\u25CB90"},
+      // A NUL converted from another character set: its blank glyph.
+      {"A. B. 1\0/02/1990.\n"s, "CP1252", "1 /02/1990"},
+      {"A. B. 1\0/02/1990.\n"s, "", "1 /02/1990"},
+      // The C1 controls and a bidirectional control: "?"; UTF-8 otherwise,
+      // itself; a byte that is no UTF-8, its code page 437 character.
+      {"A. B. \xC2\x9B" "2J\xC2\x85/\xE2\x80\xAE/\xC3\xB2.\n", "", "?2J?/?/\u00F2"},
+      {"A. B. 1\x81/02/1990.\n", "", "1\u00FC/02/1990"},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.riga);
+    EXPECT_EQ(Controlla(caso.riga, caso.codifica).uscita, "f.fst:1: data \"" + caso.data + "\" non nella forma GG/MM/AAAA\n");
+  }
+  FileDati.Apri(std::make_unique<SorgenteProva>("# nota\n"));
+  std::string uscita;
+  ControllaFile(FileDati, "a\x1B[2J\x9B\xC2\x9B" "b.fst", "", [&](std::string_view r) { uscita += r; });
+  EXPECT_EQ(uscita, "a\u2190[2J\u00A2?b.fst:1: sembra un commento, ma le note iniziano con ;\n");
+}
+
 TEST(Controllo, AReadFailureStopsTheCheckWithItsStatus) {
   FileDati.Apri(SorgenteCheFallisce("Anna. Neri. 32/01/1982.\r\nAnna. Neri. 01/02/1990.\r\n", 30, EIO));
   std::string uscita;
