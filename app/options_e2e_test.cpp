@@ -108,6 +108,7 @@ TEST_F(OpzioniNelTerminale, HelpVersionAndAWrongOptionAnswerAtOnce) {
 TEST_F(OpzioniNelTerminale, TheCheckAnswersWithItsLinesItsCountAndItsCode) {
   std::ofstream("buono.fst", std::ios::binary) << "; nota\r\nAnna. Rossi. 01/02/1970.\r\n";
   std::ofstream("cattivo.fst", std::ios::binary) << "Anna. Rossi. 31/02/1970.\r\n# nota\r\n";
+  mkdir("cartella", 0755);
   std::ofstream("latino.fst", std::ios::binary) << "J\xFCrgen. Gr\xF6\xDFmann. 01/02/1970.\r\nA\x81. B. 01/02/1970.\r\n";
   struct Caso {
     std::vector<std::string> argomenti;
@@ -126,6 +127,8 @@ TEST_F(OpzioniNelTerminale, TheCheckAnswersWithItsLinesItsCountAndItsCode) {
        "latino.fst:2: byte non validi in CP1252, mostrati come ?\n2 righe, 2 persone, 1 avviso\n", ""},
       {{"--controlla", "manca.fst"}, 128, "",
        "Errore #2 durante l'apertura del file manca.fst\n  Proramma abortito! <==\n"},
+      {{"--controlla", "cartella"}, 128, "",
+       "Errore #21 durante la lettura dal file cartella\n  Proramma abortito! <==\n"},
       {{"--controlla", "a\x1B]2;X\x07.fst"}, 128, "",
        "Errore #2 durante l'apertura del file a\u2190]2;X\u2022.fst\n  Proramma abortito! <==\n"},
   };

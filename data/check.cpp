@@ -186,8 +186,10 @@ EsitoControllo ControllaFile(FileTesto& file, std::string_view nome_file, const 
   const std::string nome_mostrato = unicode::ComeMostrato(nome_file);
   RigaLetta riga;
   const bool veloce = !dettaglio::controllo_senza_scorciatoia;
-  while (!file.Fine()) {
-    if ((esito.stato = file.Stato()) != 0) break;
+  for (;;) {
+    // A read that fails here ends the data as well, and leaves its status.
+    const bool fine = file.Fine();
+    if ((esito.stato = file.Stato()) != 0 || fine) break;
     const RigaInPosto letta = file.LeggiRigaInPosto();
     if ((esito.stato = file.Stato()) != 0) break;
     const std::uint64_t n = ++esito.righe;

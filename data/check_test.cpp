@@ -241,6 +241,13 @@ TEST(Controllo, AReadFailureStopsTheCheckWithItsStatus) {
   const EsitoControllo e = ControllaFile(FileDati, "f.fst", "", [&](std::string_view r) { uscita += r; });
   EXPECT_EQ(e.stato, EIO);
   EXPECT_EQ(uscita, "f.fst:1: giorno inesistente nella data \"32/01/1982\"\n");
+  // A read that fails at once (a directory opened as the file), or where a
+  // line ends: a failure still, not an empty file or its last line.
+  for (const std::size_t da : {std::size_t{0}, std::size_t{25}}) {
+    SCOPED_TRACE(da);
+    FileDati.Apri(SorgenteCheFallisce("Anna. Neri. 01/02/1990.\r\nAnna. Neri. 01/02/1990.\r\n", da, EISDIR));
+    EXPECT_EQ(ControllaFile(FileDati, "f.fst", "", [](std::string_view) {}).stato, EISDIR);
+  }
 }
 
 }  // namespace
