@@ -103,6 +103,45 @@ TEST(Controllo, AGoodFileGivesOnlyItsCount) {
   EXPECT_EQ(Riepilogo({1, 1, 1, 0}), "1 riga, 1 persona, 1 avviso\n");
 }
 
+// A day 00 and a year 0000 or none at all are how a file says "not known":
+// the report leaves them blank, as meant. A month 00, a year of two digits
+// or of a few, are no such thing.
+TEST(Controllo, ADayOrYearNotKnownIsNoFault) {
+  struct Caso {
+    const char* data;
+    std::string avviso;  // after "f.fst:1: ", empty for none
+  };
+  const Caso casi[] = {
+      {"00/07/1995", ""},
+      {"12/09/0000", ""},
+      {"00/09/0000", ""},
+      {"29/02/0000", ""},
+      {"12/09", ""},
+      {"12/09/", ""},
+      {"31/09/0000", "giorno inesistente nella data \"31/09/0000\""},
+      {"00/00/1960", "mese fuori da 1-12 nella data \"00/00/1960\""},
+      {"00/13", "mese fuori da 1-12 nella data \"00/13\""},
+      {"12/09/00", "data \"12/09/00\" non nella forma GG/MM/AAAA"},
+      {"12/09/84", "data \"12/09/84\" non nella forma GG/MM/AAAA"},
+      {"12/09/000", "data \"12/09/000\" non nella forma GG/MM/AAAA"},
+      {"12/09/0", "data \"12/09/0\" non nella forma GG/MM/AAAA"},
+      {"12/09/0972", "data \"12/09/0972\" non nella forma GG/MM/AAAA"},
+      {"12/09/00000", "data \"12/09/00000\" non nella forma GG/MM/AAAA"},
+      {"12/9", "data \"12/9\" non nella forma GG/MM/AAAA"},
+      {"0/09/1990", "data \"0/09/1990\" non nella forma GG/MM/AAAA"},
+      {"12/09/00x0", "l'anno della data \"12/09/00x0\" non è un numero"},
+  };
+  for (const bool scorciatoia : {true, false}) {
+    dettaglio::controllo_senza_scorciatoia = !scorciatoia;
+    for (const Caso& caso : casi) {
+      SCOPED_TRACE(std::string(caso.data) + (scorciatoia ? "" : ", every line by the reader's rules"));
+      const Controllo c = Controlla("Anna. Neri. "s + caso.data + ".\r\n");
+      EXPECT_EQ(c.uscita, caso.avviso.empty() ? "" : "f.fst:1: " + caso.avviso + "\n");
+    }
+  }
+  dettaglio::controllo_senza_scorciatoia = false;
+}
+
 // Bytes that are not UTF-8 are code page 437, as a file of the old days
 // holds them: a warning only in a file that is UTF-8 elsewhere, wherever
 // its first UTF-8 comes, and in the order of the lines.
@@ -170,7 +209,7 @@ TEST(Controllo, TheShortcutForRegularLinesAgreesWithTheReadersRules) {
     if (caso(4) != 0) {
       const char* const giorni[] = {"01", "28", "29", "30", "31", "00", "32", "1", "0x"};
       const char* const mesi[] = {"01", "02", "04", "12", "13", "00", "1/"};
-      const char* const anni[] = {"1972", "0972", "10000", "19x2", "", "1972 "};
+      const char* const anni[] = {"1972", "0972", "10000", "19x2", "", "1972 ", "0000"};
       const char* const separatori[] = {"/", "-", ".", " ", "\t"};
       const char* const separatore = caso(2) ? "/" : separatori[caso(std::size(separatori))];
       const bool giusta = caso(2);
