@@ -79,6 +79,8 @@ TEST_F(OpzioniNelTerminale, HelpVersionAndAWrongOptionAnswerAtOnce) {
       {{"--formato", "pdf", "tebro.fst"}, kCodiceUso, "", "festiva4: --formato pdf: i formati sono tsv e ics\n"},
       {{"--version"}, 0, "festiva4 4.0\n", ""},
       {{"--colori"}, kCodiceUso, "", "festiva4: opzione sconosciuta --colori (festiva4 --help elenca le opzioni)\n"},
+      {{"--c", "tebro.fst"}, kCodiceUso, "",
+       "festiva4: l'opzione --c è ambigua: può essere --codifica o --controlla (festiva4 --help elenca le opzioni)\n"},
       {{"--giorni", "0"}, kCodiceUso, "", "festiva4: --giorni 0: il numero di giorni va da 1 a 366\n"},
       {{"--giorni", "367"}, kCodiceUso, "", "festiva4: --giorni 367: il numero di giorni va da 1 a 366\n"},
       {{"--giorni=x", "tebro.fst"}, kCodiceUso, "", "festiva4: --giorni x: il numero di giorni va da 1 a 366\n"},
