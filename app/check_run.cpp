@@ -12,6 +12,7 @@
 #include "data/converting_source.h"
 #include "data/data_file.h"
 #include "data/path_lookup.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -21,8 +22,10 @@ constexpr int kCodiceFile = 128;
 constexpr int kCodiceScrittura = 74;
 
 int ErroreFile(int stato, std::string_view durante, std::string_view nome) {
-  const std::string testo =
-      "Errore #" + std::to_string(stato) + std::string(durante) + std::string(nome) + "\n  Proramma abortito! <==\n";
+  // The name as typed, shown as the report shows it: no control code of it
+  // reaches the terminal.
+  const std::string testo = "Errore #" + std::to_string(stato) + std::string(durante) + unicode::ComeMostrato(nome) +
+                            "\n  Proramma abortito! <==\n";
   ScriviTutto(STDERR_FILENO, testo.data(), testo.size());
   return kCodiceFile;
 }

@@ -65,6 +65,18 @@ std::string ValoreVoluto(int opzione) {
   }
 }
 
+// The options whose names begin with what `scritto` ("--name" or
+// "--name=value") gives as a name, in the table's order; none for an empty
+// name.
+std::vector<std::string_view> OpzioniCheIniziano(std::string_view scritto) {
+  const std::string_view nome = scritto.substr(2, scritto.find('=') - 2);
+  std::vector<std::string_view> trovate;
+  if (nome.empty()) return trovate;
+  for (const option* o = kOpzioni; o->name != nullptr; ++o)
+    if (std::string_view(o->name).starts_with(nome)) trovate.emplace_back(o->name);
+  return trovate;
+}
+
 EsitoOpzioni Errore(std::string messaggio) {
   EsitoOpzioni e;
   e.tipo = EsitoOpzioni::kErrore;
@@ -144,6 +156,15 @@ EsitoOpzioni LeggiOpzioni(int argc, const char* const* argv) {
       default:
         if (optopt != 0) return Errore("l'opzione " + scritto.substr(0, scritto.find('=')) + " non vuole un valore" +
                                        std::string(kVediAiuto));
+        // getopt_long tells an unknown name from a beginning that several
+        // names share in no other way.
+        if (const std::vector<std::string_view> possibili = OpzioniCheIniziano(scritto); possibili.size() > 1) {
+          std::string elenco;
+          for (std::size_t k = 0; k < possibili.size(); ++k)
+            elenco += (k == 0 ? "--" : k + 1 == possibili.size() ? " o --" : ", --") + std::string(possibili[k]);
+          return Errore("l'opzione " + scritto.substr(0, scritto.find('=')) + " è ambigua: può essere " + elenco +
+                        std::string(kVediAiuto));
+        }
         return Errore("opzione sconosciuta " + scritto + std::string(kVediAiuto));
     }
   }

@@ -79,6 +79,8 @@ TEST_F(OpzioniNelTerminale, HelpVersionAndAWrongOptionAnswerAtOnce) {
       {{"--formato", "pdf", "tebro.fst"}, kCodiceUso, "", "festiva4: --formato pdf: i formati sono tsv e ics\n"},
       {{"--version"}, 0, "festiva4 4.0\n", ""},
       {{"--colori"}, kCodiceUso, "", "festiva4: opzione sconosciuta --colori (festiva4 --help elenca le opzioni)\n"},
+      {{"--c", "tebro.fst"}, kCodiceUso, "",
+       "festiva4: l'opzione --c è ambigua: può essere --codifica o --controlla (festiva4 --help elenca le opzioni)\n"},
       {{"--giorni", "0"}, kCodiceUso, "", "festiva4: --giorni 0: il numero di giorni va da 1 a 366\n"},
       {{"--giorni", "367"}, kCodiceUso, "", "festiva4: --giorni 367: il numero di giorni va da 1 a 366\n"},
       {{"--giorni=x", "tebro.fst"}, kCodiceUso, "", "festiva4: --giorni x: il numero di giorni va da 1 a 366\n"},
@@ -108,6 +110,7 @@ TEST_F(OpzioniNelTerminale, HelpVersionAndAWrongOptionAnswerAtOnce) {
 TEST_F(OpzioniNelTerminale, TheCheckAnswersWithItsLinesItsCountAndItsCode) {
   std::ofstream("buono.fst", std::ios::binary) << "; nota\r\nAnna. Rossi. 01/02/1970.\r\n";
   std::ofstream("cattivo.fst", std::ios::binary) << "Anna. Rossi. 31/02/1970.\r\n# nota\r\n";
+  mkdir("cartella", 0755);
   std::ofstream("latino.fst", std::ios::binary) << "J\xFCrgen. Gr\xF6\xDFmann. 01/02/1970.\r\nA\x81. B. 01/02/1970.\r\n";
   struct Caso {
     std::vector<std::string> argomenti;
@@ -126,6 +129,10 @@ TEST_F(OpzioniNelTerminale, TheCheckAnswersWithItsLinesItsCountAndItsCode) {
        "latino.fst:2: byte non validi in CP1252, mostrati come ?\n2 righe, 2 persone, 1 avviso\n", ""},
       {{"--controlla", "manca.fst"}, 128, "",
        "Errore #2 durante l'apertura del file manca.fst\n  Proramma abortito! <==\n"},
+      {{"--controlla", "cartella"}, 128, "",
+       "Errore #21 durante la lettura dal file cartella\n  Proramma abortito! <==\n"},
+      {{"--controlla", "a\x1B]2;X\x07.fst"}, 128, "",
+       "Errore #2 durante l'apertura del file a\u2190]2;X\u2022.fst\n  Proramma abortito! <==\n"},
   };
   for (const Caso& caso : casi) {
     SCOPED_TRACE(::testing::PrintToString(caso.argomenti));

@@ -105,6 +105,13 @@ TEST(Opzioni, EachWrongOptionIsOneLineNamingIt) {
   };
   const Caso casi[] = {
       {{"--bogus"}, "festiva4: opzione sconosciuta --bogus (festiva4 --help elenca le opzioni)\n"},
+      // A beginning that several names share.
+      {{"--c"}, "festiva4: l'opzione --c è ambigua: può essere --codifica o --controlla (festiva4 --help elenca le opzioni)\n"},
+      {{"--co=CP1252", "tebro.fst"},
+       "festiva4: l'opzione --co è ambigua: può essere --codifica o --controlla (festiva4 --help elenca le opzioni)\n"},
+      {{"--eta", "--c", "tebro.fst"},
+       "festiva4: l'opzione --c è ambigua: può essere --codifica o --controlla (festiva4 --help elenca le opzioni)\n"},
+      {{"--=x"}, "festiva4: opzione sconosciuta --=x (festiva4 --help elenca le opzioni)\n"},
       {{"--eta=3"}, "festiva4: l'opzione --eta non vuole un valore (festiva4 --help elenca le opzioni)\n"},
       {{"--giorni"}, "festiva4: l'opzione --giorni vuole un numero di giorni, da 1 a 366\n"},
       {{"--giorni", "0"}, "festiva4: --giorni 0: il numero di giorni va da 1 a 366\n"},

@@ -395,6 +395,13 @@ TEST_F(UscitaInTesto, FailuresGoToStandardErrorAndNothingOfThemToStandardOutput)
       {"a directory as the data file", {"cartella", "4"}, 128, "",
        "Errore #21 durante la lettura dal file CARTELLA\n  Proramma abortito! <==\n"},
       {"a wrong start", {"a", "b", "c"}, 1, aiuto, ">>> PROGRAMMA INTERROTTO! <<<\nMotivo: Troppi parametri passati!\n"},
+      // Standard output carries a data form or nothing: no help there.
+      {"a wrong start with a data form", {"--formato", "tsv", "a.fst", "13"}, 1, "",
+       ">>> PROGRAMMA INTERROTTO! <<<\nMotivo: Nome File errato o inesistente.\n"},
+      {"a wrong month with a data form", {"--formato=ics", "4", "13"}, 1, "",
+       ">>> PROGRAMMA INTERROTTO! <<<\nMotivo: Nome File errato o inesistente.\n"},
+      {"too many arguments with a data form", {"--formato", "tsv", "a", "b", "c"}, 1, "",
+       ">>> PROGRAMMA INTERROTTO! <<<\nMotivo: Troppi parametri passati!\n"},
   };
   for (const Caso& caso : casi) {
     SCOPED_TRACE(caso.nome);

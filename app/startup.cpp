@@ -40,7 +40,14 @@ bool EsisteFile(int n) { return NominaFile(ParamStr(n)); }
 
 bool MeseValido(int n) { return MeseDaArgomento(ParamStr(n)).has_value(); }
 
-[[noreturn]] void Ferma(std::string_view motivo) { QuitProgram(TipoRiga(motivo)); }
+// A data form (tsv, ics) goes to a script, a calendar or a mail from cron:
+// what it reads on standard output must be the data or nothing, so the
+// reason alone is given, where failures go.
+[[noreturn]] void Ferma(const TipoRiga& motivo) {
+  if (OpzioniProgramma().formato != Formato::kSchermo) QuitSenzaAiuto(motivo);
+  QuitProgram(motivo);
+}
+[[noreturn]] void Ferma(std::string_view motivo) { Ferma(TipoRiga(motivo)); }
 
 }  // namespace
 
@@ -53,7 +60,7 @@ void ControlloAmbiente() {
     TipoRiga motivo = std::string_view("NOME PROGRAMMA CORROTTO!! \"");
     motivo += NomeAtteso();
     motivo += '"';
-    QuitProgram(motivo);
+    Ferma(motivo);
   }
   if (ParamCount() > 2) Ferma("Troppi parametri passati!");
   // With the days ahead the one argument can only be the file (the options

@@ -1,10 +1,12 @@
 #include "data/check.h"
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "data/converting_source.h"
 #include "data/reader.h"
+#include "text/unicode.h"
 
 namespace dettaglio {
 bool controllo_senza_scorciatoia = false;
@@ -26,10 +28,12 @@ std::string Utf8(std::u32string_view s) {
 }
 
 // Whether the date the reader made is one the report shows as written:
-// a month, a day of that month (29/02 of every year), a year of four
-// digits.
+// a month, a day of that month (29/02 of every year) or 0 for a day not
+// known, a year of four digits or 0 (written 0000) for one not known; the
+// report leaves an unknown day or year blank.
 bool DataGiusta(int giorno, int mese, int anno) {
-  return mese >= 1 && mese <= 12 && giorno >= 1 && giorno <= kGiorniDelMese[mese - 1] && anno >= 1000 && anno <= 9999;
+  return mese >= 1 && mese <= 12 && giorno >= 0 && giorno <= kGiorniDelMese[mese - 1] &&
+         (anno == 0 || (anno >= 1000 && anno <= 9999));
 }
 
 // What is wrong with a date field the reader took, or nothing; the values
@@ -39,23 +43,24 @@ std::string ControllaData(const TipoFrase& data) {
   TipoMese mese;
   std::uint16_t anno;
   SpezzaData(data.view(), giorno, mese, anno);
-  if (DataGiusta(giorno, mese, anno)) return {};
   const RigaLetta d(data.view());
   const std::u32string_view c = d.view();
-  std::string scritta(1, '"');
-  scritta += data.view();
-  scritta += '"';
-  // Two digits, a separator, two digits, a separator: what is after them
-  // is meant as the year.
-  const bool forma = c.size() >= 7 && Cifra(c[0]) && Cifra(c[1]) && !Cifra(c[2]) && Cifra(c[3]) && Cifra(c[4]) &&
-                     !Cifra(c[5]);
-  if (forma) {
-    for (const char32_t k : c.substr(6))
-      if (!Cifra(k)) return "l'anno della data " + scritta + " non è un numero";
-    if (mese < 1 || mese > 12) return "mese fuori da 1-12 nella data " + scritta;
-    if (giorno < 1 || giorno > kGiorniDelMese[mese - 1]) return "giorno inesistente nella data " + scritta;
-  }
-  return "data " + scritta + " non nella forma GG/MM/AAAA";
+  const std::string scritta = '"' + unicode::ComeMostrato(data.view()) + '"';
+  // Two digits, a separator, two digits, then a separator and the year, or
+  // nothing: the year not known, as 0000 says it too.
+  const bool forma = c.size() >= 5 && Cifra(c[0]) && Cifra(c[1]) && !Cifra(c[2]) && Cifra(c[3]) && Cifra(c[4]) &&
+                     (c.size() == 5 || !Cifra(c[5]));
+  if (!forma) return "data " + scritta + " non nella forma GG/MM/AAAA";
+  const std::u32string_view anno_scritto = c.size() > 6 ? c.substr(6) : std::u32string_view();
+  for (const char32_t k : anno_scritto)
+    if (!Cifra(k)) return "l'anno della data " + scritta + " non è un numero";
+  if (mese < 1 || mese > 12) return "mese fuori da 1-12 nella data " + scritta;
+  if (giorno > kGiorniDelMese[mese - 1]) return "giorno inesistente nella data " + scritta;
+  // A year of two digits reads as another year than meant; one of four
+  // from 0001 to 0999 is shown as another too.
+  if (!anno_scritto.empty() && (anno_scritto.size() != 4 || !DataGiusta(giorno, mese, anno)))
+    return "data " + scritta + " non nella forma GG/MM/AAAA";
+  return {};
 }
 
 // Whether the field that PrelevaDaI took from positions `da` to `a` (the
@@ -181,10 +186,15 @@ EsitoControllo ControllaFile(FileTesto& file, std::string_view nome_file, const 
     in_attesa.clear();
   };
 
+  // The name as typed, but shown as the listing shows a name: the warnings
+  // may go to a terminal.
+  const std::string nome_mostrato = unicode::ComeMostrato(nome_file);
   RigaLetta riga;
   const bool veloce = !dettaglio::controllo_senza_scorciatoia;
-  while (!file.Fine()) {
-    if ((esito.stato = file.Stato()) != 0) break;
+  for (;;) {
+    // A read that fails here ends the data as well, and leaves its status.
+    const bool fine = file.Fine();
+    if ((esito.stato = file.Stato()) != 0 || fine) break;
     const RigaInPosto letta = file.LeggiRigaInPosto();
     if ((esito.stato = file.Stato()) != 0) break;
     const std::uint64_t n = ++esito.righe;
@@ -234,7 +244,7 @@ EsitoControllo ControllaFile(FileTesto& file, std::string_view nome_file, const 
     if (letta.tagliata) Unisci(messaggio, "riga più lunga di 255 caratteri, tagliata");
     if (sostituita) Unisci(messaggio, non_valido);
 
-    const std::string prefisso = std::string(nome_file) + ":" + std::to_string(n) + ": ";
+    const std::string prefisso = nome_mostrato + ":" + std::to_string(n) + ": ";
     const auto completo = [&](const std::string& m) { return m.empty() ? std::string() : prefisso + m + "\n"; };
     if (non_utf8) {
       std::string con = messaggio;

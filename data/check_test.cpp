@@ -103,6 +103,45 @@ TEST(Controllo, AGoodFileGivesOnlyItsCount) {
   EXPECT_EQ(Riepilogo({1, 1, 1, 0}), "1 riga, 1 persona, 1 avviso\n");
 }
 
+// A day 00 and a year 0000 or none at all are how a file says "not known":
+// the report leaves them blank, as meant. A month 00, a year of two digits
+// or of a few, are no such thing.
+TEST(Controllo, ADayOrYearNotKnownIsNoFault) {
+  struct Caso {
+    const char* data;
+    std::string avviso;  // after "f.fst:1: ", empty for none
+  };
+  const Caso casi[] = {
+      {"00/07/1995", ""},
+      {"12/09/0000", ""},
+      {"00/09/0000", ""},
+      {"29/02/0000", ""},
+      {"12/09", ""},
+      {"12/09/", ""},
+      {"31/09/0000", "giorno inesistente nella data \"31/09/0000\""},
+      {"00/00/1960", "mese fuori da 1-12 nella data \"00/00/1960\""},
+      {"00/13", "mese fuori da 1-12 nella data \"00/13\""},
+      {"12/09/00", "data \"12/09/00\" non nella forma GG/MM/AAAA"},
+      {"12/09/84", "data \"12/09/84\" non nella forma GG/MM/AAAA"},
+      {"12/09/000", "data \"12/09/000\" non nella forma GG/MM/AAAA"},
+      {"12/09/0", "data \"12/09/0\" non nella forma GG/MM/AAAA"},
+      {"12/09/0972", "data \"12/09/0972\" non nella forma GG/MM/AAAA"},
+      {"12/09/00000", "data \"12/09/00000\" non nella forma GG/MM/AAAA"},
+      {"12/9", "data \"12/9\" non nella forma GG/MM/AAAA"},
+      {"0/09/1990", "data \"0/09/1990\" non nella forma GG/MM/AAAA"},
+      {"12/09/00x0", "l'anno della data \"12/09/00x0\" non è un numero"},
+  };
+  for (const bool scorciatoia : {true, false}) {
+    dettaglio::controllo_senza_scorciatoia = !scorciatoia;
+    for (const Caso& caso : casi) {
+      SCOPED_TRACE(std::string(caso.data) + (scorciatoia ? "" : ", every line by the reader's rules"));
+      const Controllo c = Controlla("Anna. Neri. "s + caso.data + ".\r\n");
+      EXPECT_EQ(c.uscita, caso.avviso.empty() ? "" : "f.fst:1: " + caso.avviso + "\n");
+    }
+  }
+  dettaglio::controllo_senza_scorciatoia = false;
+}
+
 // Bytes that are not UTF-8 are code page 437, as a file of the old days
 // holds them: a warning only in a file that is UTF-8 elsewhere, wherever
 // its first UTF-8 comes, and in the order of the lines.
@@ -170,7 +209,7 @@ TEST(Controllo, TheShortcutForRegularLinesAgreesWithTheReadersRules) {
     if (caso(4) != 0) {
       const char* const giorni[] = {"01", "28", "29", "30", "31", "00", "32", "1", "0x"};
       const char* const mesi[] = {"01", "02", "04", "12", "13", "00", "1/"};
-      const char* const anni[] = {"1972", "0972", "10000", "19x2", "", "1972 "};
+      const char* const anni[] = {"1972", "0972", "10000", "19x2", "", "1972 ", "0000"};
       const char* const separatori[] = {"/", "-", ".", " ", "\t"};
       const char* const separatore = caso(2) ? "/" : separatori[caso(std::size(separatori))];
       const bool giusta = caso(2);
@@ -205,12 +244,49 @@ TEST(Controllo, TheShortcutForRegularLinesAgreesWithTheReadersRules) {
   dettaglio::controllo_senza_scorciatoia = false;
 }
 
+// What the check quotes from the file, and the file's name, come out as
+// the listing shows them: no byte of them can act on the terminal that
+// reads the warnings.
+TEST(Controllo, TheFilesTextAndNameComeOutAsTheListingShowsThem) {
+  struct Caso {
+    std::string riga, codifica, data;
+  };
+  const Caso casi[] = {
+      // Escape sequences that would set the title and the colours: their
+      // codes as code page 437 glyphs.
+      {"A. B. \x1B]2;PWNED\x07\x1B[41mX.\n", "", "\u2190]2;PWNED\u2022\u2190[41mX"},
+      {"A. B. 1\x7F/0\x01/1\t90.\n", "", "1\u2302/0\u263A/1\u25CB90"},
+      // A NUL converted from another character set: its blank glyph.
+      {"A. B. 1\0/02/1990.\n"s, "CP1252", "1 /02/1990"},
+      {"A. B. 1\0/02/1990.\n"s, "", "1 /02/1990"},
+      // The C1 controls and a bidirectional control: "?"; UTF-8 otherwise,
+      // itself; a byte that is no UTF-8, its code page 437 character.
+      {"A. B. \xC2\x9B" "2J\xC2\x85/\xE2\x80\xAE/\xC3\xB2.\n", "", "?2J?/?/\u00F2"},
+      {"A. B. 1\x81/02/1990.\n", "", "1\u00FC/02/1990"},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.riga);
+    EXPECT_EQ(Controlla(caso.riga, caso.codifica).uscita, "f.fst:1: data \"" + caso.data + "\" non nella forma GG/MM/AAAA\n");
+  }
+  FileDati.Apri(std::make_unique<SorgenteProva>("# nota\n"));
+  std::string uscita;
+  ControllaFile(FileDati, "a\x1B[2J\x9B\xC2\x9B" "b.fst", "", [&](std::string_view r) { uscita += r; });
+  EXPECT_EQ(uscita, "a\u2190[2J\u00A2?b.fst:1: sembra un commento, ma le note iniziano con ;\n");
+}
+
 TEST(Controllo, AReadFailureStopsTheCheckWithItsStatus) {
   FileDati.Apri(SorgenteCheFallisce("Anna. Neri. 32/01/1982.\r\nAnna. Neri. 01/02/1990.\r\n", 30, EIO));
   std::string uscita;
   const EsitoControllo e = ControllaFile(FileDati, "f.fst", "", [&](std::string_view r) { uscita += r; });
   EXPECT_EQ(e.stato, EIO);
   EXPECT_EQ(uscita, "f.fst:1: giorno inesistente nella data \"32/01/1982\"\n");
+  // A read that fails at once (a directory opened as the file), or where a
+  // line ends: a failure still, not an empty file or its last line.
+  for (const std::size_t da : {std::size_t{0}, std::size_t{25}}) {
+    SCOPED_TRACE(da);
+    FileDati.Apri(SorgenteCheFallisce("Anna. Neri. 01/02/1990.\r\nAnna. Neri. 01/02/1990.\r\n", da, EISDIR));
+    EXPECT_EQ(ControllaFile(FileDati, "f.fst", "", [](std::string_view) {}).stato, EISDIR);
+  }
 }
 
 }  // namespace

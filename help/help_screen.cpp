@@ -99,6 +99,12 @@ TipoRiga TestoDellaRiga(const RigaAiuto& riga) {
   return testo;
 }
 
+void QuitSenzaAiuto(const TipoRiga& motivo) {
+  TipoMacchina macchina;
+  macchina.Motivo = motivo;
+  Interrompi(macchina);
+}
+
 void QuitProgram(const TipoRiga& motivo) {
   TipoMacchina macchina;
   macchina.Motivo = motivo;

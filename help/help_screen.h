@@ -31,3 +31,8 @@ extern const std::string_view RigaTasti;
 // `motivo`; ends the process with exit code 1, or as the typewriter's keys
 // decide. Called while the console window is still the whole screen.
 [[noreturn]] void QuitProgram(const TipoRiga& motivo);
+
+// The abort screen with `motivo` and no help before it, for a run whose
+// output is data for another program: a help text there would be taken for
+// the data. Ends the process with exit code 1.
+[[noreturn]] void QuitSenzaAiuto(const TipoRiga& motivo);

@@ -11,6 +11,16 @@ int Colonne(std::string_view testo) {
   return colonne;
 }
 
+std::string ComeMostrato(std::string_view testo) {
+  std::string out;
+  out.reserve(testo.size());
+  PerGrafema(testo, [&](const Grafema& g) {
+    AccodaUtf8(g.car, out);
+    for (std::size_t k = 0; k < g.segni; ++k) AccodaUtf8(g.segno[k], out);
+  });
+  return out;
+}
+
 namespace {
 
 // Each entry: the marks, as many as a cell keeps; open addressing by a hash

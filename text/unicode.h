@@ -183,6 +183,12 @@ void PerGrafema(std::string_view testo, F&& f) {
 // The columns `testo` takes on the screen (PerGrafema's characters).
 int Colonne(std::string_view testo);
 
+// `testo` as UTF-8 of what the screen shows for it (PerGrafema's
+// characters, each with its marks): text from outside the program written
+// where a terminal may read it, with nothing in it that a terminal would
+// act on.
+std::string ComeMostrato(std::string_view testo);
+
 // The columns a character of class `classe` adds after the characters
 // before it in a text (`primo`: they take no column, so no cell is open to
 // join): 0 for a mark that joins one and for a character left out, 2 for a
