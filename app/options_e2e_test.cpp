@@ -61,15 +61,25 @@ class OpzioniNelTerminale : public ::testing::Test {
     return r;
   }
 
-  CartellaTemporanea cartella_;
-};
-
-TEST_F(OpzioniNelTerminale, HelpVersionAndAWrongOptionAnswerAtOnce) {
+  // A run's exit code and everything it wrote, compared with what is due.
   struct Caso {
     std::vector<std::string> argomenti;
     int codice;
     std::string uscita, errori;
   };
+  void Risponde(const Caso& caso) {
+    SCOPED_TRACE(::testing::PrintToString(caso.argomenti));
+    const Risposta r = Esegui(caso.argomenti);
+    ASSERT_TRUE(r.esito.finito);
+    EXPECT_EQ(r.esito.codice, caso.codice);
+    EXPECT_EQ(r.uscita, caso.uscita);
+    EXPECT_EQ(r.errori, caso.errori);
+  }
+
+  CartellaTemporanea cartella_;
+};
+
+TEST_F(OpzioniNelTerminale, HelpVersionAndAWrongOptionAnswerAtOnce) {
   const Caso casi[] = {
       {{"--help"}, 0, TestoUso(), ""},
       {{"--help", "a", "b", "c"}, 0, TestoUso(), ""},
@@ -90,14 +100,7 @@ TEST_F(OpzioniNelTerminale, HelpVersionAndAWrongOptionAnswerAtOnce) {
       {{"--codifica="}, kCodiceUso, "", "festiva4: --codifica : codifica sconosciuta (festiva4 --help elenca le opzioni)\n"},
       {{"--codifica"}, kCodiceUso, "", "festiva4: l'opzione --codifica vuole il nome di una codifica, come CP1252\n"},
   };
-  for (const Caso& caso : casi) {
-    SCOPED_TRACE(::testing::PrintToString(caso.argomenti));
-    const Risposta r = Esegui(caso.argomenti);
-    ASSERT_TRUE(r.esito.finito);
-    EXPECT_EQ(r.esito.codice, caso.codice);
-    EXPECT_EQ(r.uscita, caso.uscita);
-    EXPECT_EQ(r.errori, caso.errori);
-  }
+  for (const Caso& caso : casi) Risponde(caso);
   // The usage text names what a user needs, in the program's language.
   for (const char* parte : {"Uso: festiva4 [OPZIONI] [FILE] [MESE]", "--giorni N", "--eta", "--codifica NOME",
                             "--controlla", "Codici di uscita", "FESTIVA4.DOC", "man festiva4", "Esc", "-h, --help",
@@ -112,11 +115,6 @@ TEST_F(OpzioniNelTerminale, TheCheckAnswersWithItsLinesItsCountAndItsCode) {
   std::ofstream("cattivo.fst", std::ios::binary) << "Anna. Rossi. 31/02/1970.\r\n# nota\r\n";
   mkdir("cartella", 0755);
   std::ofstream("latino.fst", std::ios::binary) << "J\xFCrgen. Gr\xF6\xDFmann. 01/02/1970.\r\nA\x81. B. 01/02/1970.\r\n";
-  struct Caso {
-    std::vector<std::string> argomenti;
-    int codice;
-    std::string uscita, errori;
-  };
   const Caso casi[] = {
       {{"--controlla", "buono.fst"}, 0, "2 righe, 1 persona, 0 avvisi\n", ""},
       {{"--controlla", "buono.fst", "5"}, 0, "2 righe, 1 persona, 0 avvisi\n", ""},
@@ -134,14 +132,7 @@ TEST_F(OpzioniNelTerminale, TheCheckAnswersWithItsLinesItsCountAndItsCode) {
       {{"--controlla", "a\x1B]2;X\x07.fst"}, 128, "",
        "Errore #2 durante l'apertura del file a\u2190]2;X\u2022.fst\n  Proramma abortito! <==\n"},
   };
-  for (const Caso& caso : casi) {
-    SCOPED_TRACE(::testing::PrintToString(caso.argomenti));
-    const Risposta r = Esegui(caso.argomenti);
-    ASSERT_TRUE(r.esito.finito);
-    EXPECT_EQ(r.esito.codice, caso.codice);
-    EXPECT_EQ(r.uscita, caso.uscita);
-    EXPECT_EQ(r.errori, caso.errori);
-  }
+  for (const Caso& caso : casi) Risponde(caso);
 }
 
 // On a terminal the check is a command like any other: its lines and count

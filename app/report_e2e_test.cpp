@@ -24,6 +24,7 @@
 #include "app/report_run.h"
 #include "console/system_date.h"
 #include "report/layout.h"
+#include "testing/processes.h"
 #include "testing/temp_dir.h"
 #include "testing/console_fixture.h"
 #include "testing/command_line.h"
@@ -507,13 +508,7 @@ class Tmux {
   std::string Esegui(const std::string& comando) const {
     const std::string riga =
         "LC_ALL=C.UTF-8 timeout 10 tmux -u -f /dev/null -S '" + socket_ + "' " + comando + " 2>/dev/null";
-    std::string uscita;
-    if (FILE* f = popen(riga.c_str(), "r")) {
-      char buffer[4096];
-      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) uscita.append(buffer, n);
-      pclose(f);
-    }
-    return uscita;
+    return UscitaComando(riga);
   }
 
   // The pane's rows, trailing blanks removed.

@@ -34,17 +34,6 @@ std::string Contenuto(const fs::path& p) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-// What a shell command printed on its standard output.
-std::string Uscita(const std::string& comando) {
-  std::string testo;
-  if (FILE* p = popen(comando.c_str(), "r")) {
-    char blocco[4096];
-    for (std::size_t n; (n = std::fread(blocco, 1, sizeof blocco, p)) > 0;) testo.append(blocco, n);
-    pclose(p);
-  }
-  return testo;
-}
-
 class Installazione : public ConsoleTest {
  protected:
   void SetUp() override {
@@ -70,7 +59,7 @@ TEST_F(Installazione, EveryFileIsWhereTheInstallRulesPutIt) {
 
   EXPECT_EQ(Contenuto(Percorso("usr/share/doc/festiva4/FESTIVA4.DOC")),
             Contenuto(FESTIVA_SOURCE_DIR "/doc/FESTIVA4.DOC"));
-  EXPECT_EQ(Uscita("gzip -dc '" + Percorso("usr/share/man/man1/festiva4.1.gz").string() + "'"),
+  EXPECT_EQ(UscitaComando("gzip -dc '" + Percorso("usr/share/man/man1/festiva4.1.gz").string() + "'"),
             Contenuto(FESTIVA_SOURCE_DIR "/doc/festiva4.1"));
   int esempi = 0;
   for (const auto& voce : fs::directory_iterator(FESTIVA_SOURCE_DIR "/examples")) {
@@ -97,7 +86,7 @@ TEST_F(Installazione, EveryFileIsWhereTheInstallRulesPutIt) {
   EXPECT_EQ(file, attesi);
 
   // No search path for libraries, so nothing is looked up in the build tree.
-  const std::string dinamica = Uscita("readelf -d '" + programma.string() + "'");
+  const std::string dinamica = UscitaComando("readelf -d '" + programma.string() + "'");
   ASSERT_NE(dinamica.find("NEEDED"), std::string::npos);
   EXPECT_EQ(dinamica.find("RPATH"), std::string::npos) << dinamica;
   EXPECT_EQ(dinamica.find("RUNPATH"), std::string::npos) << dinamica;

@@ -10,22 +10,13 @@
 #include <fstream>
 #include <string>
 
+#include "testing/processes.h"
 #include "testing/temp_dir.h"
 #include "testing/vterm_rig.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Uscita(const std::string& comando) {
-  std::string testo;
-  if (FILE* p = popen(comando.c_str(), "r")) {
-    char blocco[4096];
-    for (std::size_t n; (n = std::fread(blocco, 1, sizeof blocco, p)) > 0;) testo.append(blocco, n);
-    pclose(p);
-  }
-  return testo;
-}
 
 // Whether the row that shows `nome` blinks from its first letter.
 testing::AssertionResult Lampeggia(const Schermata& s, const std::string& nome) {
@@ -67,7 +58,7 @@ TEST(StrumentiDiSistema, FaketimeGivesTheProgramItsDayAndThatDaysBirthdayBlinks)
 }
 
 TEST(StrumentiDiSistema, LddListsTheSharedLibrariesTheProgramLoads) {
-  const std::string librerie = Uscita("ldd '" FESTIVA_BINARY "' 2>&1");
+  const std::string librerie = UscitaComando("ldd '" FESTIVA_BINARY "' 2>&1");
   for (const char* libreria : {"libc.so.6", "libstdc++.so.6", "libutf8proc.so"}) {
     EXPECT_NE(librerie.find(libreria), std::string::npos) << libreria << " in:\n" << librerie;
   }

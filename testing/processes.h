@@ -1,9 +1,11 @@
 // What /proc tells of a process the tests started: the processes it has
-// started in turn, a process's name and its state.
+// started in turn, a process's name and its state; and what a shell
+// command printed.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -30,4 +32,15 @@ inline char Stato(pid_t pid) {
   std::getline(stat, riga);
   const auto chiusa = riga.rfind(')');
   return chiusa != std::string::npos && chiusa + 2 < riga.size() ? riga[chiusa + 2] : '?';
+}
+
+// What a shell command printed on its standard output.
+inline std::string UscitaComando(const std::string& comando) {
+  std::string testo;
+  if (FILE* p = popen(comando.c_str(), "r")) {
+    char blocco[4096];
+    for (std::size_t n; (n = std::fread(blocco, 1, sizeof blocco, p)) > 0;) testo.append(blocco, n);
+    pclose(p);
+  }
+  return testo;
 }
