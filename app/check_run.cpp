@@ -5,13 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/home_file.h"
 #include "app/report_run.h"
 #include "console/descriptors.h"
 #include "data/check.h"
 #include "data/converting_source.h"
 #include "data/data_file.h"
-#include "data/path_lookup.h"
 #include "text/unicode.h"
 
 namespace {
@@ -33,14 +31,11 @@ int ErroreFile(int stato, std::string_view durante, std::string_view nome) {
 }  // namespace
 
 int ControllaDati() {
-  // The file the report would read: with no file argument, the user's own
-  // when DEFAULT.FST is not here, named by its whole path so that an editor
-  // can go to FILE:LINE.
-  std::string nome(FileScelto());
-  std::string percorso = FileDaAprire(nome);
-  if (nome == NomeFileDefault)
-    if (const std::optional<FileDiCasa> casa = FileSenzaArgomento()) nome = percorso = casa->percorso;
-  FileDati.Apri(percorso);
+  // The file the report would read; one the program chose is named by its
+  // whole path, so that an editor can go to FILE:LINE.
+  const FileDaLeggere file = SceltaFile();
+  const std::string nome = file.maiuscolo ? file.nome : file.percorso;
+  FileDati.Apri(file.percorso);
   if (const int stato = FileDati.Stato(); stato != 0) return ErroreFile(stato, " durante l'apertura del file ", nome);
 
   std::string uscita;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/options.h"
 
@@ -78,35 +79,29 @@ TipoMese SceltaMese(const DataSistema& oggi) {
   return *mese;
 }
 
-std::string_view FileScelto() {
-  if (ParamCount() >= 1 && ParamStr(1).size() > kLunghezzaMaxMese) return ParamStr(1);
-  return NomeFileDefault;
+FileDaLeggere SceltaFile() {
+  if (ParamCount() >= 1 && ParamStr(1).size() > kLunghezzaMaxMese) {
+    // Opened by the bytes typed, a name of more than 40 characters whole. On
+    // a file system that tells case apart, the file it means may be stored
+    // under the name as typed or under another mix of cases.
+    const std::string_view come_scritto = ParamStr(1);
+    return {FileDaAprire(come_scritto), std::string(come_scritto), true};
+  }
+  // A path the program chose is named as it is: a-z upper-cased it would
+  // name another file.
+  if (std::optional<FileDiCasa> file = FileSenzaArgomento())
+    return {std::move(file->percorso), std::move(file->mostrato), false};
+  return {FileDaAprire(NomeFileDefault), std::string(NomeFileDefault), true};
 }
 
 void ApreFileDati() {
-  if (ParamCount() == 0 || ParamStr(1).size() <= kLunghezzaMaxMese) {
-    if (const std::optional<FileDiCasa> file = FileSenzaArgomento()) {
-      // A path the program chose, named as it is: a-z upper-cased it would
-      // name another file.
-      AssegnaLetto(NomeFile, file->mostrato);
-      FileDati.Apri(file->percorso);
-    } else {
-      NomeFile = TipoFrase(NomeFileDefault);
-      FileDati.Apri(FileDaAprire(NomeFileDefault));
-    }
-    const int stato = FileDati.Stato();
-    if (stato != 0) ErroreFileDati(stato, " durante l'apertura del file ");
-    return;
-  }
-  const std::string_view come_scritto = ParamStr(1);
-  // The file is opened by the bytes typed, a name of more than 40
-  // characters whole; the screen and the messages show the name decoded
-  // like the file's text, a-z upper-cased, its first 40 characters. On a
-  // file system that tells case apart, the file it means may be stored under
-  // the name as typed or under another mix of cases.
-  AssegnaLetto(NomeFile, come_scritto);
-  for (char& c : NomeFile) c = Maiuscola(c);
-  FileDati.Apri(FileDaAprire(come_scritto));
+  const FileDaLeggere file = SceltaFile();
+  // The screen and the messages show the name decoded like the file's text,
+  // its first 40 characters.
+  AssegnaLetto(NomeFile, file.nome);
+  if (file.maiuscolo)
+    for (char& c : NomeFile) c = Maiuscola(c);
+  FileDati.Apri(file.percorso);
   const int stato = FileDati.Stato();
   if (stato != 0) ErroreFileDati(stato, " durante l'apertura del file ");
 }
