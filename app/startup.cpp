@@ -63,11 +63,12 @@ void ControlloAmbiente() {
     Ferma(motivo);
   }
   if (ParamCount() > 2) Ferma("Troppi parametri passati!");
-  // With the days ahead the one argument can only be the file (the options
-  // refuse a month there): a missing one is the file's fault.
-  if (ParamCount() == 1 && OpzioniProgramma().giorni > 0 && !EsisteFile(1)) Ferma("Nome File errato o inesistente.");
-  if (ParamCount() == 1 && !EsisteFile(1) && !MeseValido(1))
-    Ferma("Valore del mese fuori dal range (0..12) o Nome File inesistente");
+  if (ParamCount() == 1 && !EsisteFile(1)) {
+    // With the days ahead the one argument can only be the file (the
+    // options refuse a month there): a missing one is the file's fault.
+    if (OpzioniProgramma().giorni > 0) Ferma("Nome File errato o inesistente.");
+    if (!MeseValido(1)) Ferma("Valore del mese fuori dal range (0..12) o Nome File inesistente");
+  }
   if (ParamCount() == 2) {
     if (!EsisteFile(1)) Ferma("Nome File errato o inesistente.");
     if (!MeseValido(2)) Ferma("Valore del mese fuori dal range (0..12).");
